@@ -1,0 +1,76 @@
+#pragma once
+
+#include "AppLanguage.h"
+#include "Clock.h"
+#include "FormatString.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+#include <type_traits>
+
+namespace zorvik {
+
+namespace detail {
+template <typename T>
+QVariant formatArgument(const T& value)
+{
+    if constexpr (std::is_convertible_v<T, const char*>)
+        return QVariant(QString::fromUtf8(value));
+    else if constexpr (std::is_convertible_v<T, QString>)
+        return QVariant(QString(value));
+    else
+        return QVariant::fromValue(value);
+}
+} // namespace detail
+
+/// Localized text, looked up by its English text. The interface language is
+/// chosen once per process: ZORVIK_LANGUAGE ("en" or "zh-Hans" exactly), then
+/// the "interfaceLanguage" setting, then the system's preferred languages.
+class L10n {
+public:
+    enum class DateStyle { none, shortStyle, mediumStyle, longStyle, fullStyle };
+
+    static QString tr(const QString& key);
+    static QString text(const QString& key, AppLanguage language);
+
+    /// The localized format for `key`, filled with the arguments in order.
+    static QString formatList(const QString& key, const QVariantList& arguments);
+    template <typename... Args>
+    static QString format(const QString& key, const Args&... arguments)
+    {
+        return formatList(key, QVariantList { detail::formatArgument(arguments)... });
+    }
+    /// As `format`, in an explicitly given language.
+    static QString formatIn(AppLanguage language, const QString& key, const QVariantList& arguments);
+
+    /// CLDR date and time formats of the interface locale in the given time
+    /// zone (the system zone when empty).
+    static QString date(Instant instant, DateStyle dateStyle, DateStyle timeStyle,
+                        const QString& timeZoneID = QString());
+    static QString date(Instant instant, DateStyle dateStyle, DateStyle timeStyle, AppLanguage language,
+                        const QString& timeZoneID = QString());
+
+    static AppLanguage language();
+    static QString locale();
+
+    /// The folder of the translation bundle, found on first use (empty when none).
+    static QString resources();
+    /// The folder holding `language`'s tables: the matching ".lproj" folder, else the bundle itself.
+    static QString resourceBundle(AppLanguage language);
+
+    /// The language rule without process state, for tests and tools.
+    static AppLanguage resolveLanguage(const std::optional<QString>& environmentValue,
+                                       const std::optional<QString>& storedSetting,
+                                       const QStringList& preferredLanguages);
+    /// The system's preferred languages: LANGUAGE (colon-separated), then
+    /// LC_ALL, LC_MESSAGES and LANG, without encodings and modifiers.
+    static QStringList systemPreferredLanguages();
+    /// Where the bundle is looked for, in order.
+    static QStringList bundleSearchPaths(const QString& executableDirectory);
+};
+
+} // namespace zorvik
