@@ -286,6 +286,7 @@ void DiagnosticLog::maintain(int directoryFD, Instant at, bool force)
         }
         const std::optional<QByteArray> contents = readBoundedContents(fd.get());
         QByteArray rewritten;
+        rewritten.reserve(contents ? contents->size() : 0);
         for (const Record& record : decodeRecords(contents.value_or(QByteArray()), at))
             rewritten += record.line();
         if (!contents || rewritten != *contents)

@@ -2,9 +2,9 @@
 
 #include "Json.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
+#include <ctime>
 
 namespace zorvik {
 
@@ -15,10 +15,37 @@ QString DiagnosticRecord::timestampText(Instant timestamp)
 
 std::optional<Instant> DiagnosticRecord::parseTimestamp(const QString& text)
 {
-    static const QRegularExpression exact(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
-    if (!exact.match(text).hasMatch())
+    // Exactly yyyy-MM-ddTHH:mm:ssZ; checked by hand because every sweep reads
+    // every line of the log.
+    static const char pattern[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != qsizetype(sizeof pattern - 1))
         return std::nullopt;
-    return Json::parseIso8601(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (pattern[i] == 'd' ? (c < u'0' || c > u'9') : c != char16_t(pattern[i]))
+            return std::nullopt;
+    }
+    auto number = [&](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i)
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        return value;
+    };
+    tm parts {};
+    parts.tm_year = number(0, 4) - 1900;
+    parts.tm_mon = number(5, 2) - 1;
+    parts.tm_mday = number(8, 2);
+    parts.tm_hour = number(11, 2);
+    parts.tm_min = number(14, 2);
+    parts.tm_sec = number(17, 2);
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const int year = parts.tm_year + 1900;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (parts.tm_mon < 0 || parts.tm_mon > 11 || parts.tm_mday < 1
+        || parts.tm_mday > days[parts.tm_mon] + ((parts.tm_mon == 1 && leap) ? 1 : 0) || parts.tm_hour > 23
+        || parts.tm_min > 59 || parts.tm_sec > 60)
+        return std::nullopt;
+    return Instant(timegm(&parts));
 }
 
 QString DiagnosticRecord::idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
@@ -52,9 +79,13 @@ DiagnosticRecord DiagnosticRecord::fromJson(const QJsonObject& object)
         = Json::requireEnum<DiagnosticOutcome>(object, QStringLiteral("outcome"), DiagnosticOutcomes::fromRawValue);
     if (const std::optional<QString> id = Json::optionalString(object, QStringLiteral("operationID"))) {
         // Only the upper-case hyphenated form is written; accept exactly that.
-        static const QRegularExpression form(
-            QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-        if (!form.match(*id).hasMatch())
+        bool valid = id->size() == 36;
+        for (qsizetype i = 0; valid && i < id->size(); ++i) {
+            const char16_t c = id->at(i).unicode();
+            valid = (i == 8 || i == 13 || i == 18 || i == 23) ? c == u'-'
+                                                               : ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'));
+        }
+        if (!valid)
             throw JsonDecodeError(QStringLiteral("operationID"));
         record.operationID = QUuid::fromString(*id);
     }

@@ -78,6 +78,8 @@ TEST(DiagnosticRecord, DecodingIsStrict)
         R"({"operation":"historyLoad","outcome":"succeeded","timestamp":"2026-03-01T08:15:02.5Z"})",
         R"({"operation":"historyLoad","outcome":"succeeded","timestamp":"2026-03-01T09:15:02+01:00"})",
         R"({"operation":"historyLoad","outcome":"succeeded"})",
+        R"({"operation":"historyLoad","outcome":"succeeded","timestamp":"2026-02-29T08:15:02Z"})",
+        R"({"operation":"historyLoad","outcome":"succeeded","timestamp":"2026-03-01T24:15:02Z"})",
         R"({"operation":"historyLoad","timestamp":"2026-03-01T08:15:02Z"})",
         R"({"durationMS":1.5,"operation":"historyLoad","outcome":"succeeded","timestamp":"2026-03-01T08:15:02Z"})",
         R"({"failure":{"kind":"disk"},"operation":"historyLoad","outcome":"failed","timestamp":"2026-03-01T08:15:02Z"})",
