@@ -11,6 +11,8 @@ int main(int argc, char** argv)
     setenv("TZ", "Europe/Berlin", 1);
     setenv("ZORVIK_LANGUAGE", "en", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A test program never writes the user's diagnostic log.
+    setenv("ZORVIK_TEST_HOST", "1", 1);
     tzset();
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
