@@ -1,0 +1,242 @@
+#include "Redaction/RedactionRules.h"
+
+#include "Redaction/RedactionChecks.h"
+#include "Redaction/RedactionMarks.h"
+
+#include <algorithm>
+
+namespace zorvik {
+
+namespace {
+
+QSet<char16_t> unitsOf(QStringView characters)
+{
+    QSet<char16_t> set;
+    for (QChar c : characters)
+        set.insert(c.unicode());
+    return set;
+}
+
+QString valueOf(const QString& text, TextRange range)
+{
+    return text.mid(range.location, range.length);
+}
+
+// The boundaries of RFC 7468 private-key blocks and OpenPGP private-key armor.
+const QString kBeginBoundary = QStringLiteral("-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----");
+const QString kEndBoundary = QStringLiteral("-----END (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----");
+const QString kPrivateKeyLabel = QStringLiteral("PRIVATE KEY");
+const QString kEndKeyword = QStringLiteral("-----END ");
+
+RedactionRule rule(RedactionKind kind, RedactionTier tier, const QString& pattern, QStringList markers)
+{
+    RedactionRule result;
+    result.kind = kind;
+    result.tier = tier;
+    result.regex = RedactionRule::compile(pattern);
+    result.markers = std::move(markers);
+    return result;
+}
+
+} // namespace
+
+const QSet<char16_t>& RedactionRules::tokenCharacters()
+{
+    static const QSet<char16_t> set = unitsOf(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-");
+    return set;
+}
+
+const QSet<char16_t>& RedactionRules::alnumCharacters()
+{
+    static const QSet<char16_t> set = unitsOf(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    return set;
+}
+
+QList<RedactionRule> RedactionRules::certainRules()
+{
+    const auto& token = tokenCharacters();
+    const auto& alnum = alnumCharacters();
+    const auto certain = RedactionTier::certain;
+    QList<RedactionRule> rules;
+
+    // 1. A complete private-key block.
+    RedactionRule complete = rule(RedactionKind::privateKey, certain,
+                                  kBeginBoundary + QStringLiteral(R"([\s\S]+?)") + kEndBoundary, { kPrivateKeyLabel });
+    complete.requiredMarkers = { kEndKeyword };
+    rules.append(complete);
+
+    // 2. A block cut off before its end: header lines are tried before base64
+    // lines, so that "Proc-Type:", "DEK-Info:", "Version:" or "Comment:" lines
+    // are taken whole and the key material after them stays covered.
+    rules.append(rule(RedactionKind::privateKey, certain,
+                      kBeginBoundary
+                          + QStringLiteral(R"((?:[ \t]*\r?\n[ \t]*(?:[A-Za-z][A-Za-z-]*:[^\r\n]*|[A-Za-z0-9+/=]+)?)*)"),
+                      { kPrivateKeyLabel }));
+
+    // 3. A block whose beginning is missing.
+    RedactionRule tail = rule(RedactionKind::privateKey, certain,
+                              QStringLiteral(R"((?m)^[ \t]*(?:[A-Za-z0-9+/=]{4,}[ \t]*\r?\n[ \t]*)+)") + kEndBoundary,
+                              { kPrivateKeyLabel });
+    tail.requiredMarkers = { kEndKeyword };
+    rules.append(tail);
+
+    // 4. OpenAI secret keys (project, service-account and admin forms) and the
+    // Anthropic and OpenRouter keys that reuse the prefix.
+    RedactionRule openAI = rule(RedactionKind::apiKey, certain,
+                                QStringLiteral(R"(sk-(?:proj-|svcacct-|admin-|ant-|or-)?[A-Za-z0-9_-]{20,})"),
+                                { RedactionChecks::secretKeyPrefix() });
+    openAI.bound = token;
+    openAI.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::notASlug(valueOf(text, range));
+    };
+    rules.append(openAI);
+
+    // 5. GitHub classic tokens (personal, OAuth, user-to-server, server-to-server,
+    // refresh), GitHub fine-grained tokens, GitLab personal access tokens.
+    RedactionRule github = rule(RedactionKind::apiKey, certain,
+                                QStringLiteral(R"(gh[pousr]_[A-Za-z0-9]{30,}|github_pat_[A-Za-z0-9_]{40,}|glpat-[A-Za-z0-9_-]{20,})"),
+                                { QStringLiteral("gh"), QStringLiteral("github_pat_"), QStringLiteral("glpat-") });
+    github.bound = token;
+    rules.append(github);
+
+    // 6. Google API keys.
+    RedactionRule google = rule(RedactionKind::apiKey, certain, QStringLiteral(R"(AIza[0-9A-Za-z_-]{35})"),
+                                { QStringLiteral("AIza") });
+    google.bound = token;
+    rules.append(google);
+
+    // 7. Slack tokens: app, bot, workspace, user, refresh and session tokens.
+    RedactionRule slack = rule(RedactionKind::apiKey, certain, QStringLiteral(R"(xox[abposr]-[0-9A-Za-z-]{10,})"),
+                               { QStringLiteral("xox") });
+    slack.bound = token;
+    rules.append(slack);
+
+    // 8. Stripe live secret and restricted keys.
+    RedactionRule stripe = rule(RedactionKind::apiKey, certain, QStringLiteral(R"((?:sk|rk)_live_[0-9A-Za-z]{20,})"),
+                                { QStringLiteral("_live_") });
+    stripe.bound = token;
+    rules.append(stripe);
+
+    // 9. AWS access key IDs, long-term and temporary.
+    RedactionRule aws = rule(RedactionKind::apiKey, certain, QStringLiteral(R"((?:AKIA|ASIA)[0-9A-Z]{16})"),
+                             { QStringLiteral("AKIA"), QStringLiteral("ASIA") });
+    aws.bound = alnum;
+    rules.append(aws);
+
+    // 10. Hugging Face, Groq, xAI, npm, PyPI, DigitalOcean and SendGrid.
+    RedactionRule vendors = rule(
+        RedactionKind::apiKey, certain,
+        QStringLiteral(R"(hf_[A-Za-z0-9]{30,}|gsk_[A-Za-z0-9]{40,}|xai-[A-Za-z0-9]{40,}|npm_[A-Za-z0-9]{36}|)"
+                       R"(pypi-[A-Za-z0-9_-]{50,}|dop_v1_[a-f0-9]{64}|SG\.[A-Za-z0-9_-]{22}\.[A-Za-z0-9_-]{43})"),
+        { QStringLiteral("hf_"), QStringLiteral("gsk_"), QStringLiteral("xai-"), QStringLiteral("npm_"),
+          QStringLiteral("pypi-"), QStringLiteral("dop_v1_"), QStringLiteral("SG.") });
+    vendors.bound = token;
+    rules.append(vendors);
+
+    // 11. JSON Web Tokens: header and claims both open with the encoding of `{"`.
+    RedactionRule jwt = rule(RedactionKind::token, certain,
+                             QStringLiteral(R"(eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,})"),
+                             { QStringLiteral("eyJ") });
+    jwt.bound = token;
+    rules.append(jwt);
+
+    // 12. A password in the user part of a URL. The password may hold raw at
+    // signs (pasted connection strings): it runs to the last one before the host.
+    RedactionRule url = rule(RedactionKind::password, certain,
+                             QStringLiteral(R"re((?<=[A-Za-z0-9+.-])://[^\s:@/?#"'<>]{0,256}:([^\s/?#"'<>]{3,})@)re"),
+                             { QStringLiteral("://") });
+    url.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::notAVariable(valueOf(text, range)) && RedactionChecks::hiddenInURL(text, range);
+    };
+    rules.append(url);
+
+    // 13. The value of an authorization or cookie header line.
+    RedactionRule header = rule(
+        RedactionKind::secret, certain,
+        QStringLiteral(R"((?im)^[ \t]*(?:[<>][ \t]*)?(?:authorization|proxy-authorization|cookie|set-cookie)[ \t]*:[ \t]*(\S[^\r\n]{7,}))"),
+        {});
+    header.foldMarkers = { QStringLiteral("authorization"), QStringLiteral("cookie") };
+    header.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::headerValue(valueOf(text, range));
+    };
+    rules.append(header);
+
+    return rules;
+}
+
+const QList<RedactionRule>& RedactionRules::all()
+{
+    // The tiers follow one another in the list; the contextual and personal
+    // rules join after the certain ones.
+    static const QList<RedactionRule> rules = [] {
+        QList<RedactionRule> list;
+        list += certainRules();
+        return list;
+    }();
+    return rules;
+}
+
+QList<RedactionSpan> RedactionRules::spans(const QString& text, const RedactionTiers& tiers)
+{
+    if (text.isEmpty())
+        return {};
+    return spans(text, tiers, all());
+}
+
+QList<RedactionSpan> RedactionRules::spans(const QString& text, const RedactionTiers& tiers,
+                                           const QList<RedactionRule>& rules)
+{
+    if (text.isEmpty())
+        return {};
+    const qsizetype length = text.size();
+    QList<RedactionSpan> candidates;
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        const RedactionRule& current = rules.at(i);
+        if (!tiers.contains(current.tier) || !current.mayMatch(text))
+            continue;
+        for (const TextRange& range : current.matches(text)) {
+            if (range.length <= 0)
+                continue;
+            if (!current.bound.isEmpty()) {
+                if (range.location > 0 && current.bound.contains(text.at(range.location - 1).unicode()))
+                    continue;
+                if (range.end() < length && current.bound.contains(text.at(range.end()).unicode()))
+                    continue;
+            }
+            if (current.accepts && !current.accepts(text, range))
+                continue;
+            candidates.append(RedactionSpan { range, current.kind, int(i) });
+        }
+    }
+    if (candidates.isEmpty())
+        return {};
+
+    candidates = RedactionChecks::withoutIDs(candidates, text);
+
+    const QList<TextRange> hidden = RedactionMarks::hiddenRanges(text);
+    if (!hidden.isEmpty()) {
+        candidates.removeIf([&](const RedactionSpan& span) {
+            return std::any_of(hidden.begin(), hidden.end(),
+                               [&](const TextRange& range) { return range.intersects(span.range); });
+        });
+    }
+
+    std::stable_sort(candidates.begin(), candidates.end(), [](const RedactionSpan& a, const RedactionSpan& b) {
+        if (a.range.location != b.range.location)
+            return a.range.location < b.range.location;
+        if (a.range.length != b.range.length)
+            return a.range.length > b.range.length;
+        return a.order < b.order;
+    });
+    QList<RedactionSpan> kept;
+    qsizetype end = 0;
+    for (const RedactionSpan& span : candidates) {
+        if (span.range.location >= end) {
+            kept.append(span);
+            end = span.range.end();
+        }
+    }
+    return kept;
+}
+
+} // namespace zorvik

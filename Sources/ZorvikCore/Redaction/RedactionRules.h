@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Redaction/RedactionRule.h"
+#include "Redaction/RedactionSpan.h"
+#include "Redaction/RedactionTier.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace zorvik {
+
+/// The ordered detection rules and the span finder that runs them.
+struct RedactionRules {
+    /// Every rule in its fixed order; a rule's position is the `order` of its
+    /// spans. Built once on first use. Throws RedactionError when a pattern
+    /// does not compile (every later call throws again).
+    static const QList<RedactionRule>& all();
+
+    /// The disjoint spans of the rules of `tiers` in `text`, sorted by
+    /// location. Throws RedactionError when a pattern cannot run to its end;
+    /// the text must then be treated as unsafe.
+    static QList<RedactionSpan> spans(const QString& text, const RedactionTiers& tiers);
+    /// The same over an explicit rule list.
+    static QList<RedactionSpan> spans(const QString& text, const RedactionTiers& tiers,
+                                      const QList<RedactionRule>& rules);
+
+    static const QSet<char16_t>& tokenCharacters();
+    static const QSet<char16_t>& alnumCharacters();
+
+    /// The certain tier: key formats, URL passwords and authentication headers.
+    static QList<RedactionRule> certainRules();
+};
+
+} // namespace zorvik
