@@ -117,6 +117,11 @@ ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode)
         throw databaseError("set busy timeout", busy);
 
     if (accessMode == AccessMode::readWrite) {
+        // A file of another schema version is refused before anything could
+        // change it: switching the journal mode rewrites the file header.
+        const int version = readSchemaVersion(database);
+        if (version != 0 && version != schemaVersion)
+            throw ActivityStoreError::unsupportedSchema(version);
         // journal_mode answers with the mode now in force; SQLite keeps the old
         // mode when it cannot switch, so the answer must be checked.
         SqliteStatement wal = prepare("PRAGMA journal_mode = WAL", database, "enable WAL");
