@@ -1,5 +1,6 @@
 #include "ActivityStoreTestSupport.h"
 #include "AppEnvironment.h"
+#include "DayCalendar.h"
 #include "L10n.h"
 #include "TestSupport.h"
 
@@ -177,4 +178,30 @@ TEST(ActivityStore, OpeningFailsWhenTheJournalCannotBecomeWAL)
     QDir::setCurrent(previous);
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, ActivityStoreError::database("enable WAL", SQLITE_ERROR));
+}
+
+TEST(ActivityStore, AnotherProcessReadsWhileTheAppAppends)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("activity.sqlite");
+    ActivityStore writer(QUrl::fromLocalFile(path), Mode::readWrite);
+    const DayCalendar calendar("Europe/Berlin");
+    const Instant day = calendar.instant(2024, 3, 5, 8);
+    constexpr int total = 200;
+
+    QProcess reader;
+    reader.start(QStringLiteral(ZORVIK_BIN_DIR) + "/activity-reader-probe",
+                 { path, QString::number(total), QString::number(day, 'f', 3) });
+    ASSERT_TRUE(reader.waitForStarted(5000));
+    ASSERT_TRUE(reader.waitForReadyRead(10000));
+    ASSERT_EQ(reader.readLine().trimmed(), QByteArray("ready"));
+
+    // The reader keeps its store open and reads in a loop while every append commits.
+    for (int i = 0; i < total; ++i)
+        writer.append(storeEvent(QStringLiteral("E%1").arg(i), day + i));
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    const QByteArray output = reader.readAllStandardOutput();
+    EXPECT_EQ(reader.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.startsWith("seen 200 reads ")) << output.toStdString();
+    EXPECT_EQ(writer.events(day, calendar, 1000).size(), total);
 }
