@@ -1,0 +1,161 @@
+#pragma once
+
+#include "ActivityEvent.h"
+#include "ActivityKind.h"
+#include "ActivityStoreError.h"
+#include "Clock.h"
+#include "DayCalendar.h"
+#include "DayHistorySnapshot.h"
+#include "SqliteStatement.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <variant>
+
+struct sqlite3;
+
+namespace zorvik {
+
+class AppEnvironment;
+
+/// The one gateway to the activity database (`activity.sqlite`) and the
+/// appshot image folder beside it. One object owns one SQLite connection;
+/// every use of it runs under the object's lock, so an object may be shared
+/// between threads. The app opens it read-write; other processes may open the
+/// same file read-only at the same time (WAL journal, 5 s busy timeout).
+/// Every failure throws ActivityStoreError.
+class ActivityStore final {
+public:
+    enum class AccessMode { readWrite, readOnly };
+
+    /// One bound statement parameter.
+    struct Parameter {
+        std::variant<double, qint64, QString> value;
+        static Parameter real(double v) { return { v }; }
+        static Parameter integer(qint64 v) { return { v }; }
+        static Parameter text(QString v) { return { std::move(v) }; }
+    };
+
+    /// The schema version this code writes and reads.
+    static constexpr int schemaVersion = 1;
+    /// The largest number of events one list read returns.
+    static constexpr qint64 maximumLimit = 1000;
+
+    /// Opens the store at a file URL (anything else: invalidLocation). A
+    /// read-write opening creates the folder (0700), the file (0600) and the
+    /// schema; a read-only opening changes nothing and accepts only a file
+    /// that a writer has initialised.
+    ActivityStore(const QUrl& url, AccessMode accessMode);
+    ~ActivityStore();
+    ActivityStore(const ActivityStore&) = delete;
+    ActivityStore& operator=(const ActivityStore&) = delete;
+
+    /// `activity.sqlite` directly under the environment's storage root.
+    static QUrl defaultURL(const AppEnvironment& environment);
+
+    /// The database file, normalised.
+    QUrl url() const { return m_url; }
+    AccessMode accessMode() const { return m_accessMode; }
+
+    // Writing. Each refuses a read-only store with readOnly before anything else.
+
+    /// Stores one event with its search row in one transaction. An event whose
+    /// id is stored already is left as it is, and the call succeeds.
+    void append(const ActivityEvent& event);
+    /// Stores an appshot event and, when its metadata declares an image, the
+    /// JPEG bytes as `Appshots/<id>.jpg` (0600, flushed and renamed into place).
+    void appendAppshot(const ActivityEvent& event, const std::optional<QByteArray>& image);
+    /// Stores a content event unless content of the same application and
+    /// window title, stored from `since` up to the event's time, already holds
+    /// its text or shows that it adds no new text. Returns whether it stored it.
+    bool appendContent(const ActivityEvent& event, Instant since);
+    /// Deletes the entries of the image folder that belong to no stored appshot.
+    void removeOrphanedAppshotImages();
+
+    // Appshot images; allowed in both modes.
+
+    /// The folder `Appshots` beside the database file.
+    QUrl appshotDirectory() const;
+    /// Where the image of an event id lies, or nothing for an id that may not
+    /// name a file. The file need not exist.
+    std::optional<QUrl> appshotImageURL(const QString& id) const;
+    /// The stored image bytes, or nothing for an unusable id or a missing file.
+    std::optional<QByteArray> appshotImage(const QString& id) const;
+
+    // Reading; allowed in both modes.
+
+    std::optional<ActivityEvent> event(const QString& id);
+    /// The newest event of a kind strictly before `before` (ties: greatest id).
+    std::optional<ActivityEvent> latestEvent(ActivityKind kind, Instant before);
+    /// The events of the calendar day that holds `on`, newest first.
+    QList<ActivityEvent> events(Instant on, const DayCalendar& calendar, qint64 limit,
+                                std::optional<ActivityKind> kind = std::nullopt);
+    /// The day's events, moments and appshots, read in one transaction.
+    DayHistorySnapshot dayHistory(Instant on, const DayCalendar& calendar, qint64 limit);
+    /// The newest content event of each application, by application id.
+    QHash<QString, ActivityEvent> latestContentEvents(qint64 limit);
+    /// True when every id is stored (and for an empty list).
+    bool containsAll(const QList<QString>& eventIDs);
+    /// Rises with every deletion that removed events.
+    qint64 historyRevision();
+
+private:
+    // Opening.
+    void prepareLocation() const;
+    static void configureSchema(sqlite3* database);
+    static void configureSearchIndex(sqlite3* database);
+    static void validateReadOnlySchema(sqlite3* database);
+
+    // Shared statement routines.
+    static SqliteStatement prepare(const char* sql, sqlite3* database, const char* operation);
+    static void bind(const SqliteStatement& statement, const QList<Parameter>& parameters, sqlite3* database);
+    static void bind(const QString& text, int index, const SqliteStatement& statement, sqlite3* database);
+    static void bindDouble(double value, int index, const SqliteStatement& statement, sqlite3* database,
+                           const char* operation);
+    static void bindInt64(qint64 value, int index, const SqliteStatement& statement, sqlite3* database,
+                          const char* operation);
+    static void execute(const char* sql, sqlite3* database, const char* operation);
+    static void inTransaction(sqlite3* database, const std::function<void()>& body);
+    template <typename Body>
+    auto withDatabase(Body&& body) -> decltype(body(static_cast<sqlite3*>(nullptr)));
+    static ActivityEvent decodeEvent(const SqliteStatement& statement, int column);
+    static bool hasTable(const QString& name, sqlite3* database);
+    static int readSchemaVersion(sqlite3* database);
+    static qint64 readHistoryRevision(sqlite3* database);
+    static ActivityStoreError databaseError(const char* operation, int code);
+    static qint64 clampedLimit(qint64 limit);
+    void requireWritable() const;
+
+    // Writing and reading helpers.
+    void writePrivately(const QByteArray& bytes, const QString& path) const;
+    static std::optional<ActivityEvent> lookUpEvent(const QString& id, sqlite3* database);
+    static QList<ActivityEvent> readDayEvents(sqlite3* database, Instant start, Instant end, qint64 limit,
+                                              std::optional<ActivityKind> kind);
+    /// The captured texts of the newest comparable stored content events, newest first.
+    static QList<QString> storedContent(const ActivityEvent& event, Instant since, sqlite3* database);
+    /// Deletes an id's image when no event of that id is stored (never throws).
+    void removeImageIfRecordIsGone(const QString& id);
+
+    QUrl m_url;
+    AccessMode m_accessMode;
+    std::mutex m_lock;
+    sqlite3* m_database = nullptr;
+};
+
+template <typename Body>
+auto ActivityStore::withDatabase(Body&& body) -> decltype(body(static_cast<sqlite3*>(nullptr)))
+{
+    std::lock_guard guard(m_lock);
+    if (!m_database)
+        throw ActivityStoreError::database(QStringLiteral("access connection"), 21);
+    return body(m_database);
+}
+
+} // namespace zorvik
