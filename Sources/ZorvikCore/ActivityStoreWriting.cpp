@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "ContentBaseline.h"
+
 #include <sqlite3.h>
 
 #include <climits>
@@ -22,61 +24,6 @@ namespace zorvik {
 namespace {
 
 bool isValidDate(Instant instant) { return std::isfinite(instant); }
-
-/// The comparable form of one captured text: the digest of its change key,
-/// its distinct trimmed lines and the letters of each line. A later text adds
-/// new text when four or more of its lines are new, or one new line has
-/// letters that no older line has.
-struct StoredContentKey {
-    QByteArray digest;
-    QSet<QString> lines;
-    QSet<QString> words;
-
-    explicit StoredContentKey(const QString& text)
-    {
-        const QString key = ContentText::changeKey(text);
-        digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
-        const auto isBreak = [](QChar c) {
-            const char16_t u = c.unicode();
-            return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-        };
-        const auto isBlank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-        qsizetype start = 0;
-        for (qsizetype i = 0; i <= key.size(); ++i) {
-            if (i < key.size() && !isBreak(key.at(i)))
-                continue;
-            qsizetype from = start;
-            qsizetype to = i;
-            while (from < to && isBlank(key.at(from)))
-                ++from;
-            while (to > from && isBlank(key.at(to - 1)))
-                --to;
-            if (to > from)
-                lines.insert(key.mid(from, to - from));
-            start = i + 1;
-        }
-        for (const QString& line : std::as_const(lines))
-            words.insert(ContentText::words(line));
-    }
-
-    /// Whether `newer` holds text that this older text lacks.
-    bool isChangedBy(const StoredContentKey& newer) const
-    {
-        if (digest == newer.digest)
-            return false;
-        int counted = 0;
-        for (const QString& line : newer.lines) {
-            if (lines.contains(line))
-                continue;
-            const QString letters = ContentText::words(line);
-            if (!letters.isEmpty() && !words.contains(letters))
-                return true;
-            if (++counted == 4)
-                return true;
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -186,18 +133,18 @@ bool ActivityStore::appendContent(const ActivityEvent& event, Instant since)
     if (!isValidDate(event.occurredAt))
         throw ActivityStoreError::invalidDate();
 
-    const StoredContentKey incoming(event.content->text);
+    const ContentBaseline incoming(event.content->text);
     const QList<QString> stored =
         withDatabase([&](sqlite3* database) { return storedContent(event, since, database); });
     if (!stored.isEmpty()) {
-        QList<StoredContentKey> keys;
-        keys.reserve(stored.size());
+        QList<ContentBaseline> baselines;
+        baselines.reserve(stored.size());
         for (const QString& text : stored) {
-            keys.append(StoredContentKey(text));
-            if (keys.last().digest == incoming.digest)
+            baselines.append(ContentBaseline(text));
+            if (baselines.last().digest() == incoming.digest())
                 return false;
         }
-        if (!keys.first().isChangedBy(incoming))
+        if (baselines.first().compare(incoming) != ContentChange::changed)
             return false;
     }
     append(event);
