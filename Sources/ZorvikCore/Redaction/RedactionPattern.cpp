@@ -51,13 +51,14 @@ RedactionPattern::RedactionPattern(const QString& pattern)
 RedactionPattern::~RedactionPattern() = default;
 
 void RedactionPattern::forEachMatch(const QString& text, qsizetype start,
-                                    const std::function<bool(const Match&)>& visit) const
+                                    const std::function<bool(const Match&)>& visit, qsizetype end) const
 {
     const icu::UnicodeString input = alias(text);
     std::unique_ptr<icu::RegexMatcher> matcher = makeMatcher(*m_pattern, input);
     UErrorCode status = U_ZERO_ERROR;
-    if (start > 0) {
-        matcher->region(int64_t(start), int64_t(text.size()), status);
+    const qsizetype limit = end < 0 || end > text.size() ? text.size() : end;
+    if (start > 0 || limit < text.size()) {
+        matcher->region(int64_t(start), int64_t(limit), status);
         if (U_FAILURE(status))
             fail(status);
     }
@@ -115,6 +116,25 @@ bool RedactionPattern::matchesAtStart(const QString& text) const
     if (U_FAILURE(status))
         fail(status);
     return found;
+}
+
+qsizetype RedactionPattern::matchEndAt(const QString& text, qsizetype position) const
+{
+    const icu::UnicodeString input = alias(text);
+    std::unique_ptr<icu::RegexMatcher> matcher = makeMatcher(*m_pattern, input);
+    UErrorCode status = U_ZERO_ERROR;
+    matcher->region(int64_t(position), int64_t(text.size()), status);
+    if (U_FAILURE(status))
+        fail(status);
+    const bool found = matcher->lookingAt(status);
+    if (U_FAILURE(status))
+        fail(status);
+    if (!found)
+        return -1;
+    const int32_t end = matcher->end(status);
+    if (U_FAILURE(status))
+        fail(status);
+    return end;
 }
 
 bool RedactionPattern::matchesWhole(const QString& text) const

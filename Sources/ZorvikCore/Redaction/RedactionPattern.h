@@ -37,15 +37,19 @@ public:
         TextRange whole;
         QList<TextRange> groups;
     };
-    /// Walks the matches in the region [start, text length) with ICU's default
-    /// region bounds. `visit` returns false to stop the walk.
-    void forEachMatch(const QString& text, qsizetype start, const std::function<bool(const Match&)>& visit) const;
+    /// Walks the matches in the region [start, end) with ICU's default region
+    /// bounds (end -1: the text length). `visit` returns false to stop the walk.
+    void forEachMatch(const QString& text, qsizetype start, const std::function<bool(const Match&)>& visit,
+                      qsizetype end = -1) const;
     /// All matches over the whole text, whole ranges only.
     QList<TextRange> wholeMatches(const QString& text) const;
     /// Whether the pattern matches anywhere in the text.
     bool findsIn(const QString& text) const;
     /// Whether the pattern matches at the start of the text (not necessarily to its end).
     bool matchesAtStart(const QString& text) const;
+    /// The end of the match that starts exactly at `position` (region
+    /// [position, text length), ICU's default bounds), or -1 when none does.
+    qsizetype matchEndAt(const QString& text, qsizetype position) const;
     /// Whether the pattern matches the whole text.
     bool matchesWhole(const QString& text) const;
 

@@ -42,14 +42,22 @@ bool RedactionRule::mayMatch(const QString& text) const
 
 QList<TextRange> RedactionRule::matches(const QString& text) const
 {
-    const qsizetype length = text.size();
+    if (finder)
+        return text.isEmpty() || !regex ? QList<TextRange>() : finder(*this, text);
+    return patternMatches(text);
+}
+
+QList<TextRange> RedactionRule::patternMatches(const QString& text, qsizetype end) const
+{
+    const qsizetype length = end < 0 || end > text.size() ? text.size() : end;
     QList<TextRange> result;
     if (length == 0 || !regex)
         return result;
     qsizetype start = 0;
     while (true) {
         qsizetype restart = -1;
-        regex->forEachMatch(text, start, [&](const RedactionPattern::Match& match) {
+        regex->forEachMatch(
+            text, start, [&](const RedactionPattern::Match& match) {
             TextRange value = match.whole;
             if (!match.groups.isEmpty()) {
                 if (anyGroup) {
@@ -75,7 +83,7 @@ QList<TextRange> RedactionRule::matches(const QString& text) const
             }
             result.append(value);
             return true;
-        });
+        }, length);
         if (restart < 0 || restart >= length)
             return result;
         start = restart;

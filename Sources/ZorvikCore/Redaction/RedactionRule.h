@@ -40,6 +40,10 @@ struct RedactionRule {
     bool field = false;
     /// Absent: every candidate that passes the other tests is accepted.
     Acceptance accepts;
+    /// Replaces the plain walk over the pattern's matches for rules whose
+    /// pattern would be slow on adversarial text; must give the same ranges.
+    using Finder = std::function<QList<TextRange>(const RedactionRule& rule, const QString& text)>;
+    Finder finder;
 
     /// Compiles `pattern`; throws RedactionError when it does not compile.
     static std::shared_ptr<const RedactionPattern> compile(const QString& pattern);
@@ -49,6 +53,8 @@ struct RedactionRule {
     /// The candidate value ranges over `text`, before bound and acceptance
     /// tests. Throws RedactionError when matching fails.
     QList<TextRange> matches(const QString& text) const;
+    /// The plain walk over the pattern's matches in [0, end) (end -1: the whole text).
+    QList<TextRange> patternMatches(const QString& text, qsizetype end = -1) const;
 };
 
 } // namespace zorvik

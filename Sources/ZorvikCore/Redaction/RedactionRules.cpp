@@ -28,6 +28,126 @@ const QString kEndBoundary = QStringLiteral("-----END (?:[A-Z0-9]+ )*PRIVATE KEY
 const QString kPrivateKeyLabel = QStringLiteral("PRIVATE KEY");
 const QString kEndKeyword = QStringLiteral("-----END ");
 
+const RedactionPattern& endBoundary()
+{
+    static const RedactionPattern pattern(kEndBoundary);
+    return pattern;
+}
+
+// The end of the last end boundary in the text, or -1. A later boundary
+// always ends later, so the search runs backwards and stops at the first hit.
+qsizetype lastEndBoundaryEnd(const QString& text)
+{
+    qsizetype from = text.size();
+    while (from >= 0) {
+        const qsizetype at = text.lastIndexOf(kEndKeyword, from);
+        if (at < 0)
+            return -1;
+        const qsizetype end = endBoundary().matchEndAt(text, at);
+        if (end >= 0)
+            return end;
+        from = at - 1;
+    }
+    return -1;
+}
+
+bool isBlankUnit(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+bool isBase64Unit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+        || u == '=';
+}
+
+// Whether [from, newline) reads `[ \t]*[A-Za-z0-9+/=]{4,}[ \t]*\r?` with the
+// line break at `newline`: one line of a block's tail.
+bool isBase64Line(const QString& text, qsizetype from, qsizetype newline)
+{
+    qsizetype i = from;
+    while (i < newline && isBlankUnit(text.at(i)))
+        ++i;
+    const qsizetype run = i;
+    while (i < newline && isBase64Unit(text.at(i)))
+        ++i;
+    if (i - run < 4)
+        return false;
+    while (i < newline && isBlankUnit(text.at(i)))
+        ++i;
+    if (i < newline && text.at(i) == QLatin1Char('\r'))
+        ++i;
+    return i == newline;
+}
+
+// Line terminators after which a multi-line "^" matches, other than "\n"
+// and the "\r" of a "\r\n" pair.
+bool isOtherLineTerminator(const QString& text, qsizetype at)
+{
+    const char16_t u = text.at(at).unicode();
+    if (u == 0x0D)
+        return at + 1 >= text.size() || text.at(at + 1) != QLatin1Char('\n');
+    return u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// The tail of a block whose beginning is missing, found from each end
+// boundary backwards over whole base64 lines. Trying the pattern at every line
+// start costs quadratic time on long runs of such lines that lead to no end
+// boundary; walking back from the boundaries gives the same leftmost matches
+// in one pass. Each candidate is confirmed by the pattern itself.
+QList<TextRange> blockTails(const RedactionRule& self, const QString& text)
+{
+    QList<TextRange> result;
+    qsizetype previousEnd = 0;
+    qsizetype search = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(kEndKeyword, search);
+        if (at < 0)
+            break;
+        search = at + 1;
+        if (at < previousEnd)
+            continue;
+        // The boundary must follow a line break and blanks only.
+        qsizetype newline = at - 1;
+        while (newline >= 0 && isBlankUnit(text.at(newline)))
+            --newline;
+        if (newline < 0 || text.at(newline) != QLatin1Char('\n'))
+            continue;
+        const qsizetype end = endBoundary().matchEndAt(text, at);
+        if (end < 0)
+            continue;
+        // Walk back over the whole base64 lines before the boundary.
+        qsizetype start = -1;
+        qsizetype lineEnd = newline;
+        while (true) {
+            const qsizetype previousBreak = lineEnd > 0 ? text.lastIndexOf(QLatin1Char('\n'), lineEnd - 1) : -1;
+            const qsizetype lineStart = previousBreak + 1;
+            if (lineStart < previousEnd || !isBase64Line(text, lineStart, lineEnd)) {
+                // A line start may also follow another line terminator inside
+                // the line before the block.
+                for (qsizetype i = lineEnd - 1; i >= lineStart && i >= previousEnd; --i) {
+                    if (isOtherLineTerminator(text, i)) {
+                        if (isBase64Line(text, i + 1, lineEnd))
+                            start = i + 1;
+                        break;
+                    }
+                }
+                break;
+            }
+            start = lineStart;
+            if (previousBreak < 0)
+                break;
+            lineEnd = previousBreak;
+        }
+        if (start < 0)
+            continue;
+        if (self.regex->matchEndAt(text, start) != end)
+            return self.patternMatches(text);
+        result.append(TextRange { start, end - start });
+        previousEnd = end;
+    }
+    return result;
+}
+
 RedactionRule rule(RedactionKind kind, RedactionTier tier, const QString& pattern, QStringList markers)
 {
     RedactionRule result;
@@ -63,6 +183,12 @@ QList<RedactionRule> RedactionRules::certainRules()
     RedactionRule complete = rule(RedactionKind::privateKey, certain,
                                   kBeginBoundary + QStringLiteral(R"([\s\S]+?)") + kEndBoundary, { kPrivateKeyLabel });
     complete.requiredMarkers = { kEndKeyword };
+    // No match can run past the last end boundary; stopping the search there
+    // spares a scan to the end of the text from every begin boundary after it.
+    complete.finder = [](const RedactionRule& self, const QString& text) {
+        const qsizetype limit = lastEndBoundaryEnd(text);
+        return limit < 0 ? QList<TextRange>() : self.patternMatches(text, limit);
+    };
     rules.append(complete);
 
     // 2. A block cut off before its end: header lines are tried before base64
@@ -78,6 +204,7 @@ QList<RedactionRule> RedactionRules::certainRules()
                               QStringLiteral(R"((?m)^[ \t]*(?:[A-Za-z0-9+/=]{4,}[ \t]*\r?\n[ \t]*)+)") + kEndBoundary,
                               { kPrivateKeyLabel });
     tail.requiredMarkers = { kEndKeyword };
+    tail.finder = blockTails;
     rules.append(tail);
 
     // 4. OpenAI secret keys (project, service-account and admin forms) and the
@@ -134,8 +261,11 @@ QList<RedactionRule> RedactionRules::certainRules()
     rules.append(vendors);
 
     // 11. JSON Web Tokens: header and claims both open with the encoding of `{"`.
+    // A token glued to a longer token is refused by the bound anyway; the
+    // look-behind skips such starts at once instead of scanning the whole run
+    // from each of them.
     RedactionRule jwt = rule(RedactionKind::token, certain,
-                             QStringLiteral(R"(eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,})"),
+                             QStringLiteral(R"((?<![A-Za-z0-9_-])eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{8,})"),
                              { QStringLiteral("eyJ") });
     jwt.bound = token;
     rules.append(jwt);
