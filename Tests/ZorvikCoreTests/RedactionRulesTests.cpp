@@ -164,6 +164,14 @@ TEST(RedactionRules, completeBlockIsOneSpanAndHeadersDoNotStopACutBlock)
     EXPECT_EQ(whole.first().range, (TextRange { 2, complete.size() }));
     EXPECT_EQ(whole.first().order, 0);
 
+    // Two end boundaries sharing their hyphens: the block ends with the first.
+    const QString shared = QStringLiteral("-----BEGIN PRIVATE KEY-----\n") + body
+        + QStringLiteral("-----END X PRIVATE KEY-----END PRIVATE KEY-----");
+    const QList<RedactionSpan> sharedSpans = RedactionRules::spans(shared, kCertain);
+    ASSERT_EQ(sharedSpans.size(), 1);
+    EXPECT_EQ(sharedSpans.first().range.location, 0);
+    EXPECT_EQ(sharedSpans.first().range.length, shared.indexOf(QStringLiteral("-----END X")) + 27);
+
     const QString cut = QStringLiteral("-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: DES-EDE3-CBC,9F2A01\n\n") + body;
     const QList<RedactionSpan> cutSpans = RedactionRules::spans(cut, kCertain);
     ASSERT_EQ(cutSpans.size(), 1);

@@ -2,6 +2,8 @@
 
 #include "Redaction/RedactionError.h"
 
+#include <algorithm>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -53,11 +55,18 @@ RedactionPattern::~RedactionPattern() = default;
 void RedactionPattern::forEachMatch(const QString& text, qsizetype start,
                                     const std::function<bool(const Match&)>& visit) const
 {
+    forEachMatch(text, start, text.size(), visit);
+}
+
+void RedactionPattern::forEachMatch(const QString& text, qsizetype start, qsizetype end,
+                                    const std::function<bool(const Match&)>& visit) const
+{
     const icu::UnicodeString input = alias(text);
     std::unique_ptr<icu::RegexMatcher> matcher = makeMatcher(*m_pattern, input);
     UErrorCode status = U_ZERO_ERROR;
-    if (start > 0) {
-        matcher->region(int64_t(start), int64_t(text.size()), status);
+    end = std::clamp<qsizetype>(end, 0, text.size());
+    if (start > 0 || end < text.size()) {
+        matcher->region(int64_t(std::min(start, end)), int64_t(end), status);
         if (U_FAILURE(status))
             fail(status);
     }

@@ -40,6 +40,9 @@ public:
     /// Walks the matches in the region [start, text length) with ICU's default
     /// region bounds. `visit` returns false to stop the walk.
     void forEachMatch(const QString& text, qsizetype start, const std::function<bool(const Match&)>& visit) const;
+    /// The same over the region [start, end).
+    void forEachMatch(const QString& text, qsizetype start, qsizetype end,
+                      const std::function<bool(const Match&)>& visit) const;
     /// All matches over the whole text, whole ranges only.
     QList<TextRange> wholeMatches(const QString& text) const;
     /// Whether the pattern matches anywhere in the text.

@@ -46,10 +46,13 @@ QList<TextRange> RedactionRule::matches(const QString& text) const
     QList<TextRange> result;
     if (length == 0 || !regex)
         return result;
+    const qsizetype end = searchEnd ? searchEnd(text) : length;
+    if (end <= 0)
+        return result;
     qsizetype start = 0;
     while (true) {
         qsizetype restart = -1;
-        regex->forEachMatch(text, start, [&](const RedactionPattern::Match& match) {
+        regex->forEachMatch(text, start, end, [&](const RedactionPattern::Match& match) {
             TextRange value = match.whole;
             if (!match.groups.isEmpty()) {
                 if (anyGroup) {

@@ -40,6 +40,10 @@ struct RedactionRule {
     bool field = false;
     /// Absent: every candidate that passes the other tests is accepted.
     Acceptance accepts;
+    /// Optional: where in the text the last possible match ends. Matching
+    /// stops there, which spares patterns that would otherwise search to the
+    /// end of the text from every hopeless start. It must never cut a match.
+    std::function<qsizetype(const QString& text)> searchEnd;
 
     /// Compiles `pattern`; throws RedactionError when it does not compile.
     static std::shared_ptr<const RedactionPattern> compile(const QString& pattern);

@@ -63,6 +63,28 @@ QList<RedactionRule> RedactionRules::certainRules()
     RedactionRule complete = rule(RedactionKind::privateKey, certain,
                                   kBeginBoundary + QStringLiteral(R"([\s\S]+?)") + kEndBoundary, { kPrivateKeyLabel });
     complete.requiredMarkers = { kEndKeyword };
+    // A complete block ends with an end boundary: a begin boundary after the
+    // last one can never match, and would otherwise search to the end of the
+    // text for one (quadratic in the number of such begin boundaries).
+    complete.searchEnd = [](const QString& text) -> qsizetype {
+        static const RedactionPattern endBoundary(kEndBoundary);
+        // Boundaries may share their hyphens ("…KEY-----END …"): each search
+        // resumes on the last five hyphens of the boundary before.
+        qsizetype last = 0;
+        qsizetype from = 0;
+        while (from < text.size()) {
+            qsizetype found = -1;
+            endBoundary.forEachMatch(text, from, [&](const RedactionPattern::Match& match) {
+                found = match.whole.end();
+                return false;
+            });
+            if (found < 0)
+                break;
+            last = found;
+            from = found - 5;
+        }
+        return last;
+    };
     rules.append(complete);
 
     // 2. A block cut off before its end: header lines are tried before base64
