@@ -34,17 +34,20 @@ RedactionRule customRule(RedactionKind kind, RedactionTier tier, const QString& 
     return rule;
 }
 
-} // namespace
+struct CorpusCase {
+    QString name;
+    QString text;
+    QString expected;
+};
 
-TEST(RedactionRules, labelledCorpusGivesExactlyTheExpectedSpans)
+QList<CorpusCase> corpus(const QString& file)
 {
-    QFile file(QStringLiteral(ZORVIK_FIXTURES_DIR "/Redaction/certain-corpus.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("cases")).toArray();
-    ASSERT_GT(cases.size(), 50);
-    for (const QJsonValue& value : cases) {
+    QFile input(QStringLiteral(ZORVIK_FIXTURES_DIR "/Redaction/") + file);
+    if (!input.open(QIODevice::ReadOnly))
+        return {};
+    QList<CorpusCase> cases;
+    for (const QJsonValue& value : QJsonDocument::fromJson(input.readAll()).object().value(QStringLiteral("cases")).toArray()) {
         const QJsonObject entry = value.toObject();
-        const QString text = entry.value(QStringLiteral("text")).toString();
         QStringList expected;
         for (const QJsonValue& span : entry.value(QStringLiteral("spans")).toArray()) {
             const QJsonObject object = span.toObject();
@@ -53,19 +56,87 @@ TEST(RedactionRules, labelledCorpusGivesExactlyTheExpectedSpans)
                             .arg(object.value(QStringLiteral("location")).toInt())
                             .arg(object.value(QStringLiteral("length")).toInt());
         }
-        const QList<RedactionSpan> spans = RedactionRules::spans(text, kCertain);
-        EXPECT_EQ(describe(spans), expected.join(QLatin1Char(' '))) << entry.value(QStringLiteral("name")).toString().toStdString();
-        qsizetype end = 0;
-        for (const RedactionSpan& span : spans) {
-            EXPECT_GE(span.range.location, end);
-            EXPECT_GT(span.range.length, 0);
-            EXPECT_EQ(RedactionRules::all().at(span.order).kind, span.kind);
-            end = span.range.end();
-        }
-        EXPECT_LE(end, text.size());
-        // Every rule present today is certain: more tiers find nothing more.
-        EXPECT_EQ(RedactionRules::spans(text, { RedactionTier::certain, RedactionTier::contextual, RedactionTier::personal }), spans);
+        cases.append({ entry.value(QStringLiteral("name")).toString(), entry.value(QStringLiteral("text")).toString(),
+                       expected.join(QLatin1Char(' ')) });
     }
+    return cases;
+}
+
+// The guarantees the callers rely on: sorted, disjoint, not empty, inside the
+// text, and the kind of the rule that found each span.
+void expectWellFormed(const QList<RedactionSpan>& spans, const QString& text, const QString& name)
+{
+    qsizetype end = 0;
+    for (const RedactionSpan& span : spans) {
+        EXPECT_GE(span.range.location, end) << name.toStdString();
+        EXPECT_GT(span.range.length, 0) << name.toStdString();
+        EXPECT_EQ(RedactionRules::all().at(span.order).kind, span.kind) << name.toStdString();
+        end = span.range.end();
+    }
+    EXPECT_LE(end, text.size()) << name.toStdString();
+}
+
+const RedactionTiers kAllTiers { RedactionTier::certain, RedactionTier::contextual, RedactionTier::personal };
+
+} // namespace
+
+TEST(RedactionRules, labelledCorpusGivesExactlyTheExpectedSpans)
+{
+    const QList<CorpusCase> cases = corpus(QStringLiteral("certain-corpus.json"));
+    ASSERT_GT(cases.size(), 50);
+    for (const CorpusCase& c : cases) {
+        const QList<RedactionSpan> spans = RedactionRules::spans(c.text, kCertain);
+        EXPECT_EQ(describe(spans), c.expected) << c.name.toStdString();
+        expectWellFormed(spans, c.text, c.name);
+        // The look-alikes of the certain tier are no secrets for the other tiers either.
+        EXPECT_EQ(RedactionRules::spans(c.text, kAllTiers), spans) << c.name.toStdString();
+    }
+}
+
+TEST(RedactionRules, contextualAndPersonalCorpusGivesExactlyTheExpectedSpans)
+{
+    const QList<CorpusCase> cases = corpus(QStringLiteral("contextual-personal-corpus.json"));
+    ASSERT_GT(cases.size(), 80);
+    for (const CorpusCase& c : cases) {
+        const QList<RedactionSpan> spans = RedactionRules::spans(c.text, kAllTiers);
+        EXPECT_EQ(describe(spans), c.expected) << c.name.toStdString();
+        expectWellFormed(spans, c.text, c.name);
+
+        // A tier set is honoured exactly.
+        for (const RedactionSpan& span : RedactionRules::spans(c.text, { RedactionTier::certain, RedactionTier::contextual }))
+            EXPECT_FALSE(RedactionKinds::isPersonal(span.kind)) << c.name.toStdString();
+        for (const RedactionSpan& span : RedactionRules::spans(c.text, kCertain))
+            EXPECT_LT(span.order, 13) << c.name.toStdString();
+        for (const RedactionSpan& span : RedactionRules::spans(c.text, { RedactionTier::personal }))
+            EXPECT_TRUE(RedactionKinds::isPersonal(span.kind)) << c.name.toStdString();
+    }
+}
+
+TEST(RedactionRules, personalRulesNeverRunWithoutThePersonalTier)
+{
+    // The real personal rules, each with its acceptance test counted.
+    auto calls = std::make_shared<int>(0);
+    QList<RedactionRule> rules = RedactionRules::all();
+    for (RedactionRule& rule : rules) {
+        if (rule.tier != RedactionTier::personal)
+            continue;
+        rule.accepts = [calls, accepts = rule.accepts](const QString& text, TextRange range) {
+            ++*calls;
+            return accepts(text, range);
+        };
+    }
+    const QString text = QStringLiteral("lin.wei@mailbox.cn 13912345678 110105199003071239 4532 0151 1283 0366 密码：Tr0ub4dor3x");
+    const QList<RedactionSpan> some = RedactionRules::spans(text, { RedactionTier::certain, RedactionTier::contextual }, rules);
+    EXPECT_EQ(*calls, 0);
+    ASSERT_EQ(some.size(), 1);
+    EXPECT_EQ(some.first().kind, RedactionKind::password);
+
+    QList<RedactionKind> kinds;
+    for (const RedactionSpan& span : RedactionRules::spans(text, kAllTiers, rules))
+        kinds << span.kind;
+    EXPECT_GE(*calls, 4);
+    EXPECT_EQ(kinds, (QList<RedactionKind> { RedactionKind::email, RedactionKind::phone, RedactionKind::idCard,
+                                            RedactionKind::bankCard, RedactionKind::password }));
 }
 
 TEST(RedactionRules, tiersEmptyTextAndOrder)
@@ -76,9 +147,12 @@ TEST(RedactionRules, tiersEmptyTextAndOrder)
     const QList<RedactionSpan> spans = RedactionRules::spans(key, kCertain);
     ASSERT_EQ(spans.size(), 1);
     EXPECT_EQ(spans.first().order, 4);
-    EXPECT_EQ(RedactionRules::all().size(), 13);
-    for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(RedactionRules::all().at(i).tier, RedactionTier::certain);
+    ASSERT_EQ(RedactionRules::all().size(), 25);
+    for (int i = 0; i < 25; ++i) {
+        const RedactionTier expected = i < 13 ? RedactionTier::certain : i < 21 ? RedactionTier::contextual : RedactionTier::personal;
+        EXPECT_EQ(RedactionRules::all().at(i).tier, expected) << i;
+        EXPECT_EQ(RedactionRules::all().at(i).field, i >= 13 && i <= 15) << i;
+    }
 }
 
 TEST(RedactionRules, completeBlockIsOneSpanAndHeadersDoNotStopACutBlock)
@@ -89,6 +163,14 @@ TEST(RedactionRules, completeBlockIsOneSpanAndHeadersDoNotStopACutBlock)
     ASSERT_EQ(whole.size(), 1);
     EXPECT_EQ(whole.first().range, (TextRange { 2, complete.size() }));
     EXPECT_EQ(whole.first().order, 0);
+
+    // Two end boundaries sharing their hyphens: the block ends with the first.
+    const QString shared = QStringLiteral("-----BEGIN PRIVATE KEY-----\n") + body
+        + QStringLiteral("-----END X PRIVATE KEY-----END PRIVATE KEY-----");
+    const QList<RedactionSpan> sharedSpans = RedactionRules::spans(shared, kCertain);
+    ASSERT_EQ(sharedSpans.size(), 1);
+    EXPECT_EQ(sharedSpans.first().range.location, 0);
+    EXPECT_EQ(sharedSpans.first().range.length, shared.indexOf(QStringLiteral("-----END X")) + 27);
 
     const QString cut = QStringLiteral("-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: DES-EDE3-CBC,9F2A01\n\n") + body;
     const QList<RedactionSpan> cutSpans = RedactionRules::spans(cut, kCertain);

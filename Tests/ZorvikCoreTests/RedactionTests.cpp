@@ -28,7 +28,7 @@ const QString kURL = QStringLiteral("https://deploy:") + kURLPassword + QStringL
 const QString kPrivateKey = QStringLiteral(
     "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj\n"
     "-----END PRIVATE KEY-----");
-const QString kEmail = QStringLiteral("alice.berg@example.org");
+const QString kEmail = QStringLiteral("alice.berg@posteo-mail.de");
 
 const QString kAPIKeyMark = QStringLiteral("[REDACTED:API_KEY]");
 

@@ -294,13 +294,189 @@ QList<RedactionRule> RedactionRules::certainRules()
     return rules;
 }
 
+const QStringList& RedactionRules::cjkPasswordNames()
+{
+    static const QStringList words {
+        QStringLiteral("密码"), QStringLiteral("密碼"), QStringLiteral("口令"), QStringLiteral("PIN码"),
+        QStringLiteral("PIN碼"), QStringLiteral("PIN 码"), QStringLiteral("安全码"), QStringLiteral("安全碼"),
+        QStringLiteral("パスワード"), QStringLiteral("暗証番号"), QStringLiteral("비밀번호"), QStringLiteral("암호"),
+        QStringLiteral("비번"),
+    };
+    return words;
+}
+
+const QStringList& RedactionRules::cjkKeyNames()
+{
+    static const QStringList words {
+        QStringLiteral("密钥"), QStringLiteral("密鑰"), QStringLiteral("秘钥"), QStringLiteral("秘鑰"),
+        QStringLiteral("私钥"), QStringLiteral("私鑰"), QStringLiteral("金钥"), QStringLiteral("金鑰"),
+        QStringLiteral("令牌"), QStringLiteral("权杖"), QStringLiteral("權杖"), QStringLiteral("授权码"),
+        QStringLiteral("授權碼"), QStringLiteral("秘密鍵"), QStringLiteral("トークン"), QStringLiteral("シークレット"),
+        QStringLiteral("APIキー"), QStringLiteral("アクセスキー"), QStringLiteral("토큰"), QStringLiteral("비밀키"),
+        QStringLiteral("API 키"), QStringLiteral("API키"),
+    };
+    return words;
+}
+
+QString RedactionRules::cjkNamed(const QStringList& words)
+{
+    return QStringLiteral("(?i)(?:") + words.join(QLatin1Char('|'))
+        + QStringLiteral(R"()[ \t]*(?:[:：=][ \t]*|[为為是][ \t]*[:：]?[ \t]*|は[ \t]*|는[ \t]*)?(?:\\?["'“「])?()")
+        + QStringLiteral(R"([A-Za-z0-9_\-./+=~!@#%^&*]{3,63}[A-Za-z0-9_\-/+=~!@#%^&*]))");
+}
+
+QStringList RedactionRules::spellings(const QStringList& words)
+{
+    QStringList result;
+    auto add = [&](const QString& form) {
+        if (!result.contains(form))
+            result.append(form);
+    };
+    for (const QString& word : words) {
+        add(word);
+        add(word.toLower());
+        add(word.isEmpty() ? word : word.left(1).toUpper() + word.mid(1).toLower());
+    }
+    return result;
+}
+
+QList<RedactionRule> RedactionRules::contextualRules()
+{
+    const auto contextual = RedactionTier::contextual;
+    const auto& token = tokenCharacters();
+    QList<RedactionRule> rules;
+
+    // 14. A field whose name starts with a secret word.
+    RedactionRule named = rule(
+        RedactionKind::secret, contextual,
+        QStringLiteral(R"((?i)(?:password|passwd|passphrase|secret|token|api[_-]?key|access[_-]?key|private[_-]?key|priv[_-]?key|credential)[A-Za-z0-9_.-]{0,64}(?:\\?["'])?[ \t]*[:=][ \t]*(?:\\?["'])?([A-Za-z0-9_\-./+=~!@#%^&*]{8,}))"),
+        {});
+    named.foldMarkers = { QStringLiteral("pass"), QStringLiteral("secret"), QStringLiteral("token"),
+                          QStringLiteral("key"), QStringLiteral("credential") };
+    named.field = true;
+    named.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::secretValue(valueOf(text, range)) && RedactionChecks::fieldAt(text, range);
+    };
+    rules.append(named);
+
+    // 15. An upper-case name ending in _KEY or _PASS, as in environment files.
+    RedactionRule environment = rule(
+        RedactionKind::secret, contextual,
+        QStringLiteral(R"((?:^|[^A-Za-z0-9_.-])[A-Za-z0-9_.-]{0,64}_(?:KEY|PASS)(?:\\?["'])?[ \t]*[:=][ \t]*(?:\\?["'])?([A-Za-z0-9_\-./+=~!@#%^&*]{8,}))"),
+        { QStringLiteral("_KEY"), QStringLiteral("_PASS") });
+    environment.field = true;
+    environment.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::secretValue(valueOf(text, range)) && RedactionChecks::notAPlainKey(text, range)
+            && RedactionChecks::fieldAt(text, range);
+    };
+    rules.append(environment);
+
+    // 16. A field named key.
+    RedactionRule key = rule(
+        RedactionKind::secret, contextual,
+        QStringLiteral(R"((?i)(?:^|[^A-Za-z0-9_.-])(?:\\?["'])?key(?:\\?["'])?[ \t]*[:=][ \t]*(?:\\?["'])?([A-Za-z0-9_\-./+=~!@#%^&*]{16,}))"),
+        {});
+    key.foldMarkers = { QStringLiteral("key") };
+    key.field = true;
+    key.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::secretValue(valueOf(text, range)) && RedactionChecks::fieldAt(text, range);
+    };
+    rules.append(key);
+
+    // 17. A value after a Chinese, Japanese or Korean password word.
+    RedactionRule cjkPassword = rule(RedactionKind::password, contextual, cjkNamed(cjkPasswordNames()),
+                                     spellings(cjkPasswordNames()));
+    cjkPassword.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::notAVariable(valueOf(text, range));
+    };
+    rules.append(cjkPassword);
+
+    // 18. A value after a Chinese, Japanese or Korean key or token word.
+    RedactionRule cjkKey = rule(RedactionKind::secret, contextual, cjkNamed(cjkKeyNames()), spellings(cjkKeyNames()));
+    cjkKey.accepts = &RedactionChecks::keyAt;
+    rules.append(cjkKey);
+
+    // 19. A value after an English secret word and a Chinese copula or a
+    // full-width colon.
+    RedactionRule copula = rule(
+        RedactionKind::secret, contextual,
+        QStringLiteral(R"((?i)(?:password|passwd|passphrase|secret|token|api[_-]?key|access[_-]?key|private[_-]?key|priv[_-]?key|credential|pwd|api[ ]key|access[ ]key|secret[ ]key|key|\bpin(?:[ ]?code)?)(?:\\?["'])?[ \t]*(?:[为為是][ \t]*[:：]?|：)[ \t]*(?:\\?["'“「])?([A-Za-z0-9_\-./+=~!@#%^&*]{3,}[A-Za-z0-9_\-/+=~!@#%^&*]))"),
+        { QStringLiteral("为"), QStringLiteral("為"), QStringLiteral("是"), QStringLiteral("：") });
+    copula.accepts = &RedactionChecks::keyAt;
+    rules.append(copula);
+
+    // 20. Keys of a short vendor tag, the secret-key infix and a body.
+    RedactionRule tagged = rule(RedactionKind::apiKey, contextual, QStringLiteral(R"([a-z]{2,4}_sk_[A-Za-z0-9_-]{20,})"),
+                                { QStringLiteral("_sk_") });
+    tagged.bound = token;
+    tagged.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::secretValue(valueOf(text, range));
+    };
+    rules.append(tagged);
+
+    // 21. Private-app access tokens with their fixed four-character prefix.
+    RedactionRule prefixed = rule(RedactionKind::apiKey, contextual,
+                                  QStringLiteral(R"(pat-[A-Za-z0-9][A-Za-z0-9_-]{15,})"), { QStringLiteral("pat-") });
+    prefixed.bound = token;
+    prefixed.accepts = tagged.accepts;
+    rules.append(prefixed);
+
+    return rules;
+}
+
+QList<RedactionRule> RedactionRules::personalRules()
+{
+    const auto personal = RedactionTier::personal;
+    const auto& alnum = alnumCharacters();
+    QList<RedactionRule> rules;
+
+    // 22. E-mail addresses.
+    RedactionRule email = rule(RedactionKind::email, personal,
+                               QStringLiteral(R"([A-Za-z0-9._%+-]{1,64}@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,})"),
+                               { QStringLiteral("@") });
+    email.bound = unitsOf(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_%+-");
+    email.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::realEmail(valueOf(text, range)) && RedactionChecks::emailAt(text, range);
+    };
+    rules.append(email);
+
+    // 23. Mainland China resident identity numbers: region, birth date,
+    // sequence and check character.
+    RedactionRule identity = rule(
+        RedactionKind::idCard, personal,
+        QStringLiteral(R"([1-9][0-9]{5}(?:18|19|20)[0-9]{2}(?:0[1-9]|1[0-2])(?:0[1-9]|[12][0-9]|3[01])[0-9]{3}[0-9Xx])"), {});
+    identity.bound = alnum;
+    identity.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::chineseID(valueOf(text, range)) && !RedactionChecks::inDecimal(text, range);
+    };
+    rules.append(identity);
+
+    // 24. Mainland China mobile numbers, with or without the country code.
+    RedactionRule phone = rule(RedactionKind::phone, personal, QStringLiteral(R"((?:\+?86[- ]?)?1[3-9][0-9]{9})"), {});
+    phone.bound = alnum;
+    phone.accepts = &RedactionChecks::phoneAt;
+    rules.append(phone);
+
+    // 25. Bank card numbers, in groups of four digits.
+    RedactionRule card = rule(RedactionKind::bankCard, personal,
+                              QStringLiteral(R"([3-6][0-9]{3}(?:[ -]?[0-9]{4}){2,3}(?:[ -]?[0-9]{1,3})?)"), {});
+    card.bound = alnum;
+    card.accepts = [](const QString& text, TextRange range) {
+        return RedactionChecks::luhn(valueOf(text, range)) && !RedactionChecks::inDecimal(text, range);
+    };
+    rules.append(card);
+
+    return rules;
+}
+
 const QList<RedactionRule>& RedactionRules::all()
 {
-    // The tiers follow one another in the list; the contextual and personal
-    // rules join after the certain ones.
+    // The tiers follow one another in the list: certain, contextual, personal.
     static const QList<RedactionRule> rules = [] {
         QList<RedactionRule> list;
         list += certainRules();
+        list += contextualRules();
+        list += personalRules();
         return list;
     }();
     return rules;

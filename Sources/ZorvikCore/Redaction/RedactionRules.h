@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace zorvik {
 
@@ -28,8 +29,25 @@ struct RedactionRules {
     static const QSet<char16_t>& tokenCharacters();
     static const QSet<char16_t>& alnumCharacters();
 
+    /// The password words of the Chinese, Japanese and Korean password rule.
+    static const QStringList& cjkPasswordNames();
+    /// The key and token words of the Chinese, Japanese and Korean secret rule.
+    static const QStringList& cjkKeyNames();
+
     /// The certain tier: key formats, URL passwords and authentication headers.
     static QList<RedactionRule> certainRules();
+    /// The contextual tier: values named as secrets by the words around them,
+    /// and vendor keys whose shape alone is not conclusive.
+    static QList<RedactionRule> contextualRules();
+    /// The personal tier: e-mail addresses, resident identity numbers, mobile
+    /// numbers and bank card numbers.
+    static QList<RedactionRule> personalRules();
+
+private:
+    /// The pattern of a value after one of `words` and an optional separator.
+    static QString cjkNamed(const QStringList& words);
+    /// Each word, its lower-case form and its capitalised form, without repeats.
+    static QStringList spellings(const QStringList& words);
 };
 
 } // namespace zorvik
