@@ -3,6 +3,11 @@
 #include "ActivityEvent.h"
 #include "ActivityKind.h"
 #include "ActivityStoreError.h"
+#include "AgentDocument.h"
+#include "AgentDocumentKind.h"
+#include "CaptureCoverage.h"
+#include "CaptureGapReason.h"
+#include "CaptureSpan.h"
 #include "Clock.h"
 #include "DayCalendar.h"
 #include "DayHistorySnapshot.h"
@@ -15,6 +20,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -106,6 +112,52 @@ public:
     /// Rises with every deletion that removed events.
     qint64 historyRevision();
 
+    // Deletion, capture spans, capture coverage and agent documents.
+
+    /// As above, reading the time of agent document updates from `clock`.
+    ActivityStore(const QUrl& url, AccessMode accessMode, std::shared_ptr<Clock> clock);
+
+    /// Deletes the event with this id, if any, then the id's image file when no
+    /// such event remains. A deletion that removed the event raises the history
+    /// revision by one and is followed by the clean-up below.
+    ///
+    /// Clean-up after a committed deletion rewrites the file ("VACUUM") and
+    /// checkpoints the WAL in truncate mode, so deleted text leaves both files.
+    /// When either fails (a reader of another connection can keep the
+    /// checkpoint from completing), it throws database error "clean deleted
+    /// pages" or "truncate deleted WAL data" although the deletion stays
+    /// committed: the caller treats history as changed and records the failure
+    /// in the diagnostic log, since deleted text may remain in the WAL file
+    /// until the next checkpoint. isDeletionCleanupFailure tells these apart.
+    void deleteEvent(const QString& id);
+    /// Deletes every event and every capture span (agent documents stay), always
+    /// cleans up the files, and sweeps the image folder. The store's open
+    /// capture span is forgotten once the deletion has committed.
+    void deleteAll();
+    /// Deletes the events that occurred before `before` and the capture spans
+    /// that ended before it; the open capture span is left alone.
+    void prune(Instant before);
+    /// True for the failures of the clean-up after a committed deletion.
+    static bool isDeletionCleanupFailure(const ActivityStoreError& error);
+
+    /// Opens a capture span at `at` unless this store has one open.
+    void beginCaptureSpan(Instant at);
+    /// Moves the open span's end forward to `to` (never backwards); nothing without an open span.
+    void extendCaptureSpan(Instant to);
+    /// Ends the open span at `at` with a reason; nothing without an open span.
+    void endCaptureSpan(Instant at, CaptureGapReason reason);
+    /// The recording gaps of [from, to) seen at `now`; nothing without spans
+    /// or for an empty range. Allowed in both modes.
+    std::optional<CaptureCoverage> captureCoverage(Instant from, Instant to, Instant now,
+                                                   std::optional<qint64> gapLimit);
+
+    /// The stored agent documents, ordered by stored kind (memory, soul, user). Allowed in both modes.
+    QList<AgentDocument> agentDocuments();
+    /// Replaces one document's text when it still holds `expectedRevision`.
+    /// Throws AgentDocumentError::invalidContent (checked before anything is
+    /// written), AgentDocumentError::conflict, or ActivityStoreError.
+    AgentDocument updateAgentDocument(AgentDocumentKind kind, const QString& content, qint64 expectedRevision);
+
 private:
     // Opening.
     void prepareLocation() const;
@@ -143,10 +195,23 @@ private:
     /// Deletes an id's image when no event of that id is stored (never throws).
     void removeImageIfRecordIsGone(const QString& id);
 
+    // Deletion and capture span helpers.
+    void performDeletion(sqlite3* database, bool cleanIfEmpty, const std::function<void()>& action,
+                         const std::function<void()>& afterCommit = {});
+    static void cleanDeletedPages(sqlite3* database);
+    void updateOpenCaptureSpan(Instant end, std::optional<CaptureGapReason> reason);
+    static QList<CaptureSpan> captureSpans(const char* sql, const QList<Instant>& bounds, sqlite3* database);
+    void requireCaptureDate(Instant instant) const;
+
     QUrl m_url;
     AccessMode m_accessMode;
     std::mutex m_lock;
     sqlite3* m_database = nullptr;
+
+    // Capture spans and agent documents.
+    std::shared_ptr<Clock> m_clock = Clock::system();
+    /// The span this store opened and has not ended; read and written under m_lock.
+    std::optional<qint64> m_openCaptureSpan;
 };
 
 template <typename Body>

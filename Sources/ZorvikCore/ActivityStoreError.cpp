@@ -58,4 +58,20 @@ QString ActivityStoreError::message() const
     return QString();
 }
 
+DiagnosticFailure ActivityStoreError::diagnosticFailure() const
+{
+    using Store = DiagnosticFailure::StoreCase;
+    switch (m_case) {
+    case Case::fileSystem: return DiagnosticFailure::store(Store::fileSystem, m_code);
+    case Case::database: return DiagnosticFailure::store(Store::database, m_code);
+    case Case::unsupportedSchema: return DiagnosticFailure::store(Store::unsupportedSchema, m_code);
+    case Case::invalidLocation: return DiagnosticFailure::store(Store::invalidLocation);
+    case Case::invalidDate: return DiagnosticFailure::store(Store::invalidDate);
+    case Case::invalidPayload: return DiagnosticFailure::store(Store::invalidPayload);
+    case Case::invalidCursor: return DiagnosticFailure::store(Store::invalidCursor);
+    case Case::readOnly: return DiagnosticFailure::store(Store::readOnly);
+    }
+    return DiagnosticFailure();
+}
+
 } // namespace zorvik

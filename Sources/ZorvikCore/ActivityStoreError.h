@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DiagnosticFailure.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 namespace zorvik {
 
 /// Every failure of the activity store.
-class ActivityStoreError : public std::runtime_error {
+class ActivityStoreError : public std::runtime_error, public DiagnosticClassifiable {
 public:
     enum class Case { fileSystem, database, unsupportedSchema, invalidLocation, invalidDate, invalidPayload,
                       invalidCursor, readOnly };
@@ -29,6 +31,8 @@ public:
     int32_t code() const { return m_code; }
     /// The user message, localized.
     QString message() const;
+    /// The class and code the diagnostic log keeps of this failure.
+    DiagnosticFailure diagnosticFailure() const override;
 
     bool operator==(const ActivityStoreError& other) const
     {
