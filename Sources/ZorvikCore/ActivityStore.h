@@ -3,6 +3,7 @@
 #include "ActivityEvent.h"
 #include "ActivityKind.h"
 #include "ActivityStoreError.h"
+#include "Redaction/MaskingSettingsStore.h"
 #include "AgentDocument.h"
 #include "AgentDocumentKind.h"
 #include "CaptureCoverage.h"
@@ -69,6 +70,8 @@ public:
     /// The database file, normalised.
     QUrl url() const { return m_url; }
     AccessMode accessMode() const { return m_accessMode; }
+    /// The masking settings beside the database: <folder>/Privacy/masking.json.
+    MaskingSettingsStore maskingSettings() const;
 
     // Writing. Each refuses a read-only store with readOnly before anything else.
 

@@ -186,6 +186,11 @@ QList<QString> ActivityStore::storedContent(const ActivityEvent& event, Instant 
     return texts;
 }
 
+MaskingSettingsStore ActivityStore::maskingSettings() const
+{
+    return MaskingSettingsStore::inDirectory(QFileInfo(m_url.toLocalFile()).path());
+}
+
 QUrl ActivityStore::appshotDirectory() const
 {
     return QUrl::fromLocalFile(QFileInfo(m_url.toLocalFile()).path() + QStringLiteral("/Appshots"));

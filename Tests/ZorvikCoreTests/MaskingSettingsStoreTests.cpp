@@ -1,3 +1,4 @@
+#include "ActivityStore.h"
 #include "Files.h"
 #include "Redaction/MaskingSettingsStore.h"
 #include "TestSupport.h"
@@ -84,4 +85,12 @@ TEST(MaskingSettingsStore, saveWritesThePrivateFileAndReplacesIt)
     const MaskingSettingsStore blocked(home.path() + QStringLiteral("/blocked.json"));
     ASSERT_TRUE(QDir().mkdir(blocked.url + QStringLiteral("/inner")) || QDir().mkpath(blocked.url + QStringLiteral("/inner")));
     EXPECT_THROW(blocked.save(RedactionOptions(true)), FileError);
+}
+
+TEST(MaskingSettingsStore, liesBesideTheActivityDatabase)
+{
+    test::TemporaryHome home;
+    const QString root = home.path() + QStringLiteral("/.local/share/Zorvik");
+    ActivityStore store(QUrl::fromLocalFile(root + QStringLiteral("/activity.sqlite")), ActivityStore::AccessMode::readWrite);
+    EXPECT_EQ(store.maskingSettings().url, root + QStringLiteral("/Privacy/masking.json"));
 }
