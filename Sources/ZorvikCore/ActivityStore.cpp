@@ -136,6 +136,12 @@ ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode)
         configureSchema(database);
         execute(contentIndex, database, "index latest content");
         configureSearchIndex(database);
+        try {
+            indexMissingSearchText(database);
+        } catch (const ActivityStoreError&) {
+            // Opening goes on; keyword pages filter in memory until a later
+            // opening completes the index.
+        }
     } else {
         validateReadOnlySchema(database);
     }

@@ -2,6 +2,7 @@
 
 #include "ActivityEvent.h"
 #include "ActivityKind.h"
+#include "ActivityPage.h"
 #include "ActivityStoreError.h"
 #include "Redaction/MaskingSettingsStore.h"
 #include "AgentDocument.h"
@@ -12,7 +13,9 @@
 #include "Clock.h"
 #include "DayCalendar.h"
 #include "DayHistorySnapshot.h"
+#include "SearchText.h"
 #include "SqliteStatement.h"
+#include "CancellationToken.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -160,6 +163,44 @@ public:
     /// Throws AgentDocumentError::invalidContent (checked before anything is
     /// written), AgentDocumentError::conflict, or ActivityStoreError.
     AgentDocument updateAgentDocument(AgentDocumentKind kind, const QString& content, qint64 expectedRevision);
+
+    // Paging and keyword search; allowed in both modes.
+
+    /// One keyset page of the history in [from, to) (and not before
+    /// `notBefore`), newest first (time, then id, descending), at most `limit`
+    /// events (clamped into 1 to 1000). `cursor` is a page's nextCursor text
+    /// and must come from the very same request over unchanged history, else
+    /// invalidCursor. A search text restricts the page to events whose folded
+    /// texts hold every keyword; captured window text is searched when the
+    /// flags say so (`includeAppshotsInSearch` defaults to the content flag).
+    /// Cancelling `cancellation` stops the read promptly with CancellationError.
+    ActivityPage activityPage(Instant from, Instant to, const std::optional<QString>& cursor, qint64 limit,
+                              const std::optional<QString>& query = std::nullopt,
+                              const std::optional<QString>& applicationID = std::nullopt,
+                              bool includeContentInSearch = false,
+                              std::optional<bool> includeAppshotsInSearch = std::nullopt,
+                              std::optional<Instant> notBefore = std::nullopt,
+                              const CancellationToken& cancellation = CancellationToken::none());
+    /// True while every stored event has its search row.
+    bool searchIndexIsReady();
+
+private:
+    // Paging and the search index.
+
+    /// One event that lacks its search row.
+    struct UnindexedRecord {
+        qint64 rowID = 0;
+        QString id;
+        double occurredAt = 0;
+        QString kind;
+        QString applicationID;
+        SearchText text;
+    };
+    static bool searchIndexIsReady(sqlite3* database);
+    /// Writes the missing search rows in batches and marks the index ready.
+    static void indexMissingSearchText(sqlite3* database);
+    /// The next (at most 500) events after a rowid that lack their search row.
+    static QList<UnindexedRecord> unindexedRecords(qint64 after, sqlite3* database);
 
 private:
     // Opening.
