@@ -215,3 +215,17 @@ TEST_F(ActivityStoreDeletion, AReadOnlyStoreRefusesEveryDeletion)
     ASSERT_TRUE(invalid);
     EXPECT_EQ(*invalid, ActivityStoreError::invalidDate());
 }
+
+TEST_F(ActivityStoreDeletion, ACursorFromBeforeADeletionIsRefused)
+{
+    for (int i = 0; i < 4; ++i)
+        store.append(storeEvent(QStringLiteral("E%1").arg(i), 1700000000 + i));
+    const ActivityPage first = store.activityPage(0, 1800000000, std::nullopt, 2);
+    ASSERT_TRUE(first.nextCursor().has_value());
+    store.deleteEvent("E0");
+    const auto error = storeError([&] { store.activityPage(0, 1800000000, first.nextCursor(), 2); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, ActivityStoreError::invalidCursor());
+    // A new walk works.
+    EXPECT_EQ(store.activityPage(0, 1800000000, std::nullopt, 2).events().size(), 2);
+}
