@@ -1,6 +1,7 @@
 #include "AIConfiguration.h"
 #include "AIError.h"
 #include "Json.h"
+#include "L10n.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,8 @@ TEST(AIError, everyCaseHasItsFixedEnglishMessage)
     for (qsizetype i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(AIError(cases.at(i)).errorDescription(), expected.at(i));
         EXPECT_EQ(AIError(cases.at(i)).message(), expected.at(i));
+        // Every message has its Simplified Chinese translation.
+        EXPECT_NE(L10n::text(AIError::englishMessage(cases.at(i)), AppLanguage::simplifiedChinese), expected.at(i));
     }
     EXPECT_EQ(AIError(AIError::Case::noHistory), AIError(AIError::Case::noHistory));
     EXPECT_FALSE(AIError(AIError::Case::noHistory) == AIError(AIError::Case::contextLimit));
