@@ -80,6 +80,56 @@ QJsonValue transformStrings(const QJsonValue& value, const QSet<QString>& keepin
     }
 }
 
+// Masks with the active rules, or with `rules` when given (a subset that
+// cannot miss anything in this text, see RedactionDetection::rulesFor).
+QString maskWith(const QString& text, const RedactionOptions& options, const QList<RedactionRule>* rules)
+{
+    const RedactionTiers& tiers = options.personalData ? kEverything : kSecrets;
+    QList<RedactionSpan> spans;
+    try {
+        spans = rules ? RedactionDetection::spans(text, tiers, *rules) : RedactionDetection::spans(text, tiers);
+    } catch (const RedactionError&) {
+        // Nothing of a text that could not be searched may leave.
+        return RedactionMarks::marker(RedactionKind::secret);
+    }
+    if (spans.isEmpty())
+        return text;
+    RedactionVault& vault = RedactionVault::shared();
+    QString result;
+    result.reserve(text.size());
+    qsizetype cursor = 0;
+    for (const RedactionSpan& span : spans) {
+        result.append(QStringView(text).mid(cursor, span.range.location - cursor));
+        result.append(vault.placeholder(text.mid(span.range.location, span.range.length), span.kind));
+        cursor = span.range.end();
+    }
+    result.append(QStringView(text).mid(cursor));
+    return result;
+}
+
+void collectStrings(const QJsonValue& value, const QSet<QString>& keeping, QString& joined)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        joined += value.toString();
+        joined += QLatin1Char('\n');
+        break;
+    case QJsonValue::Array:
+        for (const QJsonValue& element : value.toArray())
+            collectStrings(element, keeping, joined);
+        break;
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (!keeping.contains(it.key()))
+                collectStrings(it.value(), keeping, joined);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 QString Redaction::marker(RedactionKind kind)
@@ -170,26 +220,7 @@ QString Redaction::scrubbedSample(const QString& text, qsizetype start, qsizetyp
 
 QString Redaction::mask(const QString& text, const RedactionOptions& options)
 {
-    QList<RedactionSpan> spans;
-    try {
-        spans = RedactionDetection::spans(text, options.personalData ? kEverything : kSecrets);
-    } catch (const RedactionError&) {
-        // Nothing of a text that could not be searched may leave.
-        return marker(RedactionKind::secret);
-    }
-    if (spans.isEmpty())
-        return text;
-    RedactionVault& vault = RedactionVault::shared();
-    QString result;
-    result.reserve(text.size());
-    qsizetype cursor = 0;
-    for (const RedactionSpan& span : spans) {
-        result.append(QStringView(text).mid(cursor, span.range.location - cursor));
-        result.append(vault.placeholder(text.mid(span.range.location, span.range.length), span.kind));
-        cursor = span.range.end();
-    }
-    result.append(QStringView(text).mid(cursor));
-    return result;
+    return maskWith(text, options, nullptr);
 }
 
 QString Redaction::restore(const QString& text)
@@ -241,7 +272,18 @@ QString Redaction::restore(const QString& text)
 QJsonValue Redaction::maskedValue(const QJsonValue& value, const RedactionOptions& options,
                                   const QSet<QString>& keeping)
 {
-    return transformStrings(value, keeping, [&](const QString& string) { return mask(string, options); });
+    // The rules' literal pre-filters are checked once over all the strings,
+    // rather than again in every short string where most of them fail.
+    QString joined;
+    collectStrings(value, keeping, joined);
+    QList<RedactionRule> rules;
+    try {
+        rules = RedactionDetection::rulesFor(joined, options.personalData ? kEverything : kSecrets);
+    } catch (const RedactionError&) {
+        return transformStrings(value, keeping, [&](const QString& string) { return mask(string, options); });
+    }
+    return transformStrings(value, keeping,
+                            [&](const QString& string) { return maskWith(string, options, &rules); });
 }
 
 QJsonValue Redaction::restoredValue(const QJsonValue& value)

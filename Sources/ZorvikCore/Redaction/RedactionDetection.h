@@ -15,6 +15,15 @@ namespace zorvik {
 struct RedactionDetection {
     /// Throws RedactionError when detection cannot run to its end.
     static QList<RedactionSpan> spans(const QString& text, const RedactionTiers& tiers);
+    /// The rules of `tiers` whose literal pre-filters pass over `sample`. Any
+    /// text whose characters all occur, in order, within `sample` (one of its
+    /// substrings) can only be matched by these, so a caller that detects in
+    /// many parts of one larger text checks the pre-filters once. The `order`
+    /// of spans found with the subset is a position in the subset.
+    static QList<RedactionRule> rulesFor(const QString& sample, const RedactionTiers& tiers);
+    /// Detection with an explicit rule list (from `rulesFor`). Throws RedactionError.
+    static QList<RedactionSpan> spans(const QString& text, const RedactionTiers& tiers,
+                                      const QList<RedactionRule>& rules);
 
     /// While alive, detection on this thread uses `rules` instead of the real list.
     class Override {

@@ -34,7 +34,12 @@ QString RedactionVault::placeholder(const QString& value, RedactionKind kind)
 {
     const QString label = RedactionKinds::rawValue(kind);
     const QByteArray message = (label + QChar(u'\0') + value).toUtf8();
-    const QByteArray code = QMessageAuthenticationCode::hash(message, m_key, QCryptographicHash::Sha256);
+    // One code object per thread, keyed once: setting the key up again for
+    // every placeholder costs more than the code itself.
+    thread_local QMessageAuthenticationCode mac(QCryptographicHash::Sha256, m_key);
+    mac.reset();
+    mac.addData(message);
+    const QByteArray code = mac.result();
     quint64 number = 0;
     for (int i = 0; i < 5; ++i)
         number = (number << 8) | quint8(code.at(i));
