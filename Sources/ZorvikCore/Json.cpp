@@ -167,7 +167,8 @@ void putOptionalPayloadDate(QJsonObject& object, const QString& key, const std::
 QString iso8601(Instant instant, bool fractionalSeconds)
 {
     double whole = std::floor(instant);
-    int millis = int(std::lround((instant - whole) * 1000.0));
+    // Whole seconds drop the fraction; milliseconds are rounded.
+    int millis = fractionalSeconds ? int(std::lround((instant - whole) * 1000.0)) : 0;
     if (millis == 1000) {
         whole += 1;
         millis = 0;
