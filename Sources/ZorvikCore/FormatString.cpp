@@ -75,8 +75,8 @@ QString render(const QString& format, const QVariantList& arguments)
             // Same rounding as printf (round half to even on the binary value).
             if (argument.isValid()) {
                 char buffer[512];
-                const char spec[] = { '%', '.', '*', char(conversion.unicode()), 0 };
-                std::snprintf(buffer, sizeof buffer, spec, precision < 0 ? 6 : precision, argument.toDouble());
+                const char conversionFormat[] = { '%', '.', '*', char(conversion.unicode()), 0 };
+                std::snprintf(buffer, sizeof buffer, conversionFormat, precision < 0 ? 6 : precision, argument.toDouble());
                 out.append(QString::fromLatin1(buffer));
             }
             break;
