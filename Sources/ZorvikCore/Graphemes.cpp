@@ -11,19 +11,53 @@ namespace zorvik::Graphemes {
 
 namespace {
 
+// One character break iterator per thread: creating one loads its rules,
+// which costs far more than the walks themselves. A walk borrows it, or
+// clones it when an outer walk on the same thread holds it already.
+struct ThreadIterator {
+    std::unique_ptr<icu::BreakIterator> iterator;
+    bool borrowed = false;
+};
+
+ThreadIterator& threadIterator()
+{
+    thread_local ThreadIterator cached = [] {
+        ThreadIterator result;
+        UErrorCode status = U_ZERO_ERROR;
+        result.iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            result.iterator.reset();
+        return result;
+    }();
+    return cached;
+}
+
 // A character break iterator over the QString's own buffer (read-only alias).
 class ClusterWalk {
 public:
     explicit ClusterWalk(const QString& text)
         : m_text(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()))
     {
-        UErrorCode status = U_ZERO_ERROR;
-        m_iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
-            m_iterator.reset();
-        else
+        ThreadIterator& cached = threadIterator();
+        if (cached.iterator && !cached.borrowed) {
+            cached.borrowed = true;
+            m_borrowed = &cached;
+            m_iterator = cached.iterator.get();
+        } else if (cached.iterator) {
+            m_owned.reset(cached.iterator->clone());
+            m_iterator = m_owned.get();
+        }
+        if (m_iterator)
             m_iterator->setText(m_text);
     }
+
+    ~ClusterWalk()
+    {
+        if (m_borrowed)
+            m_borrowed->borrowed = false;
+    }
+    ClusterWalk(const ClusterWalk&) = delete;
+    ClusterWalk& operator=(const ClusterWalk&) = delete;
 
     // Next boundary after the current one, or -1 at the end.
     int32_t next()
@@ -57,7 +91,9 @@ private:
     }
 
     icu::UnicodeString m_text;
-    std::unique_ptr<icu::BreakIterator> m_iterator;
+    icu::BreakIterator* m_iterator = nullptr;
+    std::unique_ptr<icu::BreakIterator> m_owned;
+    ThreadIterator* m_borrowed = nullptr;
     int32_t m_fallback = 0;
 };
 
