@@ -1,6 +1,7 @@
 #include "MCPClientConfiguration.h"
 
 #include "PrettyJson.h"
+#include "Prompts/MCPPrompts.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,6 +36,11 @@ QString MCPClientConfiguration::toml() const
         + tomlString(helperPath()) + QStringLiteral("\nargs = [") + tomlString(QStringLiteral("--environment"))
         + QStringLiteral(", ") + tomlString(AppEnvironment::flavorString(m_environment.flavor()))
         + QStringLiteral("]");
+}
+
+QString MCPClientConfiguration::prompt(AppLanguage language) const
+{
+    return MCPPrompts::clientSetup(json(), toml(), language);
 }
 
 QString MCPClientConfiguration::tomlString(const QString& value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppEnvironment.h"
+#include "AppLanguage.h"
 
 #include <QString>
 #include <QUrl>
@@ -30,6 +31,9 @@ public:
     QString json() const;
     /// Three lines: the table header, `command = "<path>"` and the args array.
     QString toml() const;
+    /// The setup prompt the user pastes into an agent: both snippets under the
+    /// introduction of `language`.
+    QString prompt(AppLanguage language) const;
 
     /// A TOML basic string: quotation mark, reverse solidus and every control
     /// character (C0, DEL and C1) escaped; everything else as it is.

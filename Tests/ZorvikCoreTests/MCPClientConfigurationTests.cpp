@@ -122,3 +122,16 @@ TEST(MCPClientConfiguration, AwkwardPathsSurviveBothParsers)
     EXPECT_TRUE(tomls[1].contains(QStringLiteral("\\\"quoted\\\"")));
     EXPECT_TRUE(tomls[2].contains(QStringLiteral("back\\\\slash\\\\/")));
 }
+
+TEST(MCPClientConfiguration, PromptWrapsBothSnippetsUnderTheLanguagesIntroduction)
+{
+    const MCPClientConfiguration config = configuration(QStringLiteral("/home/ann/My Apps/ZorvikMCP"));
+    const QString tail = QStringLiteral("\n\nJSON:\n```json\n") + config.json() + QStringLiteral("\n```\n\nCodex TOML:\n```toml\n")
+        + config.toml() + QStringLiteral("\n```");
+    const QString english = config.prompt(AppLanguage::english);
+    const QString chinese = config.prompt(AppLanguage::simplifiedChinese);
+    EXPECT_TRUE(english.endsWith(tail));
+    EXPECT_TRUE(chinese.endsWith(tail));
+    EXPECT_TRUE(english.startsWith(QStringLiteral("Configure the local Zorvik MCP server")));
+    EXPECT_TRUE(chinese.startsWith(QString::fromUtf8("请帮我在当前使用的 Agent 客户端中配置 Zorvik 本地 MCP")));
+}
