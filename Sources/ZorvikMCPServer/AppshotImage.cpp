@@ -27,6 +27,17 @@ QSize thumbnailSize(QSize size)
                  std::min(scaled(size.height()), AppshotImage::maximumEdge));
 }
 
+/// Whether JPEG bytes end with the end-of-image marker (trailing zero bytes
+/// allowed). The decoder fills a cut-off image with grey and reports success,
+/// so a missing marker is the sign of a truncated file.
+bool hasEndOfImage(const QByteArray& bytes)
+{
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes.at(end - 1) == '\0')
+        --end;
+    return end >= 2 && uchar(bytes.at(end - 2)) == 0xFF && uchar(bytes.at(end - 1)) == 0xD9;
+}
+
 } // namespace
 
 QString AppshotImage::mimeType() const
@@ -47,6 +58,8 @@ std::optional<AppshotImage> AppshotImage::fitting(const QByteArray& stored)
         return std::nullopt;
 
     const bool isJPEG = reader.format() == "jpeg";
+    if (isJPEG && !hasEndOfImage(stored))
+        return std::nullopt;
     const bool withinLimits = std::max(size.width(), size.height()) <= maximumEdge && stored.size() <= maximumBytes;
     if (isJPEG && withinLimits) {
         // Decoded once so that damaged bytes are never passed on as an image.
