@@ -82,18 +82,27 @@ public:
     void clear() const;
 
 private:
-    struct Contents {
-        QList<SavedReview> reviews;
-        QList<SavedAnswer> answers;
-        QList<SavedTimelineNarrative> timeline;
-        QList<SavedMorningNote> morningNotes;
+    /// One stored record and, once known, its compact JSON text.
+    template <typename T>
+    struct Entry {
+        T record;
+        QByteArray json;
     };
+    struct Contents {
+        QList<Entry<SavedReview>> reviews;
+        QList<Entry<SavedAnswer>> answers;
+        QList<Entry<SavedTimelineNarrative>> timeline;
+        QList<Entry<SavedMorningNote>> morningNotes;
+    };
+    struct Memo;
 
     static std::mutex& sharedLock();
+    /// The memo of the last file this process wrote; guarded by the shared lock.
+    static Memo& memo();
     /// Four empty lists when there is no file. Call with the lock held.
     Contents read() const;
     /// Call with the lock held.
-    void write(const Contents& contents) const;
+    void write(Contents contents) const;
 
     QString m_path;
 };

@@ -137,7 +137,12 @@ void MCPServer::handleLine(QByteArray line)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError) {
-        writeMessage(errorResponse(QJsonValue::Null, parseError, QStringLiteral("Parse error")));
+        // The Qt parser takes only objects and arrays: a lone scalar is valid JSON but no request.
+        QJsonParseError wrapped;
+        QJsonDocument::fromJson("[" + line + "]", &wrapped);
+        const bool scalar = wrapped.error == QJsonParseError::NoError;
+        writeMessage(errorResponse(QJsonValue::Null, scalar ? invalidRequest : parseError,
+                                   scalar ? QStringLiteral("Invalid Request") : QStringLiteral("Parse error")));
         return;
     }
     if (document.isObject()) {

@@ -36,7 +36,7 @@ inline QList<QString> seedHistory(const QString& storageRoot, int count)
         event.kind = ActivityKind::windowChanged;
         event.context.applicationID = index % 2 ? QStringLiteral("org.gnome.TextEditor") : QStringLiteral("org.mozilla.firefox");
         event.context.applicationName = index % 2 ? QStringLiteral("Text Editor") : QStringLiteral("Firefox");
-        event.context.windowTitle = index % 7 == 0 ? QStringLiteral("Mail to bob.sender@example.com report %1").arg(index)
+        event.context.windowTitle = index % 7 == 0 ? QStringLiteral("Mail to bob.sender@fastmail.fm report %1").arg(index)
                                                    : QStringLiteral("Quarterly report draft %1").arg(index);
         if (index % 5 == 0) {
             event.kind = ActivityKind::contentChanged;
