@@ -1,9 +1,9 @@
 #include "MCPHistoryTools.h"
 
-#include "ActivityPageHistoryQuery.h"
 #include "ActivityStore.h"
 #include "AIError.h"
 #include "HistoryOutput.h"
+#include "HistoryQueryService.h"
 #include "Json.h"
 #include "MCPToolArguments.h"
 #include "OrderedJsonWriter.h"
@@ -52,8 +52,15 @@ MCPHistoryTools::MCPHistoryTools(QString databasePath, MCPAccessStore accessStor
       m_accessStore(std::move(accessStore)),
       m_maskingStore(std::move(maskingStore)),
       m_now(now ? std::move(now) : Clock::system()),
-      m_queries(queries ? std::move(queries) : HistoryQueryFactory(&ActivityPageHistoryQuery::make))
+      m_queries(queries ? std::move(queries) : HistoryQueryFactory(&MCPHistoryTools::makeQueryService))
 {
+}
+
+std::unique_ptr<AIHistoryQuerying> MCPHistoryTools::makeQueryService(const HistoryQueryRequest& request)
+{
+    return std::make_unique<HistoryQueryService>(request.store, request.from, request.to, request.includeContent,
+                                                 request.includeAppshots, request.revision, request.notBefore,
+                                                 request.maximumRange, request.masking);
 }
 
 MCPToolResult MCPHistoryTools::call(const QString& name, const std::optional<QJsonObject>& arguments,

@@ -33,10 +33,13 @@ public:
     static constexpr qint64 maximumRecordBytes = 90000;
 
     /// `queries` makes the history query service of each list or search call
-    /// (the store-backed stand-in by default).
+    /// (`makeQueryService` by default).
     MCPHistoryTools(QString databasePath, MCPAccessStore accessStore,
                     std::optional<MaskingSettingsStore> maskingStore,
                     std::shared_ptr<Clock> now = Clock::system(), HistoryQueryFactory queries = {});
+
+    /// A fresh HistoryQueryService for one call.
+    static std::unique_ptr<AIHistoryQuerying> makeQueryService(const HistoryQueryRequest& request);
 
     /// The five tool definitions, in catalog order, as tools/list sends them.
     static const QJsonArray& tools();

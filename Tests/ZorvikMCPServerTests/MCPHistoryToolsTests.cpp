@@ -1,5 +1,4 @@
 // The tool handler in process, over a real store under a temporary folder.
-#include "ActivityPageHistoryQuery.h"
 #include "MCPHistoryTools.h"
 #include "Prompts/MCPPrompts.h"
 #include "TestHistory.h"
@@ -117,7 +116,7 @@ TEST_F(MCPHistoryToolsTest, HistoryChangesAndAccessChangesDuringACallFail)
     for (const Case& testCase : cases) {
         access.save(true, false);
         const auto factory = [&](const HistoryQueryRequest& request) -> std::unique_ptr<AIHistoryQuerying> {
-            return std::make_unique<InterferingQuery>(ActivityPageHistoryQuery::make(request), testCase.during);
+            return std::make_unique<InterferingQuery>(MCPHistoryTools::makeQueryService(request), testCase.during);
         };
         EXPECT_EQ(failureText(QStringLiteral("zorvik_list_activity"), dayRange, factory), testCase.text)
             << testCase.name;
