@@ -125,8 +125,7 @@ MCPToolResult MCPHistoryTools::run(const QString& name, const MCPToolArguments& 
         return rangeQuery(name == searchTool, arguments, access, masking, instant, cancellation);
     if (name == getTool)
         return getActivity(arguments, access, masking, instant, cancellation);
-    // The appshot tool is listed in the catalog; its work is not built yet.
-    throw ToolFailure(MCPPrompts::requestFailed);
+    return appshot(arguments, access, masking, instant, cancellation);
 }
 
 MCPToolResult MCPHistoryTools::status(const MCPAccess& access, Instant instant) const

@@ -64,6 +64,9 @@ private:
     MCPToolResult getActivity(const MCPToolArguments& arguments, const MCPAccess& access,
                               const RedactionOptions& masking, Instant instant,
                               const CancellationToken& cancellation) const;
+    MCPToolResult appshot(const MCPToolArguments& arguments, const MCPAccess& access,
+                          const RedactionOptions& masking, Instant instant,
+                          const CancellationToken& cancellation) const;
     std::shared_ptr<ActivityStore> openStore() const;
     void completionCheck(const MCPAccess& access, ActivityStore& store, qint64 revision) const;
     static MCPToolResult result(const QByteArray& json);
