@@ -164,6 +164,42 @@ void putOptionalPayloadDate(QJsonObject& object, const QString& key, const std::
         object.insert(key, payloadDateValue(*value));
 }
 
+void appendQuoted(QByteArray& out, const QString& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(out.size() + utf8.size() + 2);
+    out += '"';
+    for (const char c : utf8) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+QByteArray quoted(const QString& text)
+{
+    QByteArray out;
+    appendQuoted(out, text);
+    return out;
+}
+
 QString iso8601(Instant instant, bool fractionalSeconds)
 {
     double whole = std::floor(instant);

@@ -96,6 +96,12 @@ void putOptional(QJsonObject& object, const QString& key, const std::optional<T>
 }
 void putOptionalPayloadDate(QJsonObject& object, const QString& key, const std::optional<Instant>& value);
 
+/// Appends `text` as a JSON string literal (quotes included, UTF-8): quotation
+/// mark, reverse solidus and control characters escaped, "/" and non-ASCII
+/// text written as they are.
+void appendQuoted(QByteArray& out, const QString& text);
+QByteArray quoted(const QString& text);
+
 /// ISO-8601 with fractional seconds in UTC ("2026-01-02T03:04:05.678Z"), for
 /// records given to models, MCP clients and the diagnostic log.
 QString iso8601(Instant instant, bool fractionalSeconds = true);

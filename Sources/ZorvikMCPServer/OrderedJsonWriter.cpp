@@ -1,5 +1,7 @@
 #include "OrderedJsonWriter.h"
 
+#include "Json.h"
+
 namespace zorvik {
 
 void OrderedJsonWriter::separate()
@@ -48,7 +50,7 @@ OrderedJsonWriter& OrderedJsonWriter::endArray()
 OrderedJsonWriter& OrderedJsonWriter::key(const QString& name)
 {
     separate();
-    appendString(m_out, name);
+    Json::appendQuoted(m_out, name);
     m_out += ':';
     m_afterKey = true;
     return *this;
@@ -57,7 +59,7 @@ OrderedJsonWriter& OrderedJsonWriter::key(const QString& name)
 OrderedJsonWriter& OrderedJsonWriter::value(const QString& text)
 {
     separate();
-    appendString(m_out, text);
+    Json::appendQuoted(m_out, text);
     return *this;
 }
 
@@ -87,35 +89,6 @@ OrderedJsonWriter& OrderedJsonWriter::raw(const QByteArray& json)
     separate();
     m_out += json;
     return *this;
-}
-
-void OrderedJsonWriter::appendString(QByteArray& out, const QString& text)
-{
-    static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
-    out += '"';
-    for (const char c : utf8) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        switch (byte) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
 }
 
 } // namespace zorvik

@@ -38,9 +38,6 @@ public:
 
     const QByteArray& text() const { return m_out; }
 
-    /// `text` as a JSON string literal, quotes included (UTF-8).
-    static void appendString(QByteArray& out, const QString& text);
-
 private:
     void separate();
 

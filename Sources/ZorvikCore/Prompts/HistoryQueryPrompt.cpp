@@ -1,48 +1,14 @@
 #include "HistoryQueryPrompt.h"
 
 #include "ActivityStoreError.h"
+#include "Json.h"
 #include "Prompts/PromptCatalog.h"
 
 namespace zorvik {
 
 QString HistoryQueryPrompt::jsonQuoted(const QString& path)
 {
-    QString quoted;
-    quoted.reserve(path.size() + 2);
-    quoted.append(u'"');
-    for (const QChar character : path) {
-        const char16_t unit = character.unicode();
-        switch (unit) {
-        case u'"':
-            quoted.append(u"\\\"");
-            break;
-        case u'\\':
-            quoted.append(u"\\\\");
-            break;
-        case u'\b':
-            quoted.append(u"\\b");
-            break;
-        case u'\f':
-            quoted.append(u"\\f");
-            break;
-        case u'\n':
-            quoted.append(u"\\n");
-            break;
-        case u'\r':
-            quoted.append(u"\\r");
-            break;
-        case u'\t':
-            quoted.append(u"\\t");
-            break;
-        default:
-            if (unit < 0x20)
-                quoted.append(QStringLiteral("\\u%1").arg(int(unit), 4, 16, QLatin1Char('0')));
-            else
-                quoted.append(character);
-        }
-    }
-    quoted.append(u'"');
-    return quoted;
+    return QString::fromUtf8(Json::quoted(path));
 }
 
 QString HistoryQueryPrompt::make(const QUrl& databaseURL, const QString& timeZoneID, AppLanguage language)
