@@ -17,7 +17,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace zorvik;
 
@@ -100,6 +102,14 @@ int main(int argc, char** argv)
             // The last-client file is a courtesy to the app; the handshake goes on without it.
         }
     });
+    // From here on nothing of the program's goes to standard error. Libraries
+    // that write there themselves (libpng's default error handler does) write
+    // to /dev/null instead.
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, 2);
+        ::close(null);
+    }
     if (!server.serve(0, 1)) {
         // A call ignored its cancellation past the end-of-input limits and its
         // thread still uses the objects above: end without destroying them.

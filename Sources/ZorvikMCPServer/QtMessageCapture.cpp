@@ -41,8 +41,6 @@ QtMessageCapture::QtMessageCapture() : m_outer(currentCapture)
 
 QtMessageCapture::~QtMessageCapture()
 {
-    if (m_outer)
-        m_outer->m_caught += m_caught;
     currentCapture = m_outer;
 }
 

@@ -11,7 +11,8 @@ namespace zorvik {
 ///
 /// Each capture puts the catching handler back on top of Qt's handler chain
 /// (keeping whatever handler was installed as the next one), so handlers
-/// installed later are still chained. Captures nest.
+/// installed later are still chained. Captures nest: the innermost one
+/// catches, and an outer capture sees nothing of what it caught.
 class QtMessageCapture {
 public:
     QtMessageCapture();
