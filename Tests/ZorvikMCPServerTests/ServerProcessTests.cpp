@@ -59,10 +59,11 @@ QProcessEnvironment bareEnvironment(const QString& home)
 /// One running server and its output lines.
 class Server {
 public:
-    explicit Server(const QString& home, const QString& executable = program)
+    explicit Server(const QString& home, const QString& executable = program,
+                    const QStringList& arguments = { QStringLiteral("--environment"), QStringLiteral("development") })
     {
         m_process.setProcessEnvironment(bareEnvironment(home));
-        m_process.start(executable, { QStringLiteral("--environment"), QStringLiteral("development") });
+        m_process.start(executable, arguments);
         EXPECT_TRUE(m_process.waitForStarted(5000));
     }
     ~Server()
@@ -398,7 +399,7 @@ TEST(ServerEndOfInput, APipelineGetsAnAnswerForEveryRequestItWrote)
 TEST(ServerEndOfInput, ACallThatIgnoresItsCancellationIsAbandonedWithinTheLimits)
 {
     test::TemporaryHome home;
-    Server server(home.path(), QStringLiteral(ZORVIK_BIN_DIR "/mcp-stuck-server-probe"));
+    Server server(home.path(), QStringLiteral(ZORVIK_BIN_DIR "/mcp-stuck-server-probe"), {});
     server.send(initialize);
     server.send(callLine(2, QStringLiteral("quick")));
     server.send(callLine(3, QStringLiteral("stuck")));
@@ -409,6 +410,33 @@ TEST(ServerEndOfInput, ACallThatIgnoresItsCancellationIsAbandonedWithinTheLimits
     EXPECT_TRUE(server.closeAndExitCleanly(3));
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(server.answers().keys(), (QList<QString> { "1", "2" }));
+}
+
+TEST(ServerEndOfInput, AClientsCancellationStillCancels)
+{
+    test::TemporaryHome home;
+    QProcess process;
+    process.setProcessEnvironment(bareEnvironment(home.path()));
+    // Limits far longer than the test may take: only the client's cancellation ends the waiting call.
+    process.start(QStringLiteral(ZORVIK_BIN_DIR "/mcp-stuck-server-probe"), { QStringLiteral("20000"), QStringLiteral("20000") });
+    ASSERT_TRUE(process.waitForStarted(5000));
+    for (const QByteArray& line : { initialize, callLine(2, QStringLiteral("waits")),
+                                    QByteArray(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":2}})"),
+                                    callLine(3, QStringLiteral("quick")) })
+        process.write(line + "\n");
+    process.closeWriteChannel();
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(process.exitCode(), 0);
+    QStringList ids;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            ids.append(QString::number(QJsonDocument::fromJson(line).object().value("id").toInt()));
+    }
+    // The cancelled request gets no answer.
+    EXPECT_EQ(ids, (QStringList { "1", "3" }));
 }
 
 TEST(ServerFiles, AFIFOInPlaceOfAnyFileIsRefusedAtOnce)

@@ -1,7 +1,8 @@
-// An MCP server whose tool "stuck" never returns and ignores its cancellation,
-// with short end-of-input limits, for the test that the end of input never
-// waits for the worker without bound. Every other tool answers at once.
-//   mcp-stuck-server-probe
+// An MCP server for the tests of the end of input: its tool "stuck" never
+// returns and ignores its cancellation, "waits" runs until it is cancelled,
+// every other tool answers at once. Exits with 3 when the server reports a
+// worker it had to abandon.
+//   mcp-stuck-server-probe [<drain limit ms> <stop limit ms>]   (default 300 300)
 #include "MCPServer.h"
 
 #include <QJsonArray>
@@ -13,13 +14,18 @@
 
 using namespace zorvik;
 
-int main()
+int main(int argc, char** argv)
 {
+    const int drain = argc == 3 ? std::atoi(argv[1]) : 300;
+    const int stop = argc == 3 ? std::atoi(argv[2]) : 300;
     MCPServer server(MCPServer::Identity { QStringLiteral("probe"), QStringLiteral("1"), QString(), QString() });
-    server.setEndOfInputLimits(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
-    server.setToolsCallHandler([](const QString& name, const std::optional<QJsonObject>&, const CancellationToken&) {
+    server.setEndOfInputLimits(std::chrono::milliseconds(drain), std::chrono::milliseconds(stop));
+    server.setToolsCallHandler([](const QString& name, const std::optional<QJsonObject>&,
+                                  const CancellationToken& cancellation) {
         while (name == QStringLiteral("stuck"))
             std::this_thread::sleep_for(std::chrono::seconds(1));
+        while (name == QStringLiteral("waits") && !cancellation.isCancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return QJsonObject { { QStringLiteral("content"), QJsonArray() } };
     });
     if (!server.serve(0, 1))
