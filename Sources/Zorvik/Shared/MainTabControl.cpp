@@ -204,7 +204,7 @@ QRectF MainTabControl::innerRect(int segment) const
 
 std::optional<int> MainTabControl::segmentAt(QPointF point) const
 {
-    if (width() <= 0 || !QRectF(rect()).contains(point) || point.x() < 0)
+    if (width() <= 0 || point.x() < 0 || point.y() < 0 || point.x() >= width() || point.y() >= height())
         return std::nullopt;
     const int index = int(std::floor(point.x() / (width() / qreal(segmentCount))));
     return std::min(segmentCount - 1, index);
