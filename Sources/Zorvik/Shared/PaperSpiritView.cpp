@@ -9,7 +9,7 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -97,12 +97,10 @@ PaperSpiritView::PaperSpiritView(bool animated, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_NoSystemBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
-    m_loop = new QVariantAnimation(this);
-    m_loop->setStartValue(0.0);
-    m_loop->setEndValue(1.0);
-    m_loop->setDuration(loopMilliseconds);
-    m_loop->setLoopCount(-1);
-    connect(m_loop, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_frames = new QTimer(this);
+    m_frames->setTimerType(Qt::PreciseTimer);
+    m_frames->setInterval(frameMilliseconds);
+    connect(m_frames, &QTimer::timeout, this, [this] { update(); });
 
     connect(&Motion::instance(), &Motion::changed, this, &PaperSpiritView::updateMotion);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &PaperSpiritView::updateMotion);
@@ -116,9 +114,9 @@ void PaperSpiritView::setAnimated(bool animated)
     updateMotion();
 }
 
-bool PaperSpiritView::isLooping() const { return m_loop->state() == QAbstractAnimation::Running; }
+bool PaperSpiritView::isLooping() const { return m_frames->isActive(); }
 
-int PaperSpiritView::loopTime() const { return isLooping() ? m_loop->currentLoopTime() : 0; }
+int PaperSpiritView::loopTime() const { return isLooping() ? int(m_loopClock.elapsed() % loopMilliseconds) : 0; }
 
 void PaperSpiritView::updateMotion()
 {
@@ -128,12 +126,15 @@ void PaperSpiritView::updateMotion()
         && QGuiApplication::applicationState() == Qt::ApplicationActive && isVisible() && handle && handle->isExposed()
         && !top->isMinimized();
     if (mayRun) {
-        if (!isLooping())
-            m_loop->start();
+        if (!isLooping()) {
+            m_loopClock.start();
+            m_frames->start();
+            update();
+        }
         return;
     }
-    if (m_loop->state() != QAbstractAnimation::Stopped) {
-        m_loop->stop();
+    if (isLooping()) {
+        m_frames->stop();
         update();
     }
 }
@@ -148,7 +149,7 @@ QPointF PaperSpiritView::designOrigin() const
 
 void PaperSpiritView::paintEvent(QPaintEvent*)
 {
-    const Pose now = isLooping() ? pose(m_loop->currentValue().toReal()) : Pose{};
+    const Pose now = isLooping() ? pose(loopTime() / qreal(loopMilliseconds)) : Pose{};
     const Colours fill = colours(Theme::isDark(*this));
     const Shapes& s = shapes();
 

@@ -3,12 +3,13 @@
 #include "RecordingIndicator.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
-class QVariantAnimation;
+class QTimer;
 class QWindow;
 
 namespace zorvik {
@@ -28,6 +29,9 @@ public:
         qreal eyeScaleY = 1;       ///< both eyes, about each eye's centre
     };
     static constexpr int loopMilliseconds = 5600;
+    /// The loop repaints at 30 frames a second: its motion is slow (a few
+    /// pixels over 2.8 s even at 200 px), and the rate keeps its cost low.
+    static constexpr int frameMilliseconds = 33;
     static Pose pose(qreal phase);
 
     explicit PaperSpiritView(bool animated = false, QWidget* parent = nullptr);
@@ -71,7 +75,8 @@ private:
     void watchWindow();
 
     bool m_animated = false;
-    QVariantAnimation* m_loop = nullptr;
+    QTimer* m_frames = nullptr;
+    QElapsedTimer m_loopClock;
     QPointer<QWindow> m_watchedWindow;
     QPointer<QWidget> m_watchedTopLevel;
 };
