@@ -2,6 +2,7 @@
 
 #include "PaperSpiritGeometry.h"
 #include "PaperSpiritView.h"
+#include "Theme.h"
 
 #include <QImage>
 #include <QVBoxLayout>
@@ -206,4 +207,24 @@ TEST(PaperSpiritImages, EyesTellTheRecordingState)
 
     const QIcon icon = PaperSpiritView::trayIcon(RecordingIndicator::recording);
     EXPECT_EQ(icon.availableSizes(), (QList<QSize> { { 16, 16 }, { 22, 22 }, { 24, 24 }, { 32, 32 }, { 48, 48 } }));
+}
+
+TEST(PaperSpiritView, TakesTheColoursOfItsAppearanceAtOnce)
+{
+    QWidget window;
+    QPalette light = window.palette();
+    light.setColor(QPalette::Window, QColor(236, 236, 236));
+    window.setPalette(light);
+    auto* view = new PaperSpiritView(false, &window);
+    view->setGeometry(0, 0, 256, 256);
+    window.resize(256, 256);
+    // Sheet, fold and ink at one quarter of the design space.
+    const QPoint sheet(128, 150), fold(175, 69), ink(212, 140);
+    auto colours = [&] {
+        const QImage image = view->grab().toImage();
+        return std::array<QRgb, 3> { image.pixel(sheet), image.pixel(fold), image.pixel(ink) };
+    };
+    EXPECT_EQ(colours(), (std::array<QRgb, 3> { qRgb(252, 248, 239), qRgb(232, 186, 115), qRgb(48, 42, 35) }));
+    Theme::applyDarkAppearance(window);
+    EXPECT_EQ(colours(), (std::array<QRgb, 3> { qRgb(40, 37, 33), qRgb(229, 182, 111), qRgb(248, 241, 228) }));
 }

@@ -14,7 +14,7 @@ class SymbolView;
 /// Adds `view` to `container` pinned to all four edges, `amount` pixels in.
 /// The container gets a grid layout with that margin when it has no layout;
 /// a second view pinned into the same container shares the cell (and the
-/// first call's margin).
+/// first call's margin). A container laid out otherwise is left alone.
 void inset(QWidget* view, QWidget* container, qreal amount);
 
 /// A one-line label in the system font at `size` pixels with `weight` and
