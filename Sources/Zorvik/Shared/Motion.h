@@ -24,7 +24,8 @@ namespace zorvik {
 class Motion : public QObject {
     Q_OBJECT
 public:
-    /// The object that announces changes of the setting (main thread).
+    /// The object that announces changes of the setting. Main thread only, once
+    /// the application object exists (the first call reads the desktop setting).
     static Motion& instance();
 
     /// The kit's timing curve: a cubic Bézier with control points (0.22, 0.8)
