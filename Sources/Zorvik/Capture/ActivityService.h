@@ -2,7 +2,7 @@
 
 #include "ActivityRecording.h"
 #include "AppshotShortcut.h"
-#include "RecordingIndicator.h"
+#include "Shared/RecordingIndicator.h"
 
 #include "ActivityEvent.h"
 #include "ActivityStore.h"
