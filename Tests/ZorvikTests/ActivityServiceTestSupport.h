@@ -66,12 +66,14 @@ protected:
         return *service;
     }
 
-    /// Lets queued writes finish and their results reach the main thread.
+    /// Lets queued writes finish and their results reach the main thread, and
+    /// the writes those results queue in turn (a failed write's span end).
     void settle()
     {
-        service->drainWrites();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        for (int round = 0; round < 3; ++round) {
+            service->drainWrites();
+            QCoreApplication::processEvents();
+        }
     }
 
     /// The records written so far.

@@ -130,13 +130,7 @@ TEST_F(HistoryWritesTest, AFailedEventWriteStopsRecordingAndKeepsItEnabled)
     EXPECT_EQ(scalar("SELECT end_reason FROM capture_spans"), "storageError");
 
     // A pause and resume starts the recorder again and clears the error.
-    sqlite3* repair = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(databasePath()).constData(), &repair, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    sqlite3_busy_timeout(repair, 2000);
-    const int dropped = sqlite3_exec(repair, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(repair);
-    ASSERT_EQ(dropped, SQLITE_OK);
+    RawDatabase(databasePath()).exec("DROP TRIGGER refuse");
     service->togglePause();
     service->togglePause();
     EXPECT_TRUE(recorder->running);
