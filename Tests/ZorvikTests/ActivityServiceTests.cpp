@@ -1,6 +1,9 @@
 #include "ActivityServiceTestSupport.h"
 
+#include "AIResultStore.h"
 #include "L10n.h"
+
+#include <QJsonArray>
 
 #include <QSettings>
 
@@ -282,4 +285,18 @@ TEST_F(ActivityServiceTest, ContentStatusesArePublishedAtMostOnceASecond)
     ASSERT_EQ(reads.size(), 2);
     EXPECT_EQ(reads.first().count, 120);
     EXPECT_EQ(reads.first().flag, true);
+}
+
+TEST_F(ActivityServiceTest, OpeningDropsSavedResultsOfAnotherHistory)
+{
+    const AIConfiguration configuration { AIBackend::cloud, "https://a.example", "m", false, true };
+    AIResultStore(resultsFolder())
+        .save(SavedTimelineNarrative("1-1800", TimelineNarrative { "t", "b", {}, {}, {} }, {}, clock->now(), 99,
+                                     configuration, "en"));
+    makeService();
+    ASSERT_TRUE(waitUntil([this] { return !records(DiagnosticOperation::historyCacheCleanup).isEmpty(); }));
+    EXPECT_EQ(records(DiagnosticOperation::historyCacheCleanup).first().outcome, DiagnosticOutcome::succeeded);
+    QFile file(resultsFolder() + "/results.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(file.readAll()).object().value("timeline").toArray().isEmpty());
 }

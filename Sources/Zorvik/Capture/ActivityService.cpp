@@ -65,12 +65,6 @@ QUrl resolvedDatabaseURL(const std::optional<QUrl>& given)
     return ActivityStore::defaultURL(AppEnvironment::current());
 }
 
-/// The folder of the saved AI results: "AI" beside the database file.
-QString resultsDirectory(const ActivityStore& store)
-{
-    return QFileInfo(store.url().toLocalFile()).absolutePath() + QStringLiteral("/AI");
-}
-
 DiagnosticFailure failureKind(DiagnosticFailure::Kind kind) { return DiagnosticFailure(kind); }
 
 } // namespace
@@ -235,11 +229,12 @@ void ActivityService::openHistory()
                 return;
             }
             // Drop the saved AI results that no longer match this history, off
-            // the main thread; a failure here does not stop the opening.
+            // the main thread (on the store queue, which shut-down drains); a
+            // failure here does not stop the opening.
             std::shared_ptr<ActivityStore> store = result.value();
-            Dispatch::background([guard, opening, log, clock, store] {
+            guard->m_writes.async([guard, opening, log, clock, store] {
                 try {
-                    AIResultStore results(resultsDirectory(*store));
+                    AIResultStore results(aiResultsFolder(*store));
                     results.load(store->historyRevision(), clock->now());
                     log->record(DiagnosticOperation::historyCacheCleanup, DiagnosticOutcome::succeeded);
                 } catch (...) {
@@ -495,6 +490,11 @@ void ActivityService::postHistoryDidChange()
 {
     Q_EMIT historyDidChange();
     HistoryNotifications::post();
+}
+
+QString ActivityService::aiResultsFolder(const ActivityStore& store)
+{
+    return QFileInfo(store.url().toLocalFile()).absolutePath() + QStringLiteral("/AI");
 }
 
 qint64 ActivityService::elapsedMilliseconds(double since) const

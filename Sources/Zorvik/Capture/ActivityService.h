@@ -191,6 +191,8 @@ private:
     void mutateHistory(std::function<void(ActivityStore&)> operation, DiagnosticOperation diagnosticOperation,
                        const QString& failureMessage, std::optional<QString> eventID, bool alwaysInvalidate);
     qint64 elapsedMilliseconds(double since) const;
+    /// The saved AI results: the folder "AI" beside the database file.
+    static QString aiResultsFolder(const ActivityStore& store);
 
     UserDefaults m_defaults;
     DiagnosticLog& m_diagnostics;

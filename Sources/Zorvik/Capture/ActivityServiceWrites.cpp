@@ -16,11 +16,6 @@ namespace zorvik {
 
 namespace {
 
-QString resultsFolder(const ActivityStore& store)
-{
-    return QFileInfo(store.url().toLocalFile()).absolutePath() + QStringLiteral("/AI");
-}
-
 void recordFailure(DiagnosticLog& log, DiagnosticOperation operation, std::exception_ptr error,
                    std::optional<qint64> durationMS = std::nullopt)
 {
@@ -293,7 +288,7 @@ void ActivityService::mutateHistory(std::function<void(ActivityStore&)> operatio
         if (!before || !after || alwaysInvalidate || *after != *before || committedWithoutCleanup) {
             changed = true;
             try {
-                AIResultStore(resultsFolder(*store)).clearActivityDerivedResults();
+                AIResultStore(aiResultsFolder(*store)).clearActivityDerivedResults();
                 log->record(DiagnosticOperation::historyCacheCleanup, DiagnosticOutcome::succeeded);
             } catch (...) {
                 recordFailure(*log, DiagnosticOperation::historyCacheCleanup, std::current_exception());
