@@ -263,9 +263,13 @@ void Motion::setBorderColor(QWidget* widget, const QColor& color, bool animated,
     animation->setEasingCurve(settle());
     animation->setStartValue(previous);
     animation->setEndValue(color);
-    QObject::connect(animation, &QAbstractAnimation::finished, animation, [animation] {
+    QPointer<QWidget> guarded(widget);
+    QObject::connect(animation, &QAbstractAnimation::finished, animation, [animation, guarded, color] {
         animation->setObjectName(QString());
         animation->deleteLater();
+        // Interpolation rounds to 8 bits a channel: end on the exact colour.
+        if (guarded)
+            guarded->setProperty("borderColor", color);
     });
     animation->start();
 }

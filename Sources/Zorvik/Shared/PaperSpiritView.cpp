@@ -1,11 +1,10 @@
 #include "PaperSpiritView.h"
 
+#include "KitAccessibility.h"
 #include "Motion.h"
 #include "PaperSpiritGeometry.h"
 #include "Theme.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QEvent>
@@ -58,25 +57,6 @@ qreal easeInOut(qreal t)
     return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
 }
 
-// The mascot is decoration: hidden from assistive technology.
-class HiddenAccessible final : public QAccessibleWidget {
-public:
-    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("zorvik::PaperSpiritView") && object && object->isWidgetType())
-        return new HiddenAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 void drawEyesClosed(QPainter& painter, const QColor& color)
 {
     QPen pen(color, 32, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -112,11 +92,8 @@ PaperSpiritView::Pose PaperSpiritView::pose(qreal phase)
 
 PaperSpiritView::PaperSpiritView(bool animated, QWidget* parent) : QWidget(parent), m_animated(animated)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // The mascot is decoration.
+    KitAccessibility::hide(*this);
     setAttribute(Qt::WA_NoSystemBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 

@@ -102,6 +102,7 @@ QStringList SymbolIcons::names()
     const QStringList files = QDir(resourceFolder).entryList({ QStringLiteral("*.svg") }, QDir::Files, QDir::Name);
     for (const QString& file : files)
         result.append(file.chopped(4));
+    result.sort();
     return result;
 }
 

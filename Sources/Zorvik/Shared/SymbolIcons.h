@@ -17,6 +17,11 @@ namespace zorvik {
 /// keep their sizes regardless.
 class SymbolIcons {
 public:
+    /// The set's drawings leave a margin inside their square; a symbol shown
+    /// at a type size of n pixels is drawn in a square of n × glyphScale so
+    /// that its strokes span about n pixels.
+    static constexpr qreal glyphScale = 1.25;
+
     /// Every name in the set, sorted.
     static QStringList names();
     static bool contains(const QString& name);
