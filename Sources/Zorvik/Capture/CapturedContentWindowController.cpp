@@ -6,6 +6,8 @@
 #include "Dispatch.h"
 #include "Graphemes.h"
 #include "L10n.h"
+#include "Shared/ElidedLabel.h"
+#include "Shared/SharedViews.h"
 #include "Shared/Theme.h"
 
 #include <QGuiApplication>
@@ -23,23 +25,25 @@ namespace {
 
 const char* const kManualApplicationID = "zorvik.manual";
 
-QLabel* textLabel(const QString& text, qreal pixelSize, QFont::Weight weight, const QColor& color,
+/// One line in the kit's label.
+QLabel* lineLabel(const QString& text, qreal pixelSize, QFont::Weight weight, const QColor& color,
                   const char* objectName)
 {
-    auto* label = new QLabel(text);
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(pixelSize, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    QLabel* line = label(text, pixelSize, weight, color);
+    line->setObjectName(QString::fromLatin1(objectName));
+    return line;
 }
 
 /// A label of 12-pixel text that wraps over as many lines as it needs.
 QLabel* wrappingLabel(const QString& text, const QColor& color, bool selectable, const char* objectName)
 {
-    QLabel* label = textLabel(text, 12, QFont::Normal, color, objectName);
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Theme::font(12));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     if (selectable)
@@ -92,8 +96,8 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
     const QString name = event.context.applicationID == QLatin1String(kManualApplicationID)
         ? L10n::tr(QStringLiteral("Personal note"))
         : event.context.applicationName;
-    stack->addWidget(textLabel(name, 14, QFont::DemiBold, Theme::text(), "applicationLine"));
-    stack->addWidget(textLabel(L10n::date(event.occurredAt, L10n::DateStyle::mediumStyle, L10n::DateStyle::mediumStyle),
+    stack->addWidget(lineLabel(name, 14, QFont::DemiBold, Theme::text(), "applicationLine"));
+    stack->addWidget(lineLabel(L10n::date(event.occurredAt, L10n::DateStyle::mediumStyle, L10n::DateStyle::mediumStyle),
                                12, QFont::Normal, Theme::secondary(), "timeLine"));
     if (event.context.windowTitle)
         stack->addWidget(wrappingLabel(*event.context.windowTitle, Theme::secondary(), true, "windowTitleLine"));
