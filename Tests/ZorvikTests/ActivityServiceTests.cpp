@@ -137,10 +137,10 @@ TEST_F(ActivityServiceTest, IndicatorAndTitleFollowSwitchesTrustAndErrors)
     EXPECT_EQ(service->recordingIndicator(), RecordingIndicator::paused);
     EXPECT_EQ(service->statusTitle(), "Recording is off");
 
-    recorder->onStatusChange(QStringLiteral("Recording on this Mac — app and window changes"));
+    recorder->onStatusChange(QStringLiteral("Recording — app and window changes"));
     service->enable();
     EXPECT_EQ(service->recordingIndicator(), RecordingIndicator::recording);
-    EXPECT_EQ(service->statusTitle(), "Recording on this Mac — app and window changes");
+    EXPECT_EQ(service->statusTitle(), "Recording — app and window changes");
 
     service->togglePause();
     EXPECT_EQ(recorder->stops.last(), CaptureGapReason::paused);
