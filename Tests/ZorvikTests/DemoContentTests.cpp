@@ -2,6 +2,7 @@
 #include "DemoAppshot.h"
 #include "DemoContent.h"
 #include "Graphemes.h"
+#include "L10n.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,31 @@ TEST(DemoAppshot, DrawsTheEditorWindow)
     EXPECT_TRUE(near(image.pixelColor(125, 38 + 17 * 7 + 3), QColor::fromRgbF(0.12f, 0.12f, 0.13f)));
     // A window dot is reddish.
     EXPECT_GT(image.pixelColor(14, 11).red(), 180);
+}
+
+TEST(DemoContent, EveryTextHasItsChineseTranslation)
+{
+    const DayCalendar calendar(kZone);
+    const Instant now = calendar.instant(2026, 6, 17, 12, 0);
+    QStringList texts;
+    for (int daysAgo = 0; daysAgo <= 2; ++daysAgo) {
+        const DayReview review = DemoContent::review(daysAgo, now, calendar);
+        texts << review.eyebrow << review.headline << review.summary;
+        if (daysAgo == 2)
+            texts << review.focusDelta;
+        for (const ReviewHighlight& highlight : review.highlights)
+            texts << highlight.title << highlight.detail;
+        for (const TomorrowSuggestion& suggestion : review.suggestions)
+            texts << suggestion.title << suggestion.detail;
+        for (const ActivityEntry& activity : review.activities)
+            texts << activity.title << activity.detail;
+        for (const TimelineSummary& recap : DemoContent::timelineSummaries(daysAgo, now, calendar))
+            texts << recap.body;
+    }
+    texts << QStringLiteral("%dh %02dm") << QStringLiteral("%dm") << QStringLiteral("%d min")
+          << QStringLiteral("+%dm from yesterday") << QStringLiteral("+%dm from the day before");
+    for (const QString& text : texts)
+        EXPECT_NE(L10n::text(text, AppLanguage::simplifiedChinese), text) << text.toStdString();
+    EXPECT_EQ(L10n::formatIn(AppLanguage::simplifiedChinese, QStringLiteral("%dh %02dm"), { 1, 8 }),
+              QStringLiteral("1 小时 08 分"));
 }
