@@ -12,6 +12,7 @@
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -51,8 +52,18 @@ AppDelegate::AppDelegate(LaunchOptions options, AppServices services, Environmen
         m_environment.exitNow = [](int status) { std::_Exit(status); };
     m_plan = LaunchPlan::make(m_options, onboardingVersion(),
                               m_environment.defaults.boolean(QLatin1String(hasShownInitialPanelKey)).value_or(false));
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+        app->installEventFilter(this);
+    }
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && m_activityInitialized
+        && !m_terminationRequested)
+        applicationShouldTerminate();
+    return QObject::eventFilter(watched, event);
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -94,6 +94,10 @@ public:
 
     QWidget* snapshotWindow() const { return m_snapshotWindow; }
 
+    /// Every quit of the application object, whoever asks for it (the session
+    /// manager at logout too), goes through the guarded shut-down first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     /// Start-up has finished (after the snapshot was scheduled or what opens was opened).
     void started();

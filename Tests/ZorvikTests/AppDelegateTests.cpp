@@ -245,3 +245,18 @@ TEST(AppDelegate, SecondLaunchBringsTheFirstForward)
     demo->applicationDidFinishLaunching();
     EXPECT_TRUE(demo->activityInitialized());
 }
+
+TEST(AppDelegate, AQuitFromElsewhereTakesTheSameShutDown)
+{
+    Harness harness;
+    auto delegate = harness.delegate({ "--demo" });
+    delegate->applicationDidFinishLaunching();
+    harness.journal.calls.clear();
+    // What the session manager's "die" and every QCoreApplication::quit() deliver.
+    QEvent quit(QEvent::Quit);
+    delegate->eventFilter(QCoreApplication::instance(), &quit);
+    delegate->eventFilter(QCoreApplication::instance(), &quit);
+    EXPECT_EQ(harness.journal.calls, (QStringList { "activity.shutdown" }));
+    EXPECT_EQ(harness.operations(), (QStringList { "appStartup", "appShutdown" }));
+    EXPECT_TRUE(delegate->terminationRequested());
+}
