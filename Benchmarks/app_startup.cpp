@@ -166,7 +166,7 @@ int referenceTray(int argc, char** argv, bool stay)
     QApplication::setQuitOnLastWindowClosed(false);
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::white);
-    QSystemTrayIcon tray(QIcon(pixmap));
+    QSystemTrayIcon tray { QIcon(pixmap) };
     tray.show();
     std::fputs("shown\n", stdout);
     std::fflush(stdout);
