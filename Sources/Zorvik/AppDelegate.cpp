@@ -117,6 +117,10 @@ void AppDelegate::applicationDidFinishLaunching()
         setup.preview = m_plan.isPreview;
         setup.defaults = m_environment.defaults;
         setup.diagnostics = m_environment.diagnostics;
+        // A snapshot of real history (--live) runs beside the recording copy: it
+        // reads the history but never starts a recorder of its own, so the
+        // running app stays the only writer.
+        setup.allowsBackgroundWork = !m_options.contains(LaunchOptions::snapshot);
         m_activity = m_services.makeRecording(setup);
     }
     m_activityInitialized = true;
@@ -137,8 +141,20 @@ void AppDelegate::applicationDidFinishLaunching()
     m_updater.start(m_environment.bundle, m_options);
     m_mainMenu = ApplicationMenu::makeMainMenu(m_updater.makeMenuItem(), [this] { requestTermination(); });
 
-    if (PanelControl* panel = panelController())
+    if (PanelControl* panel = panelController()) {
         panel->install();
+        // The panel closes when the app loses the focus and when the screens change.
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationInactive)
+                    dismissPanel();
+            });
+            connect(gui, &QGuiApplication::screenAdded, this, &AppDelegate::dismissPanel);
+            connect(gui, &QGuiApplication::screenRemoved, this, &AppDelegate::dismissPanel);
+            for (QScreen* screen : QGuiApplication::screens())
+                connect(screen, &QScreen::geometryChanged, this, &AppDelegate::dismissPanel);
+        }
+    }
 
     connect(&OnboardingRequests::shared(), &OnboardingRequests::showRequested, this, &AppDelegate::showOnboarding,
             Qt::UniqueConnection);

@@ -36,6 +36,7 @@ struct RecordingSetup {
     bool preview = false;
     UserDefaults defaults = AppEnvironment::current().defaults();
     DiagnosticLog* diagnostics = nullptr;
+    /// False for snapshots: the recorder never starts and nothing is recorded.
     bool allowsBackgroundWork = true;
 };
 

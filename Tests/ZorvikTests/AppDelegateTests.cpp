@@ -81,6 +81,8 @@ struct Harness {
         AppServices services;
         services.makeRecording = [this](const RecordingSetup& setup) {
             journal.calls.append(QStringLiteral("activity.create"));
+            if (!setup.allowsBackgroundWork)
+                journal.calls.append(QStringLiteral("activity.noBackgroundWork"));
             return std::make_unique<JournalRecording>(journal, setup.preview);
         };
         services.makeTimelineSummaries = [this](RecordingControl&) {
@@ -244,6 +246,18 @@ TEST(AppDelegate, SecondLaunchBringsTheFirstForward)
     auto demo = harness.delegate({ "--demo" });
     demo->applicationDidFinishLaunching();
     EXPECT_TRUE(demo->activityInitialized());
+}
+
+TEST(AppDelegate, LiveSnapshotReadsHistoryButNeverRecords)
+{
+    Harness harness;
+    auto delegate = harness.delegate({ "--snapshot", "out.png", "--live" });
+    delegate->applicationDidFinishLaunching();
+    // Real history, yet no recorder, recaps, appshots or login item; the screen is not built here.
+    EXPECT_EQ(harness.journal.calls, (QStringList { "activity.create", "activity.noBackgroundWork", "panel.install" }));
+    EXPECT_FALSE(delegate->activity()->isPreview());
+    EXPECT_EQ(harness.exits, std::vector<int> { 1 });
+    EXPECT_FALSE(harness.defaults.contains(QLatin1String(LaunchAtLogin::defaultAppliedKey)));
 }
 
 TEST(AppDelegate, AQuitFromElsewhereTakesTheSameShutDown)
