@@ -4,6 +4,7 @@
 #include "ApplicationMenu.h"
 #include "DiagnosticLog.h"
 #include "LaunchAtLogin.h"
+#include "Motion.h"
 #include "Onboarding/OnboardingRequests.h"
 #include "Platform/Linux/XdgAutostartLoginItem.h"
 #include "Platform/SessionEndMonitor.h"
@@ -361,6 +362,8 @@ void AppDelegate::finishOnboarding(bool completed, bool openingSettings)
 
 void AppDelegate::runSnapshot(const QString& path, const std::optional<QString>& stateName)
 {
+    // Animated views draw their still end state in a snapshot.
+    Motion::setSnapshotMode(true);
     const SnapshotState state = SnapshotState::resolve(stateName);
     if (state.screen == SnapshotState::Screen::onboarding)
         showOnboardingSnapshot(state);

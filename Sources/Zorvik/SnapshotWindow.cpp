@@ -23,7 +23,6 @@ SnapshotWindow::SnapshotWindow(QWidget* content)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(L10n::format(QStringLiteral("%@ Snapshot"), AppEnvironment::current().displayName()));
-    setProperty(snapshotProperty, true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -9,8 +9,7 @@
 namespace zorvik {
 
 /// The window of a panel snapshot: 432 × 728, frameless, in the top-right
-/// corner of the screen's free area, with rounded corners. It carries the
-/// property "zorvikSnapshot" so that animated views draw their still state.
+/// corner of the screen's free area, with rounded corners.
 class SnapshotWindow : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +18,6 @@ public:
     static constexpr int cornerRadius = 22;
     static constexpr int onboardingWidth = 560;
     static constexpr int onboardingHeight = 600;
-    static constexpr const char* snapshotProperty = "zorvikSnapshot";
 
     /// Takes `content`, which fills the window.
     explicit SnapshotWindow(QWidget* content);
