@@ -1,5 +1,8 @@
 // The real Zorvik program in a temporary home, offscreen.
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,6 +46,8 @@ protected:
 
     QString runtimeDirectory() const { return m_home.path() + QStringLiteral("/run"); }
 
+    QString m_systemBus;
+
     QProcessEnvironment environment() const
     {
         // No session bus, no test-host switch: the app as a user would start it, logging for real.
@@ -53,6 +58,8 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
+        if (!m_systemBus.isEmpty())
+            environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBus);
         return environment;
     }
 
@@ -190,4 +197,39 @@ TEST_F(AppProcessTest, SnapshotOfAScreenNotBuiltFailsNamingIt)
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path));
     }
+}
+
+TEST_F(AppProcessTest, MachineShuttingDownTakesTheSameShutDown)
+{
+    // A private bus stands in for the system bus, with this test as logind on it.
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                QStringLiteral("--address=unix:path=") + m_home.path() + QStringLiteral("/system_bus"),
+                                                QStringLiteral("--print-address") });
+    if (!bus.waitForStarted(5000))
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_TRUE(bus.waitForReadyRead(5000));
+    m_systemBus = QString::fromUtf8(bus.readLine()).trimmed();
+    {
+        QDBusConnection logind = QDBusConnection::connectToBus(m_systemBus, QStringLiteral("fake-logind"));
+        ASSERT_TRUE(logind.isConnected());
+        ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
+
+        QProcess& process = startPrimary();
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                                         QStringLiteral("PrepareForShutdown"));
+        signal << true;
+        // Sent until it arrives: the app subscribes during start-up.
+        EXPECT_TRUE(waitFor([&] {
+            logind.send(signal);
+            return process.waitForFinished(200);
+        }));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(operations().count(QStringLiteral("appShutdown")), 1);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
+    bus.terminate();
+    bus.waitForFinished(5000);
 }
