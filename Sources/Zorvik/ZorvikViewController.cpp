@@ -53,6 +53,8 @@ ZorvikViewController::ZorvikViewController(ActivityService& activity, Diagnostic
       m_calendar(dependencies.calendar.value_or(DayCalendar::system()))
 {
     setObjectName(QStringLiteral("panel-root"));
+    // The panel itself holds the focus when it opens, so no control shows a focus ring until the keyboard moves there.
+    setFocusPolicy(Qt::ClickFocus);
     resize(preferredSize);
     setAttribute(Qt::WA_StyledBackground, false);
 
@@ -115,7 +117,7 @@ ZorvikViewController::ZorvikViewController(ActivityService& activity, Diagnostic
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+    m_scroll->setStyleSheet(QStringLiteral("#panel-scroll, #qt_scrollarea_viewport, #panel-body { background: transparent; }"
                                            "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
                                            "QScrollBar::handle:vertical { background: rgba(255,255,255,60);"
                                            " border-radius: 3px; min-height: 24px; }"
@@ -318,7 +320,7 @@ void ZorvikViewController::openAI()
     case Page::ai: ai.setBackTitle(L10n::tr(QStringLiteral("Back to your day"))); break;
     }
     if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
-        focus->clearFocus();
+        setFocus(Qt::OtherFocusReason);
     ai.prepareToShow();
     showPage(Page::ai, true);
 }
@@ -330,7 +332,7 @@ void ZorvikViewController::showPage(Page target, bool resetScroll)
     if (target != Page::settings)
         m_settings->endShortcutRecording();
     if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
-        focus->clearFocus();
+        setFocus(Qt::OtherFocusReason);
     if (m_chat && m_chat->isComposerFocused())
         m_chat->setComposerFocused(false);
 
@@ -576,6 +578,8 @@ void ZorvikViewController::prepareToOpen()
 void ZorvikViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     m_diagnostics.record(DiagnosticOperation::panelOpen, DiagnosticOutcome::succeeded);
     updateHistoryActivity();
     playEntrance();
