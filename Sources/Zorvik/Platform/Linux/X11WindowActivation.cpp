@@ -35,7 +35,8 @@ void activate(QWidget* window)
     // _NET_ACTIVE_WINDOW with source indication 2 (a pager): the request of a
     // tray click has no input timestamp, and window managers refuse those
     // from applications (source 1) under focus-stealing prevention.
-    const xcb_atom_t active = atom(connection, "_NET_ACTIVE_WINDOW");
+    // Asked of the server once: each lookup is a round trip.
+    static const xcb_atom_t active = atom(connection, "_NET_ACTIVE_WINDOW");
     const xcb_setup_t* setup = xcb_get_setup(connection);
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
     if (active == xcb_atom_t(XCB_ATOM_NONE) || !screens.rem)
