@@ -98,7 +98,7 @@ void panelOpen(benchmark::State& state)
     QTemporaryDir home;
     DiagnosticLog log(home.path() + QStringLiteral("/log"), DiagnosticLog::kDefaultMaxFileBytes,
                       DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system());
-    ActivityService activity(true, UserDefaults(home.path() + QStringLiteral("/defaults.conf")), std::nullopt, log, false);
+    ActivityService activity(true, UserDefaults(home.path() + QStringLiteral("/defaults.conf")), std::nullopt, log, true);
     StatusItemController status(activity, nullptr, log, PanelPages::available());
     status.install();
     const QString trayItem = ownTrayItem();

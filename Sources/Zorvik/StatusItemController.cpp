@@ -61,23 +61,28 @@ void StatusItemController::install()
     });
     rebuildMenu();
 
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // No tray host: the panel still opens from the command line and from a
-        // second launch. Said once per run.
-        m_diagnostics.record(DiagnosticOperation::panelOpen, DiagnosticOutcome::failed, std::nullopt, std::nullopt,
-                             std::nullopt, false, DiagnosticFailure { DiagnosticFailure::Kind::configuration, std::nullopt });
+    // A snapshot copy (the one kind without background work) may run beside
+    // the app: it shows no second tray icon.
+    if (m_activity.allowsBackgroundWork()) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // No tray host: the panel still opens from the command line and
+            // from a second launch. Said once per run.
+            m_diagnostics.record(DiagnosticOperation::panelOpen, DiagnosticOutcome::failed, std::nullopt, std::nullopt,
+                                 std::nullopt, false,
+                                 DiagnosticFailure { DiagnosticFailure::Kind::configuration, std::nullopt });
+        }
+        // Also without a host now: an XEmbed tray that appears later takes the icon.
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setContextMenu(m_menu.get());
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                statusItemClicked(false);
+            else if (reason == QSystemTrayIcon::Context)
+                dismissPanel();
+        });
+        showRecordingState();
+        m_tray->show();
     }
-    // Also without a host now: an XEmbed tray that appears later takes the icon.
-    m_tray = std::make_unique<QSystemTrayIcon>();
-    m_tray->setContextMenu(m_menu.get());
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            statusItemClicked(false);
-        else if (reason == QSystemTrayIcon::Context)
-            dismissPanel();
-    });
-    showRecordingState();
-    m_tray->show();
 
     connect(&m_activity, &ActivityService::didChange, this, [this] {
         showRecordingState();

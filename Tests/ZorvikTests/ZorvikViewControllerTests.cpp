@@ -264,3 +264,36 @@ TEST_F(ZorvikViewControllerTest, ShortcutRecordingEndsWhenSettingsCloseAndOnlyCa
     controller.showPage(Page::chat, false);
     EXPECT_FALSE(settings->recordingShortcut);
 }
+
+TEST_F(ZorvikViewControllerTest, EntranceFadePlaysOnceAndOnlyAfterPreparingToOpen)
+{
+    Motion::setReduceMotionOverride(false);
+    ZorvikViewController& controller = makeRoot(); // shown without prepareToOpen
+    QWidget* header = controller.findChild<QWidget*>(QStringLiteral("main-header"));
+    EXPECT_EQ(Motion::alpha(header), 1);
+
+    controller.hide();
+    controller.prepareToOpen();
+    controller.show();
+    EXPECT_LT(Motion::alpha(header), 1) << "the first opening fades the header in";
+    ASSERT_TRUE(waitUntil([&] { return Motion::alpha(header) == 1; }));
+
+    controller.hide();
+    controller.prepareToOpen();
+    controller.show();
+    EXPECT_EQ(Motion::alpha(header), 1) << "only once";
+}
+
+TEST_F(ZorvikViewControllerTest, EntranceFadeNeverPlaysInPreviewOrUnderReduceMotion)
+{
+    for (const bool preview : { true, false }) {
+        root.reset();
+        service.reset();
+        Motion::setReduceMotionOverride(!preview);
+        ZorvikViewController& controller = makeRoot(preview);
+        controller.hide();
+        controller.prepareToOpen();
+        controller.show();
+        EXPECT_EQ(Motion::alpha(controller.findChild<QWidget*>(QStringLiteral("main-header"))), 1) << preview;
+    }
+}
