@@ -10,6 +10,7 @@
 #include "Motion.h"
 
 #include <QAction>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace zorvik;
@@ -162,4 +163,38 @@ TEST_F(StatusItemControllerTest, TheMenuOpeningClosesThePanel)
     open();
     Q_EMIT status.menu()->aboutToShow();
     EXPECT_FALSE(status.isPanelShown());
+}
+
+TEST_F(StatusItemControllerTest, AClickIntoAnotherWindowOfTheAppClosesThePanel)
+{
+    StatusItemController& status = make();
+    open();
+    QTest::mouseClick(status.panel(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_TRUE(status.isPanelShown()) << "a click inside stays inside";
+
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(status.isPanelShown());
+}
+
+TEST_F(StatusItemControllerTest, TrayIconIsRedrawnOnlyWhenTheIndicatorChanges)
+{
+    makeService(true, false, true);
+    controller = std::make_unique<StatusItemController>(*service, nullptr, log, fakePanelPages(journal, 0));
+    controller->install();
+    ASSERT_NE(controller->trayIcon(), nullptr);
+    const qint64 drawn = controller->trayIcon()->icon().cacheKey();
+    EXPECT_TRUE(controller->trayIcon()->toolTip().endsWith(QLatin1Char('\n') + service->statusTitle()));
+
+    Q_EMIT service->didChange();
+    EXPECT_EQ(controller->trayIcon()->icon().cacheKey(), drawn) << "same indicator, same icon";
+
+    const RecordingIndicator before = service->recordingIndicator();
+    service->enable(); // the fake recorder is trusted: recording starts
+    ASSERT_EQ(service->recordingIndicator(), RecordingIndicator::recording);
+    ASSERT_NE(before, RecordingIndicator::recording);
+    EXPECT_NE(controller->trayIcon()->icon().cacheKey(), drawn);
+    EXPECT_TRUE(controller->trayIcon()->toolTip().endsWith(QLatin1Char('\n') + service->statusTitle()));
 }
