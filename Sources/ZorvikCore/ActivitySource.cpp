@@ -3,6 +3,8 @@
 #include "Graphemes.h"
 #include "Json.h"
 
+#include <QUrl>
+
 namespace zorvik {
 
 namespace {
@@ -105,11 +107,9 @@ std::optional<ActivitySource> ActivitySource::fromURLText(const QString& text)
     return std::nullopt;
 }
 
-std::optional<ActivitySource> ActivitySource::fromURL(const QUrl& url)
+std::optional<ActivitySource> ActivitySource::fromURL(const QString& url)
 {
-    if (!url.isValid())
-        return std::nullopt;
-    return fromURLText(QString::fromUtf8(url.toEncoded()));
+    return fromURLText(url);
 }
 
 std::optional<ActivitySource> ActivitySource::fromReported(const QString& reported)

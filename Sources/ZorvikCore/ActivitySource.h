@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
@@ -19,8 +18,11 @@ public:
     static constexpr qsizetype maximumLength = 2048;
 
     /// A cleaned source from a URL, or nothing when it is not a local file
-    /// or http(s) page, or too long once cleaned.
-    static std::optional<ActivitySource> fromURL(const QUrl& url);
+    /// or http(s) page, or too long once cleaned. The URL comes as the text
+    /// the platform handed over: a QUrl has already lower-cased scheme and
+    /// host and decoded some escapes, which the location keeps as written.
+    /// The text must be a whole URL as it stands (it is not trimmed).
+    static std::optional<ActivitySource> fromURL(const QString& url);
     /// A cleaned source from a location a window reported: an absolute path
     /// or a URL text. Surrounding white space is ignored.
     static std::optional<ActivitySource> fromReported(const QString& reported);

@@ -90,6 +90,20 @@ struct ConnectionGuard {
     sqlite3* release() { return std::exchange(database, nullptr); }
 };
 
+/// SQLite opens and reads the database and its journal files with blocking
+/// calls: a FIFO there would make it wait for a writer for good. Anything but
+/// a regular file at those paths is refused before SQLite sees them.
+void requireRegularDatabaseFiles(const QString& file)
+{
+    for (const char* suffix : { "", "-journal", "-wal", "-shm" }) {
+        try {
+            Files::requireRegularFileIfExists(file + QLatin1String(suffix));
+        } catch (const FileError& error) {
+            throw ActivityStoreError::fileSystem(QStringLiteral("open storage file"), clampedCode(error.code()));
+        }
+    }
+}
+
 } // namespace
 
 ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode)
@@ -101,6 +115,7 @@ ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode)
 
     if (accessMode == AccessMode::readWrite)
         prepareLocation();
+    requireRegularDatabaseFiles(m_url.toLocalFile());
 
     const QByteArray path = QFile::encodeName(m_url.toLocalFile());
     const int flags = accessMode == AccessMode::readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX

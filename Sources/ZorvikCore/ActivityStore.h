@@ -98,7 +98,13 @@ public:
     /// Where the image of an event id lies, or nothing for an id that may not
     /// name a file. The file need not exist.
     std::optional<QUrl> appshotImageURL(const QString& id) const;
-    /// The stored image bytes, or nothing for an unusable id or a missing file.
+    /// The largest image file read back: 32 MiB. Stored images are JPEGs of at
+    /// most 2,560 pixels a side; even uncompressed, 2,560 × 2,560 RGB is
+    /// 19.7 MB, so no real image comes near it.
+    static constexpr qint64 maximumAppshotImageBytes = 32 * 1024 * 1024;
+    /// The stored image bytes, or nothing for an unusable id, a missing file or
+    /// a file over maximumAppshotImageBytes (checked before reading). Anything
+    /// but a regular file there fails with a fileSystem error.
     std::optional<QByteArray> appshotImage(const QString& id) const;
 
     // Reading; allowed in both modes.

@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 
@@ -210,8 +211,11 @@ std::optional<QByteArray> ActivityStore::appshotImage(const QString& id) const
     if (!location)
         return std::nullopt;
     try {
-        return Files::readIfExists(location->toLocalFile());
+        return Files::readIfExists(location->toLocalFile(), maximumAppshotImageBytes);
     } catch (const FileError& error) {
+        // No stored image is that large: such a file is no appshot image.
+        if (error.code() == EFBIG)
+            return std::nullopt;
         throw ActivityStoreError::fileSystem(QStringLiteral("read appshot image"), error.code());
     }
 }

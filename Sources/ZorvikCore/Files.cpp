@@ -97,31 +97,70 @@ void writeAtomically(const QString& path, const QByteArray& data)
     }
 }
 
-std::optional<QByteArray> readIfExists(const QString& path)
+namespace {
+
+/// The error for a path that exists but is not a regular file.
+int notRegularFileCode(mode_t mode)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
+} // namespace
+
+std::optional<QByteArray> readIfExists(const QString& path, qint64 limit)
+{
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer. It has no
+    // effect on regular files, the only kind read past the fstat below.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
         throw FileError(QStringLiteral("open file"), errno, path);
     }
+    const auto fail = [&](const char* operation, int code) {
+        ::close(fd);
+        throw FileError(QString::fromLatin1(operation), code, path);
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        fail("read file", errno);
+    if (!S_ISREG(info.st_mode))
+        fail("open file", notRegularFileCode(info.st_mode));
+    if (limit >= 0 && info.st_size > limit)
+        fail("read file", EFBIG);
+
     QByteArray result;
+    if (limit >= 0 && info.st_size > 0)
+        result.reserve(qsizetype(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const int code = errno;
-            ::close(fd);
-            throw FileError(QStringLiteral("read file"), code, path);
+            fail("read file", errno);
         }
         if (got == 0)
             break;
+        // The file may grow while it is read.
+        if (limit >= 0 && result.size() + got > limit)
+            fail("read file", EFBIG);
         result.append(buffer, got);
     }
     ::close(fd);
     return result;
+}
+
+void requireRegularFileIfExists(const QString& path)
+{
+    struct stat info {};
+    if (::stat(native(path).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw FileError(QStringLiteral("inspect file"), errno, path);
+    }
+    if (!S_ISREG(info.st_mode))
+        throw FileError(QStringLiteral("open file"), notRegularFileCode(info.st_mode), path);
 }
 
 void removeIfExists(const QString& path)

@@ -25,8 +25,22 @@ void ensureDirectory(const QString& path, bool tighten = false);
 /// failure the temporary file is removed and FileError is thrown.
 void writeAtomically(const QString& path, const QByteArray& data);
 
-/// Reads a whole file; absent when it does not exist. Throws FileError on other failures.
-std::optional<QByteArray> readIfExists(const QString& path);
+/// No limit for readIfExists.
+inline constexpr qint64 unlimited = -1;
+
+/// Reads a whole regular file; absent when it does not exist. The file is
+/// opened without blocking and must be a regular file (a FIFO, device, socket
+/// or folder in its place is refused before any read, so nothing can make the
+/// caller wait for a writer). With a `limit` (bytes), a larger file is refused
+/// before it is read and reading never keeps more than `limit` bytes.
+/// Throws FileError on every other failure: EISDIR for a folder, EINVAL for
+/// another non-regular file, EFBIG for a file over the limit.
+std::optional<QByteArray> readIfExists(const QString& path, qint64 limit = unlimited);
+
+/// Throws FileError (EISDIR or EINVAL, as readIfExists) when something other
+/// than a regular file exists at `path`; a missing path or a regular file
+/// passes. Never opens the path, so it cannot block.
+void requireRegularFileIfExists(const QString& path);
 
 /// Removes a file; a missing file is not an error. Throws FileError otherwise.
 void removeIfExists(const QString& path);

@@ -40,6 +40,22 @@ QString render(const QString& format, const QVariantList& arguments)
             position = format.mid(j, k - j).toInt() - 1;
             j = k + 1;
         }
+        // Optional zero flag and field width, as in "%02d".
+        bool zeroPadded = false;
+        if (j < n && format.at(j) == QLatin1Char('0')) {
+            zeroPadded = true;
+            ++j;
+        }
+        int width = 0;
+        {
+            qsizetype w = j;
+            while (w < n && format.at(w).isDigit())
+                ++w;
+            if (w > j) {
+                width = format.mid(j, w - j).toInt();
+                j = w;
+            }
+        }
         // Optional precision ".N".
         int precision = -1;
         if (j < n && format.at(j) == QLatin1Char('.')) {
@@ -68,7 +84,15 @@ QString render(const QString& format, const QVariantList& arguments)
         case 'd':
         case 'i':
         case 'u':
-            out.append(argument.isValid() ? integerText(argument) : QString());
+            if (argument.isValid()) {
+                QString text = integerText(argument);
+                if (text.size() < width) {
+                    const bool negative = text.startsWith(QLatin1Char('-'));
+                    const QString fill(width - text.size(), zeroPadded ? QLatin1Char('0') : QLatin1Char(' '));
+                    text = zeroPadded ? text.insert(negative ? 1 : 0, fill) : fill + text;
+                }
+                out.append(text);
+            }
             break;
         case 'f':
         case 'g':

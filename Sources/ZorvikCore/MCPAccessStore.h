@@ -24,18 +24,14 @@ struct MCPAccessStore {
 
     /// The stored access. A missing file reads as access off with a fresh
     /// random revision (nothing is written). Any other read failure, a file
-    /// over the size cap included, throws FileError; a malformed document
+    /// over the size cap or anything but a regular file included, throws
+    /// FileError; a malformed document
     /// throws JsonDecodeError.
     MCPAccess load() const;
     /// Tightens the MCP folder to 0700 (creating it when missing) and replaces
     /// the file atomically (0600 before any byte) with a new revision.
     /// Throws FileError.
     void save(bool enabled, bool includeAppContent) const;
-
-    /// Reads at most `limit` bytes of a file; absent when it does not exist.
-    /// A larger file throws FileError("read", EFBIG). Shared with the
-    /// last-client file.
-    static std::optional<QByteArray> readCapped(const QString& path, qint64 limit);
 };
 
 } // namespace zorvik

@@ -41,7 +41,7 @@ void MCPClientBeaconStore::record(const QString& client, Instant at) const
 std::optional<MCPClientBeacon> MCPClientBeaconStore::load() const
 {
     try {
-        const std::optional<QByteArray> bytes = MCPAccessStore::readCapped(url, MCPAccessStore::maximumFileSize);
+        const std::optional<QByteArray> bytes = Files::readIfExists(url, MCPAccessStore::maximumFileSize);
         if (!bytes)
             return std::nullopt;
         return MCPClientBeacon::decode(*bytes);

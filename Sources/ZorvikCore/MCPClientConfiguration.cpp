@@ -1,12 +1,36 @@
 #include "MCPClientConfiguration.h"
 
+#include "BundleInfo.h"
 #include "PrettyJson.h"
 #include "Prompts/MCPPrompts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 
 namespace zorvik {
+
+QUrl MCPClientConfiguration::installedHelperURL()
+{
+    return installedHelperURL(BundleInfo::executableDirectory());
+}
+
+QUrl MCPClientConfiguration::installedHelperURL(const QString& programFolder)
+{
+    const QString folder = QDir(programFolder).absolutePath();
+    const QString name = QStringLiteral("ZorvikMCP");
+    const QStringList candidates { folder + QLatin1Char('/') + name,
+                                   folder + QStringLiteral("/../bin/") + name,
+                                   folder + QStringLiteral("/bin/") + name };
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return QUrl::fromLocalFile(QDir::cleanPath(candidate));
+    }
+    return QUrl::fromLocalFile(QDir::cleanPath(candidates.first()));
+}
 
 QString MCPClientConfiguration::serverName() const
 {

@@ -11,12 +11,21 @@ namespace zorvik {
 /// The entry with which an agent client starts the MCP server, in the two
 /// forms clients use: a JSON object under "mcpServers" and a TOML table under
 /// "mcp_servers". The helper is the installed ZorvikMCP executable (on Linux
-/// the program beside Zorvik in the same bin folder); whoever builds the
-/// configuration passes its location. Nothing here checks that it exists.
+/// the program beside Zorvik in the same bin folder, found by
+/// installedHelperURL); the snippets themselves check nothing.
 class MCPClientConfiguration {
 public:
     MCPClientConfiguration(QUrl helperURL, AppEnvironment environment)
         : m_helperURL(std::move(helperURL)), m_environment(environment) {}
+
+    /// The ZorvikMCP that belongs to the running program: the first executable
+    /// file of <folder>/ZorvikMCP (installed programs share one bin folder, and
+    /// so do the programs of a build tree in build/bin), <folder>/../bin/ZorvikMCP
+    /// and <folder>/bin/ZorvikMCP, where <folder> holds the running program.
+    /// When none exists, the first of them.
+    static QUrl installedHelperURL();
+    /// The same search from `programFolder`.
+    static QUrl installedHelperURL(const QString& programFolder);
 
     const QUrl& helperURL() const { return m_helperURL; }
     const AppEnvironment& environment() const { return m_environment; }

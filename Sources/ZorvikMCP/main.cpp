@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "L10n.h"
 #include "MCPAccessStore.h"
 #include "MCPClientBeaconStore.h"
 #include "MCPHistoryTools.h"
@@ -15,7 +16,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace zorvik;
 
@@ -34,13 +38,18 @@ const char* const usage =
 
 const char* const invalidArguments = "Use ZorvikMCP [--environment development|production]. Run --help for details.";
 
-int fail(const QByteArray& description)
+int fail(const QString& description)
 {
-    const QByteArray line = "ZorvikMCP: " + description + "\n";
+    const QByteArray line = "ZorvikMCP: " + description.toUtf8() + "\n";
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
     return 1;
 }
+
+/// Standard error carries only the program's own failure line, and Qt's
+/// messages (an image plug-in's complaints, for example) may quote the data
+/// they were about: they are dropped.
+void dropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 } // namespace
 
@@ -67,10 +76,11 @@ int main(int argc, char** argv)
             environment = AppEnvironment(*flavor);
     }
     if (!environment)
-        return fail(invalidArguments);
+        return fail(L10n::tr(QString::fromUtf8(invalidArguments)));
 
     // A broken output pipe must end in a failed write, not in a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    qInstallMessageHandler(dropQtMessage);
     QCoreApplication application(argc, argv);
 
     const QString storageRoot = environment->storageRoot();
@@ -92,6 +102,18 @@ int main(int argc, char** argv)
             // The last-client file is a courtesy to the app; the handshake goes on without it.
         }
     });
-    server.serve(0, 1);
+    // From here on nothing of the program's goes to standard error. Libraries
+    // that write there themselves (libpng's default error handler does) write
+    // to /dev/null instead.
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, 2);
+        ::close(null);
+    }
+    if (!server.serve(0, 1)) {
+        // A call ignored its cancellation past the end-of-input limits and its
+        // thread still uses the objects above: end without destroying them.
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "AppshotImage.h"
 
 #include "Appshot.h"
+#include "QtMessageCapture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -47,6 +48,9 @@ QString AppshotImage::mimeType() const
 
 std::optional<AppshotImage> AppshotImage::fitting(const QByteArray& stored)
 {
+    // Decoders report damaged data as warnings while still giving an image:
+    // any complaint during the decode makes the image unusable.
+    QtMessageCapture complaints;
     QByteArray bytes = stored; // shared, not copied
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -64,7 +68,7 @@ std::optional<AppshotImage> AppshotImage::fitting(const QByteArray& stored)
     if (isJPEG && withinLimits) {
         // Decoded once so that damaged bytes are never passed on as an image.
         const QImage image = reader.read();
-        if (image.isNull())
+        if (image.isNull() || complaints.caught() > 0)
             return std::nullopt;
         return AppshotImage(stored, size.width(), size.height());
     }
@@ -74,7 +78,7 @@ std::optional<AppshotImage> AppshotImage::fitting(const QByteArray& stored)
     reader.setAutoTransform(true);
     reader.setScaledSize(thumbnailSize(size));
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull() || complaints.caught() > 0)
         return std::nullopt;
     if (image.hasAlphaChannel())
         image = image.convertToFormat(QImage::Format_RGB32);

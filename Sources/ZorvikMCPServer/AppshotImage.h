@@ -19,8 +19,10 @@ public:
     /// The stored bytes are decoded first. A JPEG within both limits is passed
     /// on byte for byte; anything else that decodes (a larger JPEG, another
     /// format) becomes a JPEG thumbnail within the limits. Bytes that do not
-    /// decode, a JPEG cut off before its end marker, or a thumbnail that stays
-    /// over the byte limit give nothing.
+    /// decode cleanly (the decoder warns about damaged data while it fills the
+    /// gaps, or refuses the image), a JPEG cut off before its end marker, or a
+    /// thumbnail that stays over the byte limit give nothing; the decoder's
+    /// complaints are caught, never passed to the message handler.
     static std::optional<AppshotImage> fitting(const QByteArray& stored);
 
     const QByteArray& data() const { return m_data; }

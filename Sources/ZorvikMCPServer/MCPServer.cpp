@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -20,6 +22,161 @@ bool isValidID(const QJsonValue& id)
 {
     return id.isString() || id.isDouble();
 }
+
+/// Finds the "id" member of a JSON-RPC request while the bytes of a line go
+/// past, keeping only that member's text (at most maximumScannedIDSize bytes),
+/// so that a line too large to keep can still be answered under its id.
+/// Only a member of the top-level object counts; the last one wins.
+class RequestIDScanner {
+public:
+    void feed(const char* data, qsizetype size)
+    {
+        for (qsizetype index = 0; index < size && m_state != State::finished; ++index)
+            step(data[index]);
+    }
+
+    /// The id found: a string or a number, else null.
+    QJsonValue id() const
+    {
+        if (m_found.isEmpty())
+            return QJsonValue::Null;
+        const QJsonDocument document = QJsonDocument::fromJson("[" + m_found + "]");
+        const QJsonValue value = document.array().at(0);
+        return isValidID(value) ? value : QJsonValue(QJsonValue::Null);
+    }
+
+private:
+    enum class State { start, key, keyText, colon, value, text, scalar, nested, comma, finished };
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void keep(char c)
+    {
+        if (!m_capturing)
+            return;
+        if (m_value.size() >= MCPServer::maximumScannedIDSize)
+            m_capturing = false;
+        else
+            m_value += c;
+    }
+
+    void endValue(State next)
+    {
+        if (m_capturing)
+            m_found = m_value;
+        m_capturing = false;
+        m_value.clear();
+        m_state = next;
+    }
+
+    void step(char c)
+    {
+        switch (m_state) {
+        case State::start:
+            if (c == '{')
+                m_state = State::key;
+            else if (!isSpace(c))
+                m_state = State::finished;
+            return;
+        case State::key:
+            if (c == '"') {
+                m_key.clear();
+                m_state = State::keyText;
+            } else if (!isSpace(c)) {
+                m_state = State::finished;
+            }
+            return;
+        case State::keyText:
+            if (m_escape) {
+                m_escape = false;
+            } else if (c == '\\') {
+                m_escape = true;
+            } else if (c == '"') {
+                m_state = State::colon;
+                return;
+            }
+            // Only whether the key is exactly "id" matters.
+            if (m_key.size() < 3)
+                m_key += c;
+            return;
+        case State::colon:
+            if (c == ':')
+                m_state = State::value;
+            else if (!isSpace(c))
+                m_state = State::finished;
+            return;
+        case State::value:
+            if (isSpace(c))
+                return;
+            m_capturing = m_key == "id";
+            m_value.clear();
+            if (c == '"') {
+                keep(c);
+                m_state = State::text;
+            } else if (c == '{' || c == '[') {
+                m_capturing = false;
+                m_depth = 1;
+                m_inText = false;
+                m_state = State::nested;
+            } else {
+                keep(c);
+                m_state = State::scalar;
+            }
+            return;
+        case State::text:
+            keep(c);
+            if (m_escape)
+                m_escape = false;
+            else if (c == '\\')
+                m_escape = true;
+            else if (c == '"')
+                endValue(State::comma);
+            return;
+        case State::scalar:
+            if (c == ',')
+                endValue(State::key);
+            else if (c == '}')
+                endValue(State::finished);
+            else if (isSpace(c))
+                endValue(State::comma);
+            else
+                keep(c);
+            return;
+        case State::nested:
+            if (m_inText) {
+                if (m_escape)
+                    m_escape = false;
+                else if (c == '\\')
+                    m_escape = true;
+                else if (c == '"')
+                    m_inText = false;
+            } else if (c == '"') {
+                m_inText = true;
+            } else if (c == '{' || c == '[') {
+                ++m_depth;
+            } else if ((c == '}' || c == ']') && --m_depth == 0) {
+                m_state = State::comma;
+            }
+            return;
+        case State::comma:
+            if (c == ',')
+                m_state = State::key;
+            else if (!isSpace(c))
+                m_state = State::finished;
+            return;
+        case State::finished: return;
+        }
+    }
+
+    State m_state = State::start;
+    bool m_escape = false;
+    bool m_inText = false;
+    qint64 m_depth = 0;
+    QByteArray m_key;
+    bool m_capturing = false;
+    QByteArray m_value;
+    QByteArray m_found;
+};
 
 } // namespace
 
@@ -76,13 +233,18 @@ void MCPServer::writeMessage(const QJsonValue& message)
     }
 }
 
-void MCPServer::serve(int inputFD, int outputFD)
+bool MCPServer::serve(int inputFD, int outputFD)
 {
     m_outputFD = outputFD;
     std::thread worker([this] { workerLoop(); });
 
     QByteArray pending;
-    bool discarding = false;
+    // Set while the rest of a line over the size limit goes past.
+    std::optional<RequestIDScanner> oversized;
+    const auto refuseOversized = [&] {
+        writeMessage(errorResponse(oversized->id(), invalidRequest, QStringLiteral("Message too large")));
+        oversized.reset();
+    };
     char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(inputFD, buffer, sizeof buffer);
@@ -95,37 +257,57 @@ void MCPServer::serve(int inputFD, int outputFD)
             const char* start = buffer + offset;
             const void* found = memchr(start, '\n', size_t(count - offset));
             const qsizetype length = found ? static_cast<const char*>(found) - start : count - offset;
-            if (!discarding) {
-                if (pending.size() + length > maximumLineSize) {
-                    discarding = true;
-                    pending.clear();
-                    writeMessage(errorResponse(QJsonValue::Null, invalidRequest, QStringLiteral("Message too large")));
-                } else {
-                    pending.append(start, length);
-                }
+            if (!oversized && pending.size() + length > maximumLineSize) {
+                oversized.emplace();
+                oversized->feed(pending.constData(), pending.size());
+                pending = QByteArray();
             }
+            if (oversized)
+                oversized->feed(start, length);
+            else
+                pending.append(start, length);
             offset += length;
             if (found) {
                 ++offset;
-                if (!discarding)
+                if (oversized)
+                    refuseOversized();
+                else
                     handleLine(std::exchange(pending, QByteArray()));
-                discarding = false;
             }
         }
     }
     // A last line without its line break still counts.
-    if (!discarding && !pending.isEmpty())
+    if (oversized)
+        refuseOversized();
+    else if (!pending.isEmpty())
         handleLine(std::exchange(pending, QByteArray()));
 
-    {
-        std::lock_guard guard(m_stateLock);
+    return finishAfterEndOfInput(worker);
+}
+
+bool MCPServer::finishAfterEndOfInput(std::thread& worker)
+{
+    std::unique_lock lock(m_stateLock);
+    m_inputEnded = true;
+    m_wake.notify_all();
+    const bool drained = m_progress.wait_for(lock, m_drainLimit, [this] { return m_workerStopped; });
+    if (!drained) {
+        // The calls left are cancelled: their answers are dropped, as for a client's cancellation.
         m_stopping = true;
         for (auto& entry : m_active)
             entry.second.second.cancel();
         m_queue.clear();
+        m_wake.notify_all();
+        m_progress.notify_all();
+        if (!m_progress.wait_for(lock, m_stopLimit, [this] { return m_workerStopped; })) {
+            lock.unlock();
+            worker.detach();
+            return false;
+        }
     }
-    m_wake.notify_all();
+    lock.unlock();
     worker.join();
+    return true;
 }
 
 void MCPServer::handleLine(QByteArray line)
@@ -297,7 +479,9 @@ MCPServer::Outcome MCPServer::handleRequest(const QString& method, const QJsonVa
 void MCPServer::enqueue(Job job)
 {
     {
-        std::lock_guard guard(m_stateLock);
+        std::unique_lock lock(m_stateLock);
+        // Back-pressure: no more input is read while the queue is full.
+        m_progress.wait(lock, [this] { return m_queue.size() < maximumQueuedCalls || m_workerStopped; });
         job.sequence = ++m_nextSequence;
         m_active.emplace(job.key, std::make_pair(job.sequence, job.cancellation));
         m_queue.push_back(std::move(job));
@@ -311,11 +495,15 @@ void MCPServer::workerLoop()
         Job job;
         {
             std::unique_lock lock(m_stateLock);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
+            m_wake.wait(lock, [this] { return m_stopping || m_inputEnded || !m_queue.empty(); });
+            if (m_stopping || m_queue.empty()) {
+                m_workerStopped = true;
+                m_progress.notify_all();
                 return;
+            }
             job = std::move(m_queue.front());
             m_queue.pop_front();
+            m_progress.notify_all();
         }
         QJsonObject response;
         try {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace zorvik {
@@ -27,6 +29,15 @@ namespace zorvik {
 /// initialized and cancelled notifications; -32601 for every other method.
 /// The calling thread reads input while one worker thread runs tool calls;
 /// one lock serialises output. Only requests get answers.
+///
+/// Bounds: a line over `maximumLineSize` is answered with -32600 under the
+/// request's id when a scan of the line finds it (the scan keeps only the id,
+/// never the line), null otherwise. The reader stops reading while
+/// `maximumQueuedCalls` calls wait for the worker, so a client that does not
+/// read its answers cannot make the server queue without end. When input
+/// ends, the calls already read still run and are answered: they get
+/// `endOfInputDrainLimit` together, then the rest are cancelled (no answer)
+/// and the worker gets `endOfInputStopLimit` to return.
 class MCPServer {
 public:
     struct Identity {
@@ -45,6 +56,15 @@ public:
 
     /// Input lines longer than this are refused and skipped.
     static constexpr qsizetype maximumLineSize = 4 * 1024 * 1024;
+    /// Tool calls waiting for the worker before the reader pauses: with lines
+    /// of at most 4 MiB, at most 32 MiB of requests wait.
+    static constexpr size_t maximumQueuedCalls = 8;
+    /// The longest request id text an oversized line's scan keeps.
+    static constexpr qsizetype maximumScannedIDSize = 1024;
+    /// Time the calls read before the end of input get to finish together.
+    static constexpr std::chrono::milliseconds endOfInputDrainLimit { 30000 };
+    /// Time a cancelled call then gets to return.
+    static constexpr std::chrono::milliseconds endOfInputStopLimit { 5000 };
     /// Newest first; a client asking for another revision gets the newest.
     static const QStringList supportedProtocolVersions;
 
@@ -57,9 +77,19 @@ public:
     void setToolsListHandler(ToolsListHandler handler) { m_toolsList = std::move(handler); }
     void setToolsCallHandler(ToolsCallHandler handler) { m_toolsCall = std::move(handler); }
 
-    /// Serves until `inputFD` ends (or fails). Tool calls still running then are
-    /// cancelled and their answers dropped; returns once the worker has stopped.
-    void serve(int inputFD, int outputFD);
+    /// Time limits of the end of input (the constants above unless set; for tests).
+    void setEndOfInputLimits(std::chrono::milliseconds drain, std::chrono::milliseconds stop)
+    {
+        m_drainLimit = drain;
+        m_stopLimit = stop;
+    }
+
+    /// Serves until `inputFD` ends (or fails), then answers the calls already
+    /// read within the end-of-input limits. True once the worker has stopped.
+    /// False when a call ignored its cancellation past the limits: its worker
+    /// thread is left running and still uses this object, so the caller must
+    /// end the process at once without destroying anything (std::_Exit).
+    bool serve(int inputFD, int outputFD);
 
 private:
     struct Batch;
@@ -90,6 +120,7 @@ private:
     void handleNotification(const QString& method, const QJsonValue& params);
     void enqueue(Job job);
     void workerLoop();
+    bool finishAfterEndOfInput(std::thread& worker);
     void finish(const Job& job, QJsonObject response);
     void writeMessage(const QJsonValue& message);
 
@@ -109,12 +140,21 @@ private:
     /// Read and written by the reading thread only.
     bool m_initialized = false;
 
+    std::chrono::milliseconds m_drainLimit = endOfInputDrainLimit;
+    std::chrono::milliseconds m_stopLimit = endOfInputStopLimit;
+
     std::mutex m_stateLock;
+    /// The worker waits here for calls; the reader for room in the queue and,
+    /// after the end of input, for the worker to become idle or stop.
     std::condition_variable m_wake;
+    std::condition_variable m_progress;
     std::deque<Job> m_queue;
+    bool m_inputEnded = false;
     bool m_stopping = false;
+    bool m_workerStopped = false;
     /// Queued or running calls by request id. A call's token is cancelled only
-    /// by the client or by the end of input; either way its answer is dropped.
+    /// by the client or when the end-of-input drain limit passes; either way
+    /// its answer is dropped.
     std::multimap<QString, std::pair<quint64, CancellationToken>> m_active;
     quint64 m_nextSequence = 0;
 };

@@ -1,6 +1,7 @@
 #include "GalleryRegistry.h"
 
 #include "L10n.h"
+#include "Motion.h"
 #include "SnapshotRenderer.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     const QString out = arguments.at(1);
     const QStringList only = arguments.mid(2);
     SnapshotRenderer::pinFonts();
+    Motion::setSnapshotMode(true);
 
     const QString language = L10n::locale();
     int failures = 0;

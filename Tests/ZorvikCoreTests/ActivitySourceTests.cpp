@@ -83,21 +83,31 @@ TEST(ActivitySource, ReportedLocationsAreCleanedOrRefused)
     }
 }
 
-TEST(ActivitySource, ParsedUrlsFollowTheSameRules)
+TEST(ActivitySource, UrlTextsKeepSchemeHostPortAndPathAsWritten)
 {
-    const std::optional<ActivitySource> local = ActivitySource::fromURL(QUrl::fromLocalFile("/tmp/a b/"));
-    ASSERT_TRUE(local);
-    EXPECT_EQ(local->kind(), ActivitySource::Kind::file);
-    EXPECT_EQ(local->location(), QStringLiteral("/tmp/a b"));
-
-    const std::optional<ActivitySource> web
-        = ActivitySource::fromURL(QUrl("https://me:pw@example.com/path?session=1#top"));
-    ASSERT_TRUE(web);
-    EXPECT_EQ(web->location(), QStringLiteral("https://example.com/path"));
-
-    EXPECT_FALSE(ActivitySource::fromURL(QUrl()));
-    EXPECT_FALSE(ActivitySource::fromURL(QUrl("relative/path")));
-    EXPECT_FALSE(ActivitySource::fromURL(QUrl("mailto:a@b.c")));
+    using Kind = ActivitySource::Kind;
+    const QList<SourceCase> cases = {
+        { "https://me:pw@Example.COM:8080/a%20b/%7Euser/%41?session=1#top", Kind::web,
+          "https://Example.COM:8080/a%20b/%7Euser/%41" },
+        { "HTTP://WWW.Example.org/Path/", Kind::web, "HTTP://WWW.Example.org/Path/" },
+        { "file:///tmp/a%20b/", Kind::file, "/tmp/a b" },
+        { "file://localhost/tmp/%7Ex", Kind::file, "/tmp/~x" },
+        // A URL is taken as it stands: never as a path, never trimmed.
+        { "/tmp/report.txt", std::nullopt, {} },
+        { " https://example.com/", std::nullopt, {} },
+        { "relative/path", std::nullopt, {} },
+        { "mailto:a@b.c", std::nullopt, {} },
+        { "", std::nullopt, {} },
+    };
+    for (const SourceCase& c : cases) {
+        const std::optional<ActivitySource> source = ActivitySource::fromURL(c.reported);
+        const std::string label = c.reported.toStdString();
+        ASSERT_EQ(source.has_value(), c.kind.has_value()) << label;
+        if (!source)
+            continue;
+        EXPECT_EQ(source->kind(), *c.kind) << label;
+        EXPECT_EQ(source->location(), c.location) << label;
+    }
 }
 
 TEST(ActivitySource, JsonChecksOnlyTheShape)

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 using namespace zorvik;
 using namespace zorvik::test;
 
@@ -137,6 +139,44 @@ TEST(ActivityStore, ReadOnlyOpeningNeedsAnInitialisedFile)
     error = storeError([&] { ActivityStore store(QUrl::fromLocalFile(path), Mode::readOnly); });
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, ActivityStoreError::database("read history revision", SQLITE_DONE));
+}
+
+TEST(ActivityStore, OpeningRefusesAnythingButRegularFilesWithoutWaiting)
+{
+    struct Case {
+        const char* name;
+        const char* fifoSuffix; // the database file itself or one of its journals
+        Mode mode;
+    };
+    const Case cases[] = {
+        { "database read-only", "", Mode::readOnly },
+        { "database read-write", "", Mode::readWrite },
+        { "rollback journal read-only", "-journal", Mode::readOnly },
+        { "write-ahead log read-write", "-wal", Mode::readWrite },
+        { "shared memory read-only", "-shm", Mode::readOnly },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("activity.sqlite");
+        if (*c.fifoSuffix)
+            ActivityStore(QUrl::fromLocalFile(path), Mode::readWrite);
+        const QString fifo = path + QLatin1String(c.fifoSuffix);
+        ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        std::optional<ActivityStoreError> error;
+        EXPECT_TRUE(finishesWithin(5, { fifo }, [&] {
+            error = storeError([&] { ActivityStore store(QUrl::fromLocalFile(path), c.mode); });
+        }));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, ActivityStoreError::fileSystem("open storage file", EINVAL));
+    }
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("activity.sqlite");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const auto error = storeError([&] { ActivityStore store(QUrl::fromLocalFile(folder), Mode::readOnly); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, ActivityStoreError::fileSystem("open storage file", EISDIR));
 }
 
 TEST(ActivityStore, ReadOnlyStoreRefusesEveryWriteAndStillReads)

@@ -1,5 +1,6 @@
 #include "ActivityStoreTestSupport.h"
 #include "DayCalendar.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zorvik;
 using namespace zorvik::test;
@@ -145,6 +148,25 @@ TEST_F(ActivityStoreWriting, AppshotImageIsStoredPrivatelyUnderItsID)
     EXPECT_TRUE(store.event("NoImage").has_value());
     EXPECT_FALSE(store.appshotImage("NoImage").has_value());
     EXPECT_FALSE(store.appshotImage("../activity").has_value());
+}
+
+TEST_F(ActivityStoreWriting, AppshotImagesAreReadBackOnlyWithinTheirBound)
+{
+    store.appendAppshot(appshotEvent("Large", 800, 600), QByteArray("\xFF\xD8\xFF\xD9", 4));
+    const QString image = appshots() + "/Large.jpg";
+    // Sparse files of the bound and one byte more: the larger is no image and is never read.
+    ASSERT_EQ(::truncate(QFile::encodeName(image).constData(), ActivityStore::maximumAppshotImageBytes), 0);
+    EXPECT_EQ(store.appshotImage("Large")->size(), ActivityStore::maximumAppshotImageBytes);
+    ASSERT_EQ(::truncate(QFile::encodeName(image).constData(), ActivityStore::maximumAppshotImageBytes + 1), 0);
+    EXPECT_FALSE(store.appshotImage("Large").has_value());
+
+    // Anything but a regular file there is a read failure, at once.
+    QFile::remove(image);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(image).constData(), 0600), 0);
+    std::optional<ActivityStoreError> error;
+    EXPECT_TRUE(finishesWithin(5, { image }, [&] { error = storeError([&] { store.appshotImage("Large"); }); }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, ActivityStoreError::fileSystem("read appshot image", EINVAL));
 }
 
 TEST_F(ActivityStoreWriting, UnusableAppshotsAreRefusedBeforeAnyFileIsTouched)

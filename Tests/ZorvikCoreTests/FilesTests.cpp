@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace zorvik;
@@ -91,6 +93,56 @@ TEST(Files, ReadRemoveAndSafeNames)
     EXPECT_FALSE(Files::isSafeFileName(QString("a") + QChar(0)));
     EXPECT_TRUE(Files::isSafeFileName("E621E1F8-C36C-495A-93FC-0C247A3E6E5F.jpg"));
     EXPECT_THROW(Files::childPath(dir.path(), ".."), FileError);
+}
+
+TEST(Files, ReadsOnlyRegularFilesWithoutWaitingAndWithinTheirLimit)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString device = dir.filePath("device");
+    ASSERT_EQ(::symlink("/dev/null", device.toLocal8Bit().constData()), 0);
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString atLimit = dir.filePath("at-limit");
+    Files::writeAtomically(atLimit, QByteArray(1000, 'a'));
+    const QString overLimit = dir.filePath("over-limit");
+    Files::writeAtomically(overLimit, QByteArray(1001, 'a'));
+    // A sparse gigabyte: refused by its size before a byte is read.
+    const QString sparse = dir.filePath("sparse");
+    Files::writeAtomically(sparse, QByteArray());
+    ASSERT_EQ(::truncate(sparse.toLocal8Bit().constData(), off_t(1) << 30), 0);
+
+    struct Case {
+        QString path;
+        int code; // 0: read
+    };
+    const QList<Case> cases {
+        { fifo, EINVAL }, { device, EINVAL }, { folder, EISDIR }, { atLimit, 0 }, { overLimit, EFBIG }, { sparse, EFBIG },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        int code = -1;
+        std::optional<QByteArray> bytes;
+        EXPECT_TRUE(test::finishesWithin(5, { fifo }, [&] {
+            try {
+                bytes = Files::readIfExists(c.path, 1000);
+                code = 0;
+            } catch (const FileError& error) {
+                code = error.code();
+            }
+        }));
+        EXPECT_EQ(code, c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(bytes, QByteArray(1000, 'a'));
+        }
+    }
+    // Without a limit a regular file is read whole; the checks of the path stay.
+    EXPECT_EQ(Files::readIfExists(overLimit), QByteArray(1001, 'a'));
+    EXPECT_THROW(Files::requireRegularFileIfExists(fifo), FileError);
+    EXPECT_THROW(Files::requireRegularFileIfExists(folder), FileError);
+    EXPECT_NO_THROW(Files::requireRegularFileIfExists(atLimit));
+    EXPECT_NO_THROW(Files::requireRegularFileIfExists(dir.filePath("none")));
 }
 
 } // namespace

@@ -144,6 +144,9 @@ TEST(L10n, FormatsFillPlaceholdersInBothLanguages)
         { *chinese.lookup("%.1f%% done"), { 42.25 }, "已完成 42.2%" },
         { "%ld of %lld", { qint64(1), qint64(2) }, "1 of 2" },
         { "%@ and %@", { "a" }, "a and " },
+        { "%dh %02dm", { 1, 8 }, "1h 08m" },
+        { "%dh %02dm", { 3, 42 }, "3h 42m" },
+        { "[%3d|%03d]", { -4, -4 }, "[ -4|-04]" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatString::render(c.format, c.arguments), c.expected) << c.format.toStdString();

@@ -51,6 +51,12 @@ TEST(MaskingSettingsStore, loadTurnsEveryFileIntoAValue)
         EXPECT_EQ(store.load().personalData, c.personalData) << c.content.constData();
     }
 
+    // Over the size cap, a valid document reads as unreadable.
+    Files::writeAtomically(store.url, R"({"personalData":false})" + QByteArray(64 * 1024, ' '));
+    EXPECT_EQ(store.load(), RedactionOptions(true));
+    Files::writeAtomically(store.url, R"({"personalData":false})" + QByteArray(64 * 1024 - 22, ' '));
+    EXPECT_EQ(store.load(), RedactionOptions(false));
+
     // A file that exists but cannot be read masks the most. The tests run as
     // root, for whom mode 000 is no obstacle, so a folder stands in its place.
     Files::removeIfExists(store.url);

@@ -4,9 +4,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
+#include <unistd.h>
 
 namespace zorvik::test {
 
@@ -48,4 +53,26 @@ inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000
     return done();
 }
 
+/// Runs `work` on another thread and waits at most `seconds` for it. When it
+/// is still running then (blocked on one of the FIFOs), each FIFO is opened for
+/// writing and closed again, which ends a read waiting on it, and the result is
+/// false. True when `work` returned in time.
+inline bool finishesWithin(int seconds, const QStringList& fifos, const std::function<void()>& work)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const QString& fifo : fifos) {
+            const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    return false;
+}
+
 } // namespace zorvik::test
+

@@ -1,7 +1,11 @@
 #include "AppshotImage.h"
 #include "AppshotTestImages.h"
+#include "QtMessageCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace zorvik;
 using namespace zorvik::test;
@@ -72,4 +76,62 @@ TEST(AppshotImage, BytesThatDoNotDecodeGiveNoImage)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(AppshotImage::fitting(c.bytes));
     }
+}
+
+TEST(AppshotImage, BytesTheDecoderComplainsAboutGiveNoImage)
+{
+    const QByteArray small = jpeg(1568, 980);
+    const QByteArray large = jpeg(2560, 1600);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    } cases[] = {
+        { "bytes flipped inside an image passed on as stored", withFlippedBytes(small), QSize(1568, 980) },
+        { "cut in half, end marker appended", truncatedWithEndMarker(small), QSize(1568, 980) },
+        { "large image with bytes flipped", withFlippedBytes(large), QSize(2560, 1600) },
+        { "large image cut in half, end marker appended", truncatedWithEndMarker(large), QSize(2560, 1600) },
+        { "JPEG over the decoder's allocation limit", jpegClaimingSize(60000, 60000), QSize(60000, 60000) },
+        { "PNG claiming more pixels than it holds", pngClaimingSize(20000, 20000), QSize(20000, 20000) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // What a plain decode makes of the bytes: an image of the full size, with complaints.
+            QtMessageCapture complaints;
+            const std::optional<DecodedImage> decoded = decode(c.bytes);
+            if (c.size.width() < 10000) {
+                ASSERT_TRUE(decoded);
+                EXPECT_EQ(decoded->size, c.size);
+            }
+            EXPECT_GT(complaints.caught(), 0);
+        }
+        QtMessageCapture outside;
+        EXPECT_FALSE(AppshotImage::fitting(c.bytes));
+        // The fitting catches the complaints itself.
+        EXPECT_EQ(outside.caught(), 0);
+    }
+}
+
+TEST(AppshotImage, MessageCaptureCatchesOnlyItsOwnThreadsWarnings)
+{
+    static std::atomic<int> passedOn { 0 };
+    passedOn = 0;
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++passedOn; });
+    {
+        QtMessageCapture outer;
+        qWarning("caught by the outer capture");
+        {
+            QtMessageCapture inner;
+            qCritical("caught by the inner capture");
+            EXPECT_EQ(inner.caught(), 1);
+        }
+        qDebug("debug messages go on");
+        std::thread([] { qWarning("another thread's warning goes on"); }).join();
+        EXPECT_EQ(outer.caught(), 1);
+    }
+    qWarning("after the capture: passed on");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(passedOn.load(), 3);
 }

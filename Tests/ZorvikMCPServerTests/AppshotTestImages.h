@@ -52,6 +52,65 @@ inline QByteArray jpeg(int width, int height, qsizetype minimumBytes = 0)
     return bytes;
 }
 
+/// Bytes flipped in the middle of the image data: the decoder warns and fills in.
+inline QByteArray withFlippedBytes(QByteArray bytes)
+{
+    for (int k = 0; k < 8; ++k) {
+        const qsizetype at = bytes.size() / 2 + k * 97;
+        bytes[at] = char(uchar(bytes.at(at)) ^ 0xFF);
+    }
+    return bytes;
+}
+
+/// The first half of the bytes with an end-of-image marker appended.
+inline QByteArray truncatedWithEndMarker(const QByteArray& bytes)
+{
+    return bytes.left(bytes.size() / 2) + QByteArray("\xFF\xD9", 2);
+}
+
+inline quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+/// A small JPEG whose frame header claims `width` × `height` pixels: even
+/// decoded at an eighth of its size it is over the decoder's allocation
+/// limit, which refuses it with a warning.
+inline QByteArray jpegClaimingSize(int width, int height)
+{
+    QByteArray bytes = encoded(patternImage(16, 16), "JPEG");
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        return {};
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height & 0xFF);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width & 0xFF);
+    return bytes;
+}
+
+/// A small PNG whose header claims `width` × `height` pixels: its decoder
+/// gives up for want of image data (or refuses it at full size).
+inline QByteArray pngClaimingSize(int width, int height)
+{
+    QByteArray bytes = encoded(patternImage(16, 16), "PNG", -1);
+    // Signature (8), then the IHDR chunk: length (4), "IHDR", width, height, 5 more bytes, CRC.
+    const auto put = [&](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, quint32(width));
+    put(20, quint32(height));
+    put(29, crc32(bytes.mid(12, 17)));
+    return bytes;
+}
+
 struct DecodedImage {
     QByteArray format;
     QSize size;

@@ -17,7 +17,7 @@ RedactionOptions MaskingSettingsStore::load() const
 {
     std::optional<QByteArray> bytes;
     try {
-        bytes = Files::readIfExists(url);
+        bytes = Files::readIfExists(url, maximumFileSize);
     } catch (const FileError&) {
         return RedactionOptions(true);
     }

@@ -1,0 +1,9 @@
+#include "UnavailableActivityRecorder.h"
+
+#include "RecorderError.h"
+
+namespace zorvik {
+
+void UnavailableActivityRecorder::start() { throw RecorderError(RecorderError::Case::permissionsRequired); }
+
+} // namespace zorvik

@@ -1,0 +1,253 @@
+#include "DemoContent.h"
+
+#include "L10n.h"
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+
+namespace zorvik {
+
+namespace {
+
+enum class Variant { today, yesterday, earlier };
+
+Variant variantOf(int daysAgo)
+{
+    if (daysAgo == 1)
+        return Variant::yesterday;
+    if (daysAgo >= 2)
+        return Variant::earlier;
+    return Variant::today;
+}
+
+struct HighlightRow {
+    const char* id;
+    const char* title;
+    const char* detail;
+    const char* symbol;
+};
+
+struct SuggestionRow {
+    const char* id;
+    const char* title;
+    const char* detail;
+    int minutes;
+};
+
+struct ActivityRow {
+    int hour;
+    int minute;
+    const char* title;
+    const char* detail;
+    const char* symbol;
+    int durationMinutes;
+};
+
+struct VariantTable {
+    const char* eyebrow;
+    const char* headline;
+    const char* summary;
+    int focusHours;
+    int focusMinutes;
+    const char* deltaFormat; // with deltaMinutes; a plain text when deltaMinutes is 0
+    int deltaMinutes;
+    std::array<HighlightRow, 3> highlights;
+    std::array<SuggestionRow, 2> suggestions;
+    std::array<ActivityRow, 5> activities;
+    std::array<const char*, 3> bodies;
+};
+
+const VariantTable& table(Variant variant)
+{
+    static const VariantTable today {
+        "A little more clarity",
+        "Small steps. Real progress.",
+        "You shaped Zorvik\u2019s first screen and found a calmer way to tell the day\u2019s story. A focused morning "
+        "gave the idea something you can see.",
+        3, 42, "+%dm from yesterday", 34,
+        { { { "today-panel", "The first panel took shape", "A small home for today and tomorrow.", "macwindow" },
+            { "today-design", "Found a calmer visual rhythm", "Warm accents, quiet cards, room to read.", "paintpalette" },
+            { "today-story", "Made the story easier to read", "A useful recap in just a few sentences.",
+              "text.alignleft" } } },
+        { { { "today-review", "Try it with a real day in mind", "Check whether the recap feels useful.", 25 },
+            { "today-refine", "Polish the little interactions", "Explore dates, details, and quiet states.", 45 } } },
+        { { { 9, 12, "Started with a small plan", "Text Editor \u00b7 Today\u2019s priorities", "checklist", 12 },
+            { 9, 35, "Explored the look and feel", "Firefox \u00b7 Native desktop inspiration", "safari", 52 },
+            { 10, 45, "Built the first Zorvik panel", "Builder \u00b7 The daily overview", "hammer", 78 },
+            { 14, 10, "Refined the small details", "Builder \u00b7 Spacing and interactions", "slider.horizontal.3", 43 },
+            { 15, 20, "Read it with fresh eyes", "Text Editor \u00b7 Review and next steps", "text.book.closed", 37 } } },
+        { "You read the daily review with fresh eyes and saved notes for the next pass. The focus was making the recap "
+          "useful and tomorrow\u2019s priorities easy to find.",
+          "You built the first Zorvik panel in Builder, then compared it with the product notes. The daily overview "
+          "gained its first working layout and a clearer story.",
+          "You explored native desktop interfaces in Firefox and collected ideas in Text Editor. The references helped "
+          "settle the spacing, warm accents, and quieter visual rhythm." },
+    };
+    static const VariantTable yesterday {
+        "Finding the right shape",
+        "Less, but a little better.",
+        "You gave Zorvik a clearer direction and made room for what matters. A few good decisions turned a loose idea "
+        "into a simple plan.",
+        3, 8, "+%dm from the day before", 32,
+        { { { "yesterday-direction", "A clearer direction", "A quiet daily review, one click away.", "sparkles" },
+            { "yesterday-inspiration", "Found a visual starting point", "Native controls and a warmer palette.",
+              "paintpalette" },
+            { "yesterday-scope", "Kept the first step small", "Start with the panel and its story.",
+              "checkmark.circle" } } },
+        { { { "yesterday-prototype", "Give the panel a first shape", "Build the summary and tomorrow sections.", 45 },
+            { "yesterday-copy", "Write a day worth remembering", "Try a short, useful example review.", 20 } } },
+        { { { 9, 20, "Made space for the idea", "Text Editor \u00b7 Product thoughts", "note.text", 28 },
+            { 10, 5, "Explored a few references", "Firefox \u00b7 Visual inspiration", "safari", 46 },
+            { 11, 10, "Defined the daily experience", "Text Editor \u00b7 A simpler flow", "square.and.pencil", 54 },
+            { 14, 15, "Chose a starting point", "Image Viewer \u00b7 Interface sketches", "rectangle.on.rectangle", 35 },
+            { 15, 30, "Set up the next day", "Text Editor \u00b7 Three small priorities", "checklist", 25 } } },
+        { "You reviewed the interface sketches and saved three small priorities for tomorrow. The next step was to give "
+          "the panel its first working shape.",
+          "You brought the product notes together around a quiet daily review. The summary and tomorrow sections "
+          "became the starting point for the first prototype.",
+          "You explored native desktop interfaces and collected visual references. Warm accents and a simpler layout "
+          "gave the idea a clearer direction." },
+    };
+    static const VariantTable earlier {
+        "A promising beginning",
+        "An idea found its footing.",
+        "You explored a gentler way to look back on the day. The idea for Zorvik began to take shape through notes, "
+        "sketches, and a little curiosity.",
+        2, 36, "A steady start", 0,
+        { { { "earlier-idea", "Named the little idea", "Zorvik: a moment to look back.", "sun.max" },
+            { "earlier-purpose", "Found its everyday purpose", "Remember the day. Start tomorrow well.", "lightbulb" },
+            { "earlier-privacy", "Made privacy a priority", "A personal space that stays on your computer.",
+              "lock.shield" } } },
+        { { { "earlier-flow", "Sketch the everyday moment", "What should the first click feel like?", 25 },
+            { "earlier-references", "Collect a few visual references", "Look for calm, compact desktop interfaces.",
+              20 } } },
+        { { { 9, 45, "Caught the first idea", "Text Editor \u00b7 A better daily reflection", "note.text", 24 },
+            { 10, 30, "Looked around with curiosity", "Firefox \u00b7 Daily review tools", "safari", 41 },
+            { 11, 35, "Explored the small moments", "Text Editor \u00b7 Everyday use cases", "square.and.pencil", 38 },
+            { 14, 20, "Sketched a quieter approach", "Image Viewer \u00b7 Early concepts", "pencil.and.outline", 31 },
+            { 16, 10, "Saved the useful thoughts", "Text Editor \u00b7 First principles", "bookmark", 22 } } },
+        { "You saved the first principles in Text Editor and reviewed the early sketches. Keeping personal activity on "
+          "your computer became part of the plan.",
+          "You explored everyday moments that a daily review could help remember. Notes and early sketches turned the "
+          "idea into a simple flow.",
+          "You looked at daily review tools and gathered a few references. The idea began to take shape as a small, "
+          "quiet place to reflect." },
+    };
+    switch (variant) {
+    case Variant::yesterday: return yesterday;
+    case Variant::earlier: return earlier;
+    case Variant::today: break;
+    }
+    return today;
+}
+
+QString tr(const char* text) { return L10n::tr(QString::fromUtf8(text)); }
+
+QString hoursAndMinutes(int hours, int minutes) { return L10n::format(QStringLiteral("%dh %02dm"), hours, minutes); }
+
+QString duration(int minutes)
+{
+    if (minutes >= 60)
+        return hoursAndMinutes(minutes / 60, minutes % 60);
+    return L10n::format(QStringLiteral("%dm"), minutes);
+}
+
+/// The instant at `hour`:`minute` on the day that starts at `dayStart`; the day's start when there is none.
+Instant clockTime(Instant dayStart, int hour, int minute, const DayCalendar& calendar)
+{
+    const DayCalendar::Components day = calendar.components(dayStart);
+    const Instant instant = calendar.instant(day.year, day.month, day.day, hour, minute);
+    return std::isfinite(instant) ? instant : dayStart;
+}
+
+struct RecapRow {
+    int hour;
+    int minute;
+    int activity;
+};
+constexpr std::array<RecapRow, 3> kRecaps { { { 15, 0, 4 }, { 10, 30, 2 }, { 9, 30, 1 } } };
+
+} // namespace
+
+ActivityContext DemoContent::Application::context() const
+{
+    ActivityContext context;
+    context.applicationID = id;
+    context.applicationName = name;
+    return context;
+}
+
+DemoContent::Application DemoContent::textEditor() { return { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor") }; }
+DemoContent::Application DemoContent::firefox() { return { QStringLiteral("firefox"), QStringLiteral("Firefox") }; }
+DemoContent::Application DemoContent::builder() { return { QStringLiteral("org.gnome.Builder"), QStringLiteral("Builder") }; }
+DemoContent::Application DemoContent::imageViewer() { return { QStringLiteral("org.gnome.eog"), QStringLiteral("Image Viewer") }; }
+DemoContent::Application DemoContent::musicPlayer() { return { QStringLiteral("org.gnome.Rhythmbox3"), QStringLiteral("Rhythmbox") }; }
+
+DayReview DemoContent::review(int daysAgo) { return review(daysAgo, Clock::system()->now(), DayCalendar::system()); }
+
+DayReview DemoContent::review(int daysAgo, Instant now, const DayCalendar& calendar)
+{
+    const Variant variant = variantOf(daysAgo);
+    const VariantTable& rows = table(variant);
+
+    DayReview review;
+    const Instant today = calendar.startOfDay(now);
+    const Instant date = calendar.startOfDay(now, -std::clamp(daysAgo, 0, 2));
+    review.date = std::isfinite(date) ? date : today;
+    review.eyebrow = tr(rows.eyebrow);
+    review.headline = tr(rows.headline);
+    review.summary = tr(rows.summary);
+    review.focusTime = hoursAndMinutes(rows.focusHours, rows.focusMinutes);
+    review.focusDelta = rows.deltaMinutes > 0 ? L10n::format(QString::fromUtf8(rows.deltaFormat), rows.deltaMinutes)
+                                              : tr(rows.deltaFormat);
+    for (const HighlightRow& row : rows.highlights)
+        review.highlights.append({ QString::fromUtf8(row.id), tr(row.title), tr(row.detail), QString::fromUtf8(row.symbol) });
+    for (const SuggestionRow& row : rows.suggestions)
+        review.suggestions.append({ QString::fromUtf8(row.id), tr(row.title), tr(row.detail),
+                                    L10n::format(QStringLiteral("%d min"), row.minutes) });
+    const QString zone = calendar.timeZoneID();
+    for (const ActivityRow& row : rows.activities) {
+        const Instant at = clockTime(review.date, row.hour, row.minute, calendar);
+        review.activities.append({ L10n::date(at, L10n::DateStyle::none, L10n::DateStyle::shortStyle, zone),
+                                   tr(row.title), tr(row.detail), QString::fromUtf8(row.symbol),
+                                   duration(row.durationMinutes) });
+    }
+    return review;
+}
+
+QList<TimelineSummary> DemoContent::timelineSummaries(int daysAgo)
+{
+    return timelineSummaries(daysAgo, Clock::system()->now(), DayCalendar::system());
+}
+
+QList<TimelineSummary> DemoContent::timelineSummaries(int daysAgo, Instant now, const DayCalendar& calendar)
+{
+    const DayReview day = review(daysAgo, now, calendar);
+    const VariantTable& rows = table(variantOf(daysAgo));
+    const std::array<QList<Application>, 3> todayApplications { { { textEditor(), builder() },
+                                                                  { builder(), textEditor() },
+                                                                  { firefox(), textEditor() } } };
+    const std::array<QList<Application>, 3> otherApplications { { { textEditor(), imageViewer() },
+                                                                  { textEditor(), imageViewer() },
+                                                                  { firefox(), textEditor() } } };
+    QList<TimelineSummary> summaries;
+    for (int index = 0; index < int(kRecaps.size()); ++index) {
+        const RecapRow& recap = kRecaps[size_t(index)];
+        const ActivityEntry& activity = day.activities.at(recap.activity);
+        TimelineSummary summary;
+        summary.id = QStringLiteral("demo-%1-%2").arg(daysAgo).arg(index);
+        summary.startedAt = clockTime(day.date, recap.hour, recap.minute, calendar);
+        summary.endedAt = summary.startedAt + 1800;
+        summary.title = activity.title;
+        summary.body = tr(rows.bodies[size_t(index)]);
+        for (const Application& application : (daysAgo == 0 ? todayApplications : otherApplications)[size_t(index)])
+            summary.applications.append(application.context());
+        summary.isInProgress = false;
+        summary.details = activity.detail + QStringLiteral("\n\n") + day.summary;
+        summaries.append(summary);
+    }
+    return summaries;
+}
+
+} // namespace zorvik

@@ -1,0 +1,295 @@
+#include "PaperSpiritView.h"
+
+#include "KitAccessibility.h"
+#include "Motion.h"
+#include "PaperSpiritGeometry.h"
+#include "Theme.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace zorvik {
+
+namespace {
+
+struct Shapes {
+    QPainterPath paper = PaperSpiritGeometry::paper();
+    QPainterPath fold = PaperSpiritGeometry::fold();
+    QPainterPath ink = PaperSpiritGeometry::ink();
+    QPainterPath leftEye = PaperSpiritGeometry::leftEye();
+    QPainterPath rightEye = PaperSpiritGeometry::rightEye();
+};
+
+// Built once per process; painting shares them.
+const Shapes& shapes()
+{
+    static const Shapes built;
+    return built;
+}
+
+QColor rgb255(int r, int g, int b) { return QColor(r, g, b); }
+
+struct Colours {
+    QColor paper, fold, ink;
+};
+
+Colours colours(bool dark)
+{
+    if (dark)
+        return { rgb255(40, 37, 33), rgb255(229, 182, 111), rgb255(248, 241, 228) };
+    return { rgb255(252, 248, 239), rgb255(232, 186, 115), rgb255(48, 42, 35) };
+}
+
+// The standard ease-in-ease-out timing of the original loop.
+qreal easeInOut(qreal t)
+{
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        return c;
+    }();
+    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+void drawEyesClosed(QPainter& painter, const QColor& color)
+{
+    QPen pen(color, 32, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath bars;
+    for (const QPainterPath* eye : { &shapes().leftEye, &shapes().rightEye }) {
+        const QPointF c = eye->boundingRect().center();
+        bars.moveTo(c.x() - 18, c.y());
+        bars.lineTo(c.x() + 18, c.y());
+    }
+    painter.drawPath(bars);
+}
+
+} // namespace
+
+PaperSpiritView::Pose PaperSpiritView::pose(qreal phase)
+{
+    phase = phase - std::floor(phase);
+    Pose result;
+    const qreal swing = phase < 0.5 ? easeInOut(phase / 0.5) : 1.0 - easeInOut((phase - 0.5) / 0.5);
+    result.floatY = -14.0 * swing;
+    result.rotationDegrees = -1.0 * swing;
+    const qreal closeStart = 4.1 / 5.6, closed = 0.75, openEnd = 4.32 / 5.6;
+    if (phase <= closeStart || phase >= openEnd)
+        result.eyeScaleY = 1.0;
+    else if (phase <= closed)
+        result.eyeScaleY = 1.0 + (0.08 - 1.0) * (phase - closeStart) / (closed - closeStart);
+    else
+        result.eyeScaleY = 0.08 + (1.0 - 0.08) * (phase - closed) / (openEnd - closed);
+    return result;
+}
+
+PaperSpiritView::PaperSpiritView(bool animated, QWidget* parent) : QWidget(parent), m_animated(animated)
+{
+    // The mascot is decoration.
+    KitAccessibility::hide(*this);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+
+    m_frames = new QTimer(this);
+    m_frames->setTimerType(Qt::PreciseTimer);
+    m_frames->setInterval(frameMilliseconds);
+    connect(m_frames, &QTimer::timeout, this, [this] { update(); });
+
+    connect(&Motion::instance(), &Motion::changed, this, &PaperSpiritView::updateMotion);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &PaperSpiritView::updateMotion);
+}
+
+PaperSpiritView::~PaperSpiritView() = default;
+
+void PaperSpiritView::setAnimated(bool animated)
+{
+    m_animated = animated;
+    updateMotion();
+}
+
+bool PaperSpiritView::isLooping() const { return m_frames->isActive(); }
+
+int PaperSpiritView::loopTime() const { return isLooping() ? int(m_loopClock.elapsed() % loopMilliseconds) : 0; }
+
+void PaperSpiritView::updateMotion()
+{
+    const QWidget* top = window();
+    const QWindow* handle = top ? top->windowHandle() : nullptr;
+    const bool mayRun = m_animated && Motion::allowsMotion()
+        && QGuiApplication::applicationState() == Qt::ApplicationActive && isVisible() && handle && handle->isExposed()
+        && !top->isMinimized();
+    if (mayRun) {
+        if (!isLooping()) {
+            m_loopClock.start();
+            m_frames->start();
+            update();
+        }
+        return;
+    }
+    if (isLooping()) {
+        m_frames->stop();
+        update();
+    }
+}
+
+qreal PaperSpiritView::designScale() const { return std::min(width(), height()) / PaperSpiritGeometry::designSize; }
+
+QPointF PaperSpiritView::designOrigin() const
+{
+    const qreal side = designScale() * PaperSpiritGeometry::designSize;
+    return { (width() - side) / 2.0, (height() - side) / 2.0 };
+}
+
+void PaperSpiritView::paintEvent(QPaintEvent*)
+{
+    const Pose now = isLooping() ? pose(loopTime() / qreal(loopMilliseconds)) : Pose{};
+    const Colours fill = colours(Theme::isDark(*this));
+    const Shapes& s = shapes();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.translate(designOrigin());
+    painter.scale(designScale(), designScale());
+    // The spirit: float and rock about the design space's centre.
+    painter.translate(0, now.floatY);
+    painter.translate(512, 512);
+    painter.rotate(now.rotationDegrees);
+    painter.translate(-512, -512);
+
+    painter.setBrush(fill.paper);
+    painter.drawPath(s.paper);
+    painter.setBrush(fill.fold);
+    painter.drawPath(s.fold);
+    painter.setBrush(fill.ink);
+    painter.drawPath(s.ink);
+    for (const QPainterPath* eye : { &s.leftEye, &s.rightEye }) {
+        const QPointF centre = eye->boundingRect().center();
+        painter.save();
+        painter.translate(centre);
+        painter.scale(1.0, now.eyeScaleY);
+        painter.translate(-centre);
+        painter.drawPath(*eye);
+        painter.restore();
+    }
+}
+
+void PaperSpiritView::watchWindow()
+{
+    QWidget* top = window();
+    if (m_watchedTopLevel != top) {
+        if (m_watchedTopLevel)
+            m_watchedTopLevel->removeEventFilter(this);
+        m_watchedTopLevel = top;
+        if (top && top != this)
+            top->installEventFilter(this);
+    }
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (m_watchedWindow != handle) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+}
+
+void PaperSpiritView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+    updateMotion();
+}
+
+void PaperSpiritView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateMotion();
+}
+
+void PaperSpiritView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    if (event->type() == QEvent::ParentChange) {
+        watchWindow();
+        updateMotion();
+    }
+}
+
+bool PaperSpiritView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Re-evaluate after the window has handled the change.
+        QMetaObject::invokeMethod(this, &PaperSpiritView::updateMotion, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QImage PaperSpiritView::menuBarImage(RecordingIndicator indicator, QSize size, const QColor& color, qreal devicePixelRatio)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage image(QSize(std::lround(size.width() * ratio), std::lround(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size.width() / 744.0, size.height() / 700.0);
+    painter.translate(-140, -160);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(shapes().ink);
+    switch (indicator) {
+    case RecordingIndicator::recording:
+        painter.drawPath(shapes().leftEye);
+        painter.drawPath(shapes().rightEye);
+        break;
+    case RecordingIndicator::paused:
+        drawEyesClosed(painter, color);
+        break;
+    case RecordingIndicator::unavailable:
+        break;
+    }
+    return image;
+}
+
+QImage PaperSpiritView::trayImage(RecordingIndicator indicator, int side, qreal devicePixelRatio)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage image(QSize(std::lround(side * ratio), std::lround(side * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    // The 20 × 19 drawing, as wide as the square and centred vertically.
+    const QSize drawing(side, std::max(1, int(std::lround(side * 19.0 / 20.0))));
+    const QImage art = menuBarImage(indicator, drawing, Theme::text(), ratio);
+    QPainter painter(&image);
+    painter.drawImage(QPointF(0, (side - drawing.height()) / 2.0), art);
+    return image;
+}
+
+QIcon PaperSpiritView::trayIcon(RecordingIndicator indicator)
+{
+    QIcon icon;
+    for (const int side : { 16, 22, 24, 32, 48 })
+        icon.addPixmap(QPixmap::fromImage(trayImage(indicator, side)));
+    return icon;
+}
+
+} // namespace zorvik

@@ -1,0 +1,65 @@
+// Zorvik: the tray app. Reads the command line, makes the application object and runs it.
+
+#include "AppDelegate.h"
+#include "AppEnvironment.h"
+#include "AppServices.h"
+#include "BundleInfo.h"
+#include "DiagnosticLog.h"
+#include "LaunchOptions.h"
+#include "Platform/AccessibilityTrust.h"
+#include "SnapshotRenderer.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace zorvik;
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    const LaunchOptions options(arguments);
+
+    const AppEnvironment::Flavor flavor =
+        AppEnvironment::flavorFromString(QStringLiteral(ZORVIK_BUILD_FLAVOR)).value_or(AppEnvironment::Flavor::production);
+    BundleInfo bundle;
+    bundle.identifier = AppEnvironment(flavor).bundleID();
+    bundle.values.insert(QStringLiteral("ZorvikBuildFlavor"), QStringLiteral(ZORVIK_BUILD_FLAVOR));
+    bundle.values.insert(QLatin1String(AppUpdater::distributionKey), bool(ZORVIK_DISTRIBUTION));
+    BundleInfo::setMain(bundle);
+
+    // The trust line needs no display and starts nothing else.
+    if (options.contains(LaunchOptions::captureStatus)) {
+        QCoreApplication app(argc, argv);
+        const QByteArray line = AppDelegate::captureStatusLine(AccessibilityTrust::isProcessTrusted()) + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    // A snapshot renders without a display when there is none.
+    const bool snapshot = options.argument(LaunchOptions::snapshot).has_value();
+    if (snapshot && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    const AppEnvironment environment(flavor);
+    QApplication::setApplicationName(environment.displayName());
+    QGuiApplication::setApplicationDisplayName(environment.displayName());
+    QGuiApplication::setDesktopFileName(environment.bundleID());
+    if (snapshot)
+        SnapshotRenderer::pinFonts();
+
+    AppDelegate::Environment setup;
+    setup.bundle = bundle;
+    setup.defaults = environment.defaults();
+    setup.diagnostics = &DiagnosticLog::shared();
+    AppDelegate delegate(options, AppServices::available(), setup);
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return QApplication::exec();
+}

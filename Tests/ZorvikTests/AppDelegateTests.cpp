@@ -1,0 +1,276 @@
+#include "AppDelegate.h"
+#include "DiagnosticLog.h"
+#include "LaunchAtLogin.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+
+namespace {
+
+/// What the services were asked, in order.
+struct Journal {
+    QStringList calls;
+    int count(const QString& call) const { return int(calls.count(call)); }
+};
+
+class JournalRecording : public RecordingControl {
+public:
+    JournalRecording(Journal& journal, bool preview) : m_journal(journal), m_preview(preview) {}
+    bool isPreview() const override { return m_preview; }
+    void refreshPermissions() override { m_journal.calls.append(QStringLiteral("refreshPermissions")); }
+    void shutdown() override { m_journal.calls.append(QStringLiteral("activity.shutdown")); }
+
+private:
+    Journal& m_journal;
+    bool m_preview;
+};
+
+class JournalService : public BackgroundService {
+public:
+    JournalService(Journal& journal, QString name) : m_journal(journal), m_name(std::move(name)) {}
+    bool isStarted() const override { return m_started; }
+    void start() override
+    {
+        m_started = true;
+        m_journal.calls.append(m_name + QStringLiteral(".start"));
+    }
+    void stop() override
+    {
+        m_started = false;
+        m_journal.calls.append(m_name + QStringLiteral(".stop"));
+    }
+
+private:
+    Journal& m_journal;
+    QString m_name;
+    bool m_started = false;
+};
+
+class JournalPanel : public PanelControl {
+public:
+    explicit JournalPanel(Journal& journal) : m_journal(journal) {}
+    void install() override { m_journal.calls.append(QStringLiteral("panel.install")); }
+    void openPanel(bool) override { m_journal.calls.append(QStringLiteral("panel.open")); }
+    void dismissPanel() override { m_journal.calls.append(QStringLiteral("panel.dismiss")); }
+
+private:
+    Journal& m_journal;
+};
+
+struct Harness {
+    QTemporaryDir directory;
+    test::TemporaryHome home;
+    Journal journal;
+    UserDefaults defaults { directory.path() + QStringLiteral("/defaults.conf") };
+    DiagnosticLog log { directory.path() + QStringLiteral("/log"), DiagnosticLog::kDefaultMaxFileBytes,
+                        DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, false };
+    std::vector<int> exits;
+
+    Harness() { qputenv("XDG_CONFIG_HOME", (directory.path() + QStringLiteral("/config")).toLocal8Bit()); }
+    ~Harness() { qunsetenv("XDG_CONFIG_HOME"); }
+
+    AppServices services(bool withPanel)
+    {
+        AppServices services;
+        services.makeRecording = [this](const RecordingSetup& setup) {
+            journal.calls.append(QStringLiteral("activity.create"));
+            if (!setup.allowsBackgroundWork)
+                journal.calls.append(QStringLiteral("activity.noBackgroundWork"));
+            return std::make_unique<JournalRecording>(journal, setup.preview);
+        };
+        services.makeTimelineSummaries = [this](RecordingControl&) {
+            return std::make_unique<JournalService>(journal, QStringLiteral("summaries"));
+        };
+        services.makeMorningNote = [this](RecordingControl&) {
+            return std::make_unique<JournalService>(journal, QStringLiteral("morningNote"));
+        };
+        services.makeAppshots = [this](RecordingControl&) {
+            return std::make_unique<JournalService>(journal, QStringLiteral("appshots"));
+        };
+        if (withPanel)
+            services.makePanel = [this](RecordingControl&, LaunchAtLogin&) { return std::make_unique<JournalPanel>(journal); };
+        return services;
+    }
+
+    std::unique_ptr<AppDelegate> delegate(std::initializer_list<const char*> arguments, bool withPanel = true)
+    {
+        QStringList list { QStringLiteral("Zorvik") };
+        for (const char* argument : arguments)
+            list.append(QString::fromUtf8(argument));
+        AppDelegate::Environment environment;
+        environment.bundle.identifier = QStringLiteral("app.zorvik.mac");
+        environment.defaults = defaults;
+        environment.diagnostics = &log;
+        environment.runtimeDirectory = directory.path() + QStringLiteral("/run");
+        environment.exitNow = [this](int status) { exits.push_back(status); };
+        environment.watchesTermination = false;
+        return std::make_unique<AppDelegate>(LaunchOptions(list), services(withPanel), environment);
+    }
+
+    QStringList operations()
+    {
+        log.flushSynchronously();
+        QStringList result;
+        QFile file(log.directory() + QStringLiteral("/diagnostics.0.jsonl"));
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (!line.isEmpty())
+                    result.append(QJsonDocument::fromJson(line).object().value(QStringLiteral("operation")).toString());
+            }
+        }
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(AppDelegate, StartsInOrderAndShutsDownOnce)
+{
+    Harness harness;
+    harness.defaults.setNumber(QLatin1String(AppDelegate::onboardingVersionKey), 2);
+    auto delegate = harness.delegate({});
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(harness.journal.calls,
+              (QStringList { "activity.create", "summaries.start", "appshots.start", "panel.install", "panel.open" }));
+    EXPECT_EQ(harness.defaults.boolean(QLatin1String(AppDelegate::hasShownInitialPanelKey)), true);
+    // The login item was applied once, before anything opened.
+    EXPECT_EQ(harness.defaults.boolean(QLatin1String(LaunchAtLogin::defaultAppliedKey)), true);
+    EXPECT_TRUE(QFile::exists(harness.directory.path() + QStringLiteral("/config/autostart/app.zorvik.mac.desktop")));
+
+    harness.journal.calls.clear();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
+    delegate->applicationWillTerminate();
+    // The morning note was never made, so there is nothing of it to stop.
+    EXPECT_EQ(harness.journal.calls,
+              (QStringList { "summaries.stop", "appshots.stop", "activity.shutdown", "panel.dismiss" }));
+    EXPECT_EQ(harness.operations(), (QStringList { "appStartup", "launchAtLogin", "appShutdown" }));
+}
+
+TEST(AppDelegate, PreviewLaunchTouchesNothingOnTheMachine)
+{
+    Harness harness;
+    auto delegate = harness.delegate({ "--demo" });
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(harness.journal.calls, (QStringList { "activity.create", "panel.install", "panel.open" }));
+    EXPECT_FALSE(harness.defaults.contains(QLatin1String(AppDelegate::hasShownInitialPanelKey)));
+    EXPECT_FALSE(harness.defaults.contains(QLatin1String(LaunchAtLogin::defaultAppliedKey)));
+    EXPECT_TRUE(delegate->launchAtLogin().isEnabled());
+    EXPECT_FALSE(delegate->updater().isStarted());
+
+    harness.journal.calls.clear();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+    EXPECT_EQ(harness.journal.calls, (QStringList { "activity.shutdown" }));
+}
+
+TEST(AppDelegate, EndingWithoutAQuitRequestStillDrainsTheRecorder)
+{
+    Harness harness;
+    harness.defaults.setNumber(QLatin1String(AppDelegate::onboardingVersionKey), 2);
+    harness.defaults.setBool(QLatin1String(AppDelegate::hasShownInitialPanelKey), true);
+    auto delegate = harness.delegate({});
+    delegate->applicationDidFinishLaunching();
+    delegate->morningNote();
+    harness.journal.calls.clear();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(harness.journal.calls,
+              (QStringList { "panel.dismiss", "summaries.stop", "morningNote.stop", "activity.shutdown" }));
+    EXPECT_EQ(harness.operations(), (QStringList { "appStartup", "launchAtLogin" }));
+}
+
+TEST(AppDelegate, QuitBeforeTheRecorderExistsEndsAtOnce)
+{
+    Harness harness;
+    auto delegate = harness.delegate({});
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+    EXPECT_TRUE(harness.journal.calls.isEmpty());
+    EXPECT_TRUE(harness.operations().isEmpty());
+}
+
+TEST(AppDelegate, WhatOpensFollowsThePlanAndWhatExists)
+{
+    struct Case {
+        std::initializer_list<const char*> arguments;
+        int onboardingVersion;
+        bool hasShownPanel;
+        bool withPanel;
+        bool opensPanel;
+        std::optional<bool> shownAfter;
+    };
+    const Case cases[] = {
+        { {}, 2, true, true, false, true },
+        { { "--show" }, 2, true, true, true, true },
+        { { "--preview" }, 2, false, true, true, true },
+        // Onboarding is due: this build has no onboarding window, so nothing opens.
+        { {}, 0, false, true, false, std::nullopt },
+        // Without a panel the first-launch rule is kept for the build that has one.
+        { {}, 2, false, false, false, false },
+    };
+    for (const Case& row : cases) {
+        Harness harness;
+        harness.defaults.setNumber(QLatin1String(AppDelegate::onboardingVersionKey), row.onboardingVersion);
+        if (row.hasShownPanel)
+            harness.defaults.setBool(QLatin1String(AppDelegate::hasShownInitialPanelKey), true);
+        else if (row.shownAfter == false)
+            harness.defaults.setBool(QLatin1String(AppDelegate::hasShownInitialPanelKey), false);
+        auto delegate = harness.delegate(row.arguments, row.withPanel);
+        delegate->applicationDidFinishLaunching();
+        EXPECT_EQ(harness.journal.count(QStringLiteral("panel.open")), row.opensPanel ? 1 : 0);
+        EXPECT_EQ(harness.defaults.boolean(QLatin1String(AppDelegate::hasShownInitialPanelKey)), row.shownAfter);
+    }
+}
+
+TEST(AppDelegate, SecondLaunchBringsTheFirstForward)
+{
+    Harness harness;
+    harness.defaults.setNumber(QLatin1String(AppDelegate::onboardingVersionKey), 2);
+    harness.defaults.setBool(QLatin1String(AppDelegate::hasShownInitialPanelKey), true);
+    auto first = harness.delegate({});
+    first->applicationDidFinishLaunching();
+    auto second = harness.delegate({});
+    second->applicationDidFinishLaunching();
+    // The second made no recorder of its own.
+    EXPECT_FALSE(second->activityInitialized());
+    EXPECT_EQ(harness.journal.count(QStringLiteral("activity.create")), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return harness.journal.count(QStringLiteral("panel.open")) == 1; }));
+
+    // A demo copy runs beside it.
+    auto demo = harness.delegate({ "--demo" });
+    demo->applicationDidFinishLaunching();
+    EXPECT_TRUE(demo->activityInitialized());
+}
+
+TEST(AppDelegate, LiveSnapshotReadsHistoryButNeverRecords)
+{
+    Harness harness;
+    auto delegate = harness.delegate({ "--snapshot", "out.png", "--live" });
+    delegate->applicationDidFinishLaunching();
+    // Real history, yet no recorder, recaps, appshots or login item; the screen is not built here.
+    EXPECT_EQ(harness.journal.calls, (QStringList { "activity.create", "activity.noBackgroundWork", "panel.install" }));
+    EXPECT_FALSE(delegate->activity()->isPreview());
+    EXPECT_EQ(harness.exits, std::vector<int> { 1 });
+    EXPECT_FALSE(harness.defaults.contains(QLatin1String(LaunchAtLogin::defaultAppliedKey)));
+}
+
+TEST(AppDelegate, AQuitFromElsewhereTakesTheSameShutDown)
+{
+    Harness harness;
+    auto delegate = harness.delegate({ "--demo" });
+    delegate->applicationDidFinishLaunching();
+    harness.journal.calls.clear();
+    // What the session manager's "die" and every QCoreApplication::quit() deliver.
+    QEvent quit(QEvent::Quit);
+    delegate->eventFilter(QCoreApplication::instance(), &quit);
+    delegate->eventFilter(QCoreApplication::instance(), &quit);
+    EXPECT_EQ(harness.journal.calls, (QStringList { "activity.shutdown" }));
+    EXPECT_EQ(harness.operations(), (QStringList { "appStartup", "appShutdown" }));
+    EXPECT_TRUE(delegate->terminationRequested());
+}
