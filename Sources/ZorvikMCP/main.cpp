@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "L10n.h"
 #include "MCPAccessStore.h"
 #include "MCPClientBeaconStore.h"
 #include "MCPHistoryTools.h"
@@ -32,7 +33,6 @@ const char* const usage =
     "per range and use pagination. The process opens no network listener and\n"
     "makes no model requests. Standard input/output carry MCP messages.\n";
 
-const char* const invalidArguments = "Use ZorvikMCP [--environment development|production]. Run --help for details.";
 
 int fail(const QByteArray& description)
 {
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
             environment = AppEnvironment(*flavor);
     }
     if (!environment)
-        return fail(invalidArguments);
+        return fail(L10n::tr("Use ZorvikMCP [--environment development|production]. Run --help for details.").toUtf8());
 
     // A broken output pipe must end in a failed write, not in a signal.
     std::signal(SIGPIPE, SIG_IGN);
