@@ -61,7 +61,7 @@ QList<Message> readCatalogue(const QString& path)
     return messages;
 }
 
-/// The printf placeholders of a text as position → specification; positional forms (%2$@) and
+/// The printf placeholders of a text as position → conversion; positional forms (%2$@) and
 /// sequential ones are both numbered from 1.
 QMap<int, QString> placeholders(const QString& text)
 {
