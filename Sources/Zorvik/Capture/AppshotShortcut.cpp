@@ -73,7 +73,7 @@ QStringList AppshotShortcut::keycaps(const KeyNameFunction& keyName) const
 QString AppshotShortcut::spokenText(const KeyNameFunction& keyName) const
 {
     if (isModifierPair())
-        return L10n::format(QStringLiteral("both %@ keys"), ShortcutModifiers::keycap(pairModifier()));
+        return L10n::format("both %@ keys", ShortcutModifiers::keycap(pairModifier()));
     // Keycaps are words on Linux, so they are joined the way Linux desktops write shortcuts.
     return keycaps(keyName).join(QLatin1Char('+'));
 }

@@ -8,15 +8,15 @@ QString AppshotShortcutProblem::message() const
 {
     switch (m_case) {
     case typesText:
-        return L10n::tr(QStringLiteral("Add Ctrl or Super so the keys don't type text."));
+        return L10n::tr("Add Ctrl or Super so the keys don't type text.");
     case usedByApps:
-        return L10n::tr(QStringLiteral("Most apps already use this shortcut."));
+        return L10n::tr("Most apps already use this shortcut.");
     case usedBySystem:
-        return L10n::tr(QStringLiteral("The system already uses this shortcut."));
+        return L10n::tr("The system already uses this shortcut.");
     case usedByAnotherApp:
-        return L10n::tr(QStringLiteral("Another app is using this shortcut."));
+        return L10n::tr("Another app is using this shortcut.");
     case unavailable:
-        return L10n::tr(QStringLiteral("The system didn't accept this shortcut."));
+        return L10n::tr("The system didn't accept this shortcut.");
     }
     return {};
 }

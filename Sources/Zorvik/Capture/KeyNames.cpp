@@ -30,7 +30,7 @@ constexpr std::array<std::uint16_t, 20> functionKeys { 122, 120, 99, 118, 96, 97
 QString name(std::uint16_t keyCode, const CharacterFunction& characterFunction)
 {
     if (keyCode == 49)
-        return L10n::tr(QStringLiteral("Space"));
+        return L10n::tr("Space");
     if (const auto symbol = symbols().constFind(keyCode); symbol != symbols().constEnd())
         return *symbol;
     for (size_t index = 0; index < functionKeys.size(); ++index) {
