@@ -58,12 +58,15 @@ std::optional<qint64> retryAfter(const QNetworkReply& reply)
     return std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(at));
 }
 
-/// Connection and protocol failures: no complete HTTP answer arrived, even
-/// when a status line did (a connection closed mid-body).
+/// Connection, proxy and protocol failures: no complete HTTP answer arrived,
+/// even when a status line did (a connection closed mid-body). Qt reports an
+/// HTTP error status through the content and server ranges instead (and 400
+/// as ProtocolInvalidOperationError), which leave the status to the caller.
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
-    return (code >= 1 && code <= 199) || (code >= 301 && code <= 399) || error == QNetworkReply::UnknownContentError;
+    return (code >= 1 && code <= 199) || error == QNetworkReply::ProtocolFailure
+        || error == QNetworkReply::ProtocolUnknownError;
 }
 
 void finish(const std::shared_ptr<Exchange>& exchange)
@@ -102,6 +105,8 @@ void start(QNetworkAccessManager* manager, const std::shared_ptr<Exchange>& exch
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange] {
         if (exchange->tooLarge)
             return;
+        if (!reply->isOpen())
+            return;
         exchange->body.append(reply->readAll());
         if (exchange->body.size() > ModelNetworkThread::maximumResponseBytes) {
             exchange->tooLarge = true;
@@ -110,7 +115,7 @@ void start(QNetworkAccessManager* manager, const std::shared_ptr<Exchange>& exch
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, exchange] {
-        if (!exchange->tooLarge) {
+        if (!exchange->tooLarge && reply->isOpen()) {
             exchange->body.append(reply->readAll());
             if (exchange->body.size() > ModelNetworkThread::maximumResponseBytes)
                 exchange->tooLarge = true;
