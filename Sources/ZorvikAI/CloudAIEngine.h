@@ -85,7 +85,11 @@ public:
 
     /// Compact JSON with sorted keys (a scalar as its JSON text).
     static QString encoded(const QJsonValue& value);
+    static QString encoded(const QJsonObject& value) { return encoded(QJsonValue(value)); }
+    static QString encoded(const QJsonArray& value) { return encoded(QJsonValue(value)); }
+    /// A record with a JSON form (`toJson()`).
     template <typename T>
+        requires requires(const T& record) { record.toJson(); }
     static QString encoded(const T& value)
     {
         return encoded(QJsonValue(value.toJson()));
