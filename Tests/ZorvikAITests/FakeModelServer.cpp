@@ -9,6 +9,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <condition_variable>
 #include <map>
 #include <thread>
@@ -146,6 +150,10 @@ void respond(QTcpSocket* socket, const FakeReply& reply)
 
 void serve(const std::shared_ptr<FakeModelServer::State>& state, QTcpSocket* socket)
 {
+    // Acknowledge at once, as a busy server does: the client's Nagle buffering would otherwise wait
+    // for a delayed acknowledgement (40 ms on Linux) before the last part of a large body.
+    const int quickAck = 1;
+    ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &quickAck, sizeof quickAck);
     QByteArray& buffer = state->buffers[socket];
     buffer += socket->readAll();
     for (;;) {
@@ -235,6 +243,7 @@ FakeModelServer::FakeModelServer() : m_state(std::make_shared<State>())
                         socket->deleteLater();
                         continue;
                     }
+                    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
                     state->buffers[socket];
                     QObject::connect(socket, &QTcpSocket::readyRead, socket, [state, socket] { serve(state, socket); });
                     QObject::connect(socket, &QTcpSocket::disconnected, socket, [state, socket] {

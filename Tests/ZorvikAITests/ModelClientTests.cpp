@@ -523,6 +523,39 @@ TEST(ModelClient, outputTokenFieldFollowsTheEndpoint)
     }
 }
 
+TEST(ModelClient, handWrittenBodyIsWhatTheJSONWriterWrites)
+{
+    const QString tricky = QStringLiteral("quote \" backslash \\ slash / tab \t line\nfeed \x01\x1f\x7f é 中文 😀 {\"a\":[1]}");
+    ModelMessage assistant { ModelMessage::Role::assistant, std::nullopt,
+                             { { "call_1", "list_activity", tricky }, { tricky, tricky, "{}" } }, {} };
+    const QList<ModelMessage> messages {
+        ModelMessage::system(tricky), ModelMessage::user(tricky), assistant,
+        { ModelMessage::Role::tool, tricky, {}, tricky },
+    };
+    QJsonArray expectedMessages;
+    for (const ModelMessage& message : messages) {
+        QByteArray written;
+        message.appendJson(written);
+        EXPECT_EQ(written, QJsonDocument(message.toJson()).toJson(QJsonDocument::Compact));
+        expectedMessages.append(message.toJson());
+    }
+
+    std::atomic<int> runs = 0;
+    ModelRequest request;
+    request.tools = { countingTool(tricky, runs), countingTool("get_activity", runs) };
+    request.responseSchema = parsedObject(R"({"type":"object","properties":{"a":{"type":"string"}}})");
+    request.settings.maxOutputTokens = 77;
+    const ChatModel model = OpenAICompatibleProvider("zorvik", "https://api.example.com/v1", "k", true).chatModel(tricky);
+    const QByteArray body = model.requestBody(messages, request, ModelToolChoice::required, true);
+    const QJsonObject parsed = QJsonDocument::fromJson(body).object();
+    EXPECT_EQ(body, QJsonDocument(parsed).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(parsed.value("messages").toArray(), expectedMessages);
+    EXPECT_EQ(parsed.value("model").toString(), tricky);
+    EXPECT_EQ(parsed.value("tools").toArray()[0].toObject().value("function").toObject().value("name").toString(),
+              tricky);
+    EXPECT_EQ(parsed.keys(), QStringList({ "max_tokens", "messages", "model", "response_format", "tool_choice", "tools" }));
+}
+
 TEST(ModelClient, finishReasonsFromTheWire)
 {
     const QList<std::pair<QString, ModelFinishReason>> cases {

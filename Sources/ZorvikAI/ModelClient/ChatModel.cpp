@@ -4,6 +4,7 @@
 #include "CancellationError.h"
 #include "EndpointResponseError.h"
 #include "HttpCallError.h"
+#include "Json.h"
 #include "ModelNetworkThread.h"
 #include "ModelToolCallError.h"
 #include "RetryError.h"
@@ -178,42 +179,58 @@ ChatModel::ChatModel(OpenAICompatibleProvider provider, QString modelID)
 {
 }
 
-QByteArray ChatModel::requestBody(const QJsonArray& messages, const ModelRequest& request,
+QByteArray ChatModel::requestBody(const QList<ModelMessage>& messages, const ModelRequest& request,
                                   std::optional<ModelToolChoice> toolChoice, bool withResponseFormat) const
 {
-    QJsonObject body { { QStringLiteral("model"), m_modelID }, { QStringLiteral("messages"), messages } };
+    // Written by hand rather than through QJsonDocument: the prompt payloads are large JSON
+    // texts, and this writer copies their unescaped runs whole. Keys in ascending order, as
+    // QJsonDocument writes them.
+    QByteArray body;
+    body.reserve(4096);
+    body += '{';
     if (request.settings.maxOutputTokens) {
-        const QString field = m_provider.tokenLimitField() == OpenAICompatibleProvider::TokenLimitField::maxTokens
-            ? QStringLiteral("max_tokens")
-            : QStringLiteral("max_completion_tokens");
-        body.insert(field, *request.settings.maxOutputTokens);
+        body += m_provider.tokenLimitField() == OpenAICompatibleProvider::TokenLimitField::maxTokens
+            ? "\"max_tokens\":"
+            : "\"max_completion_tokens\":";
+        body += QByteArray::number(*request.settings.maxOutputTokens);
+        body += ',';
+    }
+    body += "\"messages\":[";
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        messages[i].appendJson(body);
+    }
+    body += "],\"model\":";
+    Json::appendQuoted(body, m_modelID);
+    if (withResponseFormat && request.responseSchema) {
+        body += ",\"response_format\":{\"json_schema\":{\"name\":\"response\",\"schema\":";
+        body += QJsonDocument(*request.responseSchema).toJson(QJsonDocument::Compact);
+        body += "},\"type\":\"json_schema\"}";
     }
     if (!request.tools.isEmpty()) {
-        QJsonArray tools;
-        for (const ModelTool& tool : request.tools)
-            tools.append(QJsonObject {
-                { QStringLiteral("type"), QStringLiteral("function") },
-                { QStringLiteral("function"),
-                  QJsonObject { { QStringLiteral("name"), tool.name },
-                                { QStringLiteral("description"), tool.description },
-                                { QStringLiteral("parameters"), tool.inputSchema } } },
-            });
-        body.insert(QStringLiteral("tools"), tools);
-        if (toolChoice)
-            body.insert(QStringLiteral("tool_choice"), wireValue(*toolChoice));
+        if (toolChoice) {
+            body += ",\"tool_choice\":";
+            Json::appendQuoted(body, wireValue(*toolChoice));
+        }
+        body += ",\"tools\":[";
+        for (qsizetype i = 0; i < request.tools.size(); ++i) {
+            const ModelTool& tool = request.tools[i];
+            body += i > 0 ? ",{\"function\":{\"description\":" : "{\"function\":{\"description\":";
+            Json::appendQuoted(body, tool.description);
+            body += ",\"name\":";
+            Json::appendQuoted(body, tool.name);
+            body += ",\"parameters\":";
+            body += QJsonDocument(tool.inputSchema).toJson(QJsonDocument::Compact);
+            body += "},\"type\":\"function\"}";
+        }
+        body += ']';
     }
-    if (withResponseFormat && request.responseSchema)
-        body.insert(QStringLiteral("response_format"),
-                    QJsonObject {
-                        { QStringLiteral("type"), QStringLiteral("json_schema") },
-                        { QStringLiteral("json_schema"),
-                          QJsonObject { { QStringLiteral("name"), QStringLiteral("response") },
-                                        { QStringLiteral("schema"), *request.responseSchema } } },
-                    });
-    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+    body += '}';
+    return body;
 }
 
-QJsonObject ChatModel::send(const QJsonArray& messages, const ModelRequest& request,
+QJsonObject ChatModel::send(const QList<ModelMessage>& messages, const ModelRequest& request,
                             std::optional<ModelToolChoice> toolChoice, SteadyClock::time_point deadline,
                             ModelTimeoutError::Which which) const
 {
@@ -286,11 +303,10 @@ ModelResult ChatModel::generateText(const ModelRequest& request) const
     const auto start = SteadyClock::now();
     const auto totalDeadline = deadlineAfter(start, settings.totalTimeoutMs);
 
-    QJsonArray messages;
+    QList<ModelMessage> messages;
     if (request.system)
-        messages.append(ModelMessage::system(*request.system).toJson());
-    for (const ModelMessage& message : request.messages)
-        messages.append(message.toJson());
+        messages.append(ModelMessage::system(*request.system));
+    messages.append(request.messages);
 
     ModelResult result;
     for (int stepNumber = 0;; ++stepNumber) {
@@ -317,10 +333,9 @@ ModelResult ChatModel::generateText(const ModelRequest& request) const
             ModelMessage assistant { ModelMessage::Role::assistant, std::nullopt, step.toolCalls, {} };
             if (!step.text.isEmpty())
                 assistant.content = step.text;
-            messages.append(assistant.toJson());
+            messages.append(assistant);
             for (const ModelToolResult& toolResult : step.toolResults)
-                messages.append(ModelMessage { ModelMessage::Role::tool, toolResult.content, {}, toolResult.callID }
-                                    .toJson());
+                messages.append(ModelMessage { ModelMessage::Role::tool, toolResult.content, {}, toolResult.callID });
         }
         result.steps.append(step);
         if (request.onStepFinish)

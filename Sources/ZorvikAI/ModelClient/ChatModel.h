@@ -9,8 +9,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <QJsonArray>
-
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -45,12 +43,13 @@ public:
     /// the format.
     ModelResult generateText(const ModelRequest& request) const;
 
-    /// The exact body of one step's request.
-    QByteArray requestBody(const QJsonArray& messages, const ModelRequest& request,
+    /// The exact body of one step's request (`messages` from the system
+    /// message on): compact JSON with its keys in ascending order.
+    QByteArray requestBody(const QList<ModelMessage>& messages, const ModelRequest& request,
                            std::optional<ModelToolChoice> toolChoice, bool withResponseFormat) const;
 
 private:
-    QJsonObject send(const QJsonArray& messages, const ModelRequest& request,
+    QJsonObject send(const QList<ModelMessage>& messages, const ModelRequest& request,
                      std::optional<ModelToolChoice> toolChoice,
                      std::chrono::steady_clock::time_point deadline, ModelTimeoutError::Which which) const;
 

@@ -1,5 +1,7 @@
 #include "ModelMessage.h"
 
+#include "Json.h"
+
 #include <QJsonArray>
 
 namespace zorvik {
@@ -38,6 +40,35 @@ QJsonObject ModelMessage::toJson() const
     if (role == Role::tool)
         object.insert(QStringLiteral("tool_call_id"), toolCallID);
     return object;
+}
+
+void ModelMessage::appendJson(QByteArray& out) const
+{
+    out += "{\"content\":";
+    if (content)
+        Json::appendQuoted(out, *content);
+    else
+        out += "null";
+    out += ",\"role\":";
+    Json::appendQuoted(out, roleName(role));
+    if (role == Role::tool) {
+        out += ",\"tool_call_id\":";
+        Json::appendQuoted(out, toolCallID);
+    }
+    if (!toolCalls.isEmpty()) {
+        out += ",\"tool_calls\":[";
+        for (qsizetype i = 0; i < toolCalls.size(); ++i) {
+            out += i > 0 ? ",{\"function\":{\"arguments\":" : "{\"function\":{\"arguments\":";
+            Json::appendQuoted(out, toolCalls[i].arguments);
+            out += ",\"name\":";
+            Json::appendQuoted(out, toolCalls[i].name);
+            out += "},\"id\":";
+            Json::appendQuoted(out, toolCalls[i].id);
+            out += ",\"type\":\"function\"}";
+        }
+        out += ']';
+    }
+    out += '}';
 }
 
 } // namespace zorvik

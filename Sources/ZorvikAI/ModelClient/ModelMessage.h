@@ -2,6 +2,7 @@
 
 #include "ModelToolCall.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -27,6 +28,8 @@ struct ModelMessage {
 
     /// The wire form: {"role", "content"} plus "tool_calls" or "tool_call_id".
     QJsonObject toJson() const;
+    /// The same as compact JSON with its keys in ascending order, appended to `out`.
+    void appendJson(QByteArray& out) const;
 };
 
 } // namespace zorvik
