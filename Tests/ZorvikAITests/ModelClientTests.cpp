@@ -1,4 +1,5 @@
 #include "ModelClientTestSupport.h"
+#include "TestSupport.h"
 
 #include "ModelClient/AbortedError.h"
 #include "ModelClient/EndpointResponseError.h"
@@ -10,7 +11,13 @@
 #include "ModelClient/RetryError.h"
 #include "ModelClient/TransportError.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -569,4 +576,91 @@ TEST(ModelClient, finishReasonsFromTheWire)
     };
     for (const auto& [wire, reason] : cases)
         EXPECT_EQ(ModelFinishReasons::fromWire(wire), reason) << wire.toStdString();
+}
+
+namespace {
+
+/// A TLS listener on 127.0.0.1 with a self-signed certificate, on its own
+/// thread; it counts completed handshakes and connections that sent data.
+class SelfSignedListener final : public QTcpServer {
+public:
+    std::atomic<int> handshakes = 0;
+    std::atomic<int> dataReceived = 0;
+    QSslConfiguration configuration;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        socket->setSslConfiguration(configuration);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        QObject::connect(socket, &QSslSocket::encrypted, socket, [this] { ++handshakes; });
+        QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+            if (!socket->readAll().isEmpty())
+                ++dataReceived;
+        });
+        QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+};
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(ZORVIK_FIXTURES_DIR "/AI/TLS/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ModelClient, certificateTheSystemDoesNotTrustIsRefused)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS back end";
+    QThread thread;
+    auto* listener = new SelfSignedListener();
+    listener->configuration = QSslConfiguration::defaultConfiguration();
+    listener->configuration.setLocalCertificate(QSslCertificate(fixture("self-signed-certificate.pem")));
+    listener->configuration.setPrivateKey(QSslKey(fixture("self-signed-key.pem"), QSsl::Ec));
+    ASSERT_FALSE(listener->configuration.privateKey().isNull());
+    listener->moveToThread(&thread);
+    thread.start();
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        listener,
+        [&] {
+            listener->listen(QHostAddress::LocalHost, 0);
+            port = listener->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+
+    ModelRequest request = userRequest(QStringLiteral("Hi"));
+    request.settings.maxRetries = 0;
+    request.settings.totalTimeoutMs = 10000;
+    const ChatModel model = OpenAICompatibleProvider("zorvik", QStringLiteral("https://127.0.0.1:%1/v1").arg(port),
+                                                     kTestKey, true)
+                                .chatModel("test-model");
+    const auto http = errorAs<HttpCallError>(failureOf([&] { model.generateText(request); }));
+    ASSERT_TRUE(http.has_value());
+    EXPECT_EQ(http->statusCode(), 0);
+    const auto transport = errorAs<TransportError>(http->cause());
+    ASSERT_TRUE(transport.has_value());
+    EXPECT_EQ(transport->networkError(), int(QNetworkReply::SslHandshakeFailedError));
+    // The handshake never completed, so no request (and no key) was ever sent.
+    EXPECT_EQ(listener->dataReceived.load(), 0);
+    EXPECT_EQ(listener->handshakes.load(), 0);
+
+    // The listener itself works: a client that skips verification gets through.
+    QSslSocket unverified;
+    unverified.setPeerVerifyMode(QSslSocket::VerifyNone);
+    unverified.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    EXPECT_TRUE(unverified.waitForEncrypted(5000));
+    EXPECT_TRUE(test::waitUntil([&] { return listener->handshakes.load() == 1; }));
+    unverified.disconnectFromHost();
+
+    QMetaObject::invokeMethod(listener, [listener] { delete listener; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
 }
