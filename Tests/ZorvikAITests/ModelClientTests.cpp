@@ -1,6 +1,7 @@
 #include "ModelClientTestSupport.h"
 #include "TestSupport.h"
 
+#include "CancellationError.h"
 #include "ModelClient/AbortedError.h"
 #include "ModelClient/EndpointResponseError.h"
 #include "ModelClient/HttpCallError.h"
@@ -663,4 +664,57 @@ TEST(ModelClient, certificateTheSystemDoesNotTrustIsRefused)
     QMetaObject::invokeMethod(listener, [listener] { delete listener; }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
+}
+
+TEST(ModelClient, hooksEndTheLoop)
+{
+    std::atomic<int> runs = 0;
+    const auto toolStep = [] { return FakeReply::toolCalls({ { "c1", "list_activity", R"({"limit":1})" } }); };
+    struct Case {
+        const char* name;
+        std::function<void(ModelRequest&)> configure;
+        bool expectCancellation;
+    };
+    const QList<Case> cases {
+        { "a stop condition over the finished steps",
+          [](ModelRequest& request) {
+              request.stopWhen = [](const QList<ModelStep>& steps) { return !steps.last().toolResults.isEmpty(); };
+          },
+          false },
+        { "prepareStep throwing before the second step",
+          [](ModelRequest& request) {
+              request.prepareStep = [](int stepNumber, const QList<ModelStep>&) -> std::optional<ModelToolChoice> {
+                  if (stepNumber > 0)
+                      throw CancellationError();
+                  return ModelToolChoice::required;
+              };
+          },
+          true },
+        { "a tool throwing the cancellation error",
+          [](ModelRequest& request) {
+              request.tools = { ModelTool::make<int>(
+                  "list_activity", "Lists.", QJsonObject(), [](const QJsonObject&) { return 0; },
+                  [](int) -> QJsonValue { throw CancellationError(); }) };
+          },
+          true },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        FakeModelServer server;
+        server.enqueue(toolStep());
+        server.enqueue(FakeReply::completion(QStringLiteral("never asked for")));
+        ModelRequest request = userRequest(QStringLiteral("Go."));
+        request.tools = { countingTool("list_activity", runs) };
+        request.stopWhen = stepCountIs(8);
+        testCase.configure(request);
+        std::optional<ModelResult> result;
+        const std::exception_ptr error = failureOf([&] { result = chatModelFor(server).generateText(request); });
+        EXPECT_EQ(errorAs<CancellationError>(error).has_value(), testCase.expectCancellation);
+        if (!testCase.expectCancellation) {
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(result->steps.size(), 1);
+            EXPECT_EQ(result->finishReason, ModelFinishReason::toolCalls);
+        }
+        EXPECT_EQ(server.requestCount(), 1);
+    }
 }
