@@ -34,8 +34,9 @@ private Q_SLOTS:
 private:
     void setTrusted(bool trusted);
 
-    QDBusConnection m_bus;
+    // The name first: the connection's initialiser fills it.
     QString m_connectionName;
+    QDBusConnection m_bus;
     QDBusServiceWatcher* m_watcher = nullptr;
     bool m_trusted = false;
 };

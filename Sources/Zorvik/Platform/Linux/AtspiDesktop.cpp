@@ -34,11 +34,15 @@ AtspiDesktop::AtspiDesktop(AtspiThread& thread)
     m_connected = status == 0 || status == 1;
     if (!m_connected)
         return;
-    // Names, descriptions and states are asked for every time, so that a
-    // re-read sees what changed; roles, parents and interfaces are kept.
+    // libatspi attaches its bus connection to the default main context (the
+    // main thread's event loop); move it onto this thread's own context before
+    // anything is dispatched.
+    atspi_set_main_context(AtspiThread::context());
+    // Names and descriptions are asked for every time, so that a re-read sees
+    // what changed; the rest is kept current by the toolkits' events.
     if (AtspiAccessible* desktop = atspi_get_desktop(0)) {
         atspi_accessible_set_cache_mask(desktop,
-                                        AtspiCache(ATSPI_CACHE_PARENT | ATSPI_CACHE_ROLE | ATSPI_CACHE_INTERFACES));
+                                        AtspiCache(ATSPI_CACHE_DEFAULT & ~(ATSPI_CACHE_NAME | ATSPI_CACHE_DESCRIPTION)));
         g_object_unref(desktop);
     }
     m_listener = atspi_event_listener_new(&AtspiDesktop::onEvent, this, nullptr);
@@ -61,9 +65,30 @@ AtspiDesktop::~AtspiDesktop()
 
 void AtspiDesktop::onEvent(AtspiEvent* event, void* self)
 {
-    static_cast<AtspiDesktop*>(self)->handle(event);
-    // Listeners receive their own copy of each event.
-    g_boxed_free(ATSPI_TYPE_EVENT, event);
+    // Listeners receive their own copy of each event. It is handled from an
+    // idle callback: reads made while libatspi dispatches would re-enter the
+    // bus connection's dispatch, which libdbus does not allow.
+    struct Pending {
+        AtspiDesktop* desktop;
+        AtspiEvent* event;
+    };
+    auto* pending = new Pending { static_cast<AtspiDesktop*>(self), event };
+    GSource* idle = g_idle_source_new();
+    g_source_set_callback(
+        idle,
+        [](gpointer data) -> gboolean {
+            auto* item = static_cast<Pending*>(data);
+            item->desktop->handle(item->event);
+            return G_SOURCE_REMOVE;
+        },
+        pending,
+        [](gpointer data) {
+            auto* item = static_cast<Pending*>(data);
+            g_boxed_free(ATSPI_TYPE_EVENT, item->event);
+            delete item;
+        });
+    g_source_attach(idle, AtspiThread::context());
+    g_source_unref(idle);
 }
 
 void AtspiDesktop::handle(AtspiEvent* event)
@@ -251,6 +276,9 @@ AccessibilityRead<AccessibilityElementRef> AtspiDesktop::focusedElement(qint64 p
         return AccessibilityRead<AccessibilityElementRef>::failed();
     if (const auto it = m_focus.constFind(pid); it != m_focus.constEnd()) {
         const AccessibilityElementRef focus = *it;
+        // Asked afresh: the answer must come from the application, which may
+        // have lost the focus without saying so, or may not answer at all.
+        atspi_accessible_clear_cache(static_cast<AtspiElement*>(focus.get())->accessible());
         if (isUsable(focus, [](const AccessibilityStates& states) { return states.focused; }))
             return AccessibilityRead<AccessibilityElementRef>::of(focus);
         m_focus.remove(pid);

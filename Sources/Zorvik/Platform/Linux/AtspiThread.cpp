@@ -77,7 +77,6 @@ AtspiThread::AtspiThread()
     m_thread = std::thread([this, &started] {
         onAtspiThread = true;
         g_main_context_push_thread_default(m_context);
-        atspi_set_main_context(m_context);
         m_desktop = std::make_unique<AtspiDesktop>(*this);
         started.set_value();
         run();
@@ -98,6 +97,11 @@ void AtspiThread::run()
     g_main_loop_run(m_loop);
     m_desktop.reset();
     g_main_context_pop_thread_default(m_context);
+}
+
+GMainContext* AtspiThread::context()
+{
+    return atspiContext;
 }
 
 bool AtspiThread::isCurrentThread()

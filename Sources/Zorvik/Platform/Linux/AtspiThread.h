@@ -33,6 +33,8 @@ public:
 
     /// True on the AT-SPI thread.
     static bool isCurrentThread();
+    /// The thread's GLib main context.
+    static GMainContext* context();
     /// Drops one reference to a libatspi object on the AT-SPI thread.
     static void release(void* object);
 

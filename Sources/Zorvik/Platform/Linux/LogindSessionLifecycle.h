@@ -41,10 +41,11 @@ private:
     void applySession(const QVariantMap& properties);
     void set(SessionSuspension suspension, bool on);
 
-    QDBusConnection m_system;
-    QDBusConnection m_session;
+    // The names first: the connections' initialisers fill them.
     QString m_systemName;
     QString m_sessionName;
+    QDBusConnection m_system;
+    QDBusConnection m_session;
     QString m_sessionPath;
     bool m_screenSaverLocked = false;
     bool m_sessionLocked = false;

@@ -105,7 +105,17 @@ void XcbActiveWindowWatcher::processEvents()
     bool titleChanged = false;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
         Reply<xcb_generic_event_t> event(raw);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            // The active window went away: what is active now (perhaps nothing)?
+            const quint32 gone = type == XCB_DESTROY_NOTIFY
+                ? reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window
+                : reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window;
+            if (m_active && gone == m_active->id)
+                activeChanged = true;
+            continue;
+        }
+        if (type != XCB_PROPERTY_NOTIFY)
             continue;
         const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
         if (notify->window == m_root && notify->atom == m_atoms[netActiveWindow])
@@ -133,8 +143,12 @@ void XcbActiveWindowWatcher::readActiveWindow(bool announce)
         value && value->size() >= 4)
         window = *reinterpret_cast<const quint32*>(value->constData());
     std::optional<WindowInfo> active;
-    if (window != 0 && window != XCB_WINDOW_NONE)
+    if (window != 0 && window != XCB_WINDOW_NONE) {
         active = readWindow(window, true);
+        // A window that no longer exists (the property may still name it) is no active window.
+        if (active->geometry.isEmpty() && !active->processID && active->className.isEmpty())
+            active.reset();
+    }
     watchTitle(active ? active->id : 0);
     const bool changed = (active ? active->id : 0) != (m_active ? m_active->id : 0);
     const bool titleChanged = !changed && active && m_active && active->title != m_active->title;
@@ -150,7 +164,7 @@ void XcbActiveWindowWatcher::watchTitle(quint32 window)
     if (window == m_watchedWindow)
         return;
     const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-    const uint32_t property = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const uint32_t property = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     // The selection is our connection's own; other clients' selections stay. A
     // window that is already gone only makes the server answer with an error
     // that nobody waits for.
