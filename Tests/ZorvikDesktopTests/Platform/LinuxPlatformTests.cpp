@@ -303,7 +303,7 @@ TEST(LinuxPlatform, SnapshotsOfQtAndGtkWindows)
         EXPECT_TRUE(snapshot->isSensitiveContext);
         EXPECT_FALSE(snapshot->context.windowTitle);
         EXPECT_FALSE(snapshot->context.source);
-        EXPECT_TRUE(AtspiThread::shared().isActive());
+        EXPECT_TRUE(eventually([] { return AtspiThread::shared().isActive(); }));
 
         ASSERT_TRUE(window.command(QStringLiteral("focus edit")));
         EXPECT_TRUE(eventually([&] { return !AtspiThread::shared().isActive(); }));

@@ -101,39 +101,46 @@ void XcbActiveWindowWatcher::processEvents()
             Q_EMIT activeWindowChanged();
         return;
     }
-    bool activeChanged = false;
-    bool titleChanged = false;
-    while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
-        Reply<xcb_generic_event_t> event(raw);
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
-            // The active window went away: what is active now (perhaps nothing)?
-            const quint32 gone = type == XCB_DESTROY_NOTIFY
-                ? reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window
-                : reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window;
-            if (m_active && gone == m_active->id)
+    // Replies to the reads below may bring events into xcb's queue without
+    // waking the socket notifier: go on until the queue is empty.
+    xcb_generic_event_t* queued = nullptr;
+    do {
+        bool activeChanged = false;
+        bool titleChanged = false;
+        while (xcb_generic_event_t* raw = queued ? queued : xcb_poll_for_event(m_connection)) {
+            queued = nullptr;
+            Reply<xcb_generic_event_t> event(raw);
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+                // The active window went away: what is active now (perhaps nothing)?
+                const quint32 gone = type == XCB_DESTROY_NOTIFY
+                    ? reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window
+                    : reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window;
+                if (m_active && gone == m_active->id)
+                    activeChanged = true;
+                continue;
+            }
+            if (type != XCB_PROPERTY_NOTIFY)
+                continue;
+            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
+            if (notify->window == m_root && notify->atom == m_atoms[netActiveWindow])
                 activeChanged = true;
-            continue;
+            else if (m_active && notify->window == m_active->id
+                     && (notify->atom == m_atoms[netWmName] || notify->atom == XCB_ATOM_WM_NAME))
+                titleChanged = true;
         }
-        if (type != XCB_PROPERTY_NOTIFY)
-            continue;
-        const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
-        if (notify->window == m_root && notify->atom == m_atoms[netActiveWindow])
-            activeChanged = true;
-        else if (m_active && notify->window == m_active->id
-                 && (notify->atom == m_atoms[netWmName] || notify->atom == XCB_ATOM_WM_NAME))
-            titleChanged = true;
-    }
-    if (activeChanged) {
-        readActiveWindow(true);
-    } else if (titleChanged && m_active) {
-        const std::optional<QString> title = readTitle(m_active->id);
-        if (title != m_active->title) {
-            m_active->title = title;
-            Q_EMIT activeWindowTitleChanged();
+        if (activeChanged) {
+            readActiveWindow(true);
+        } else if (titleChanged && m_active) {
+            const std::optional<QString> title = readTitle(m_active->id);
+            if (title != m_active->title) {
+                m_active->title = title;
+                Q_EMIT activeWindowTitleChanged();
+            }
         }
-    }
-    xcb_flush(m_connection);
+        xcb_flush(m_connection);
+        queued = xcb_poll_for_queued_event(m_connection);
+    } while (queued);
 }
 
 void XcbActiveWindowWatcher::readActiveWindow(bool announce)
