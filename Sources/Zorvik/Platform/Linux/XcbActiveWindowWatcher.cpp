@@ -209,11 +209,15 @@ std::optional<QString> XcbActiveWindowWatcher::decodeTitle(const QByteArray& byt
     QByteArray text = bytes;
     if (cut) {
         // Drop a sequence that the length limit cut in two.
-        qsizetype start = text.size();
-        while (start > 0 && (uchar(text[start - 1]) & 0xC0) == 0x80 && text.size() - start < 3)
-            --start;
-        if (start > 0 && uchar(text[start - 1]) >= 0xC0)
-            text.truncate(start - 1);
+        qsizetype lead = text.size() - 1;
+        while (lead >= 0 && (uchar(text[lead]) & 0xC0) == 0x80 && text.size() - lead < 4)
+            --lead;
+        if (lead >= 0) {
+            const uchar first = uchar(text[lead]);
+            const qsizetype needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+            if (text.size() - lead < needed)
+                text.truncate(lead);
+        }
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString decoded = decoder.decode(text);
