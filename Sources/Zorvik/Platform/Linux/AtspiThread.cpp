@@ -79,7 +79,7 @@ AtspiThread::AtspiThread()
         g_main_context_push_thread_default(m_context);
         m_desktop = std::make_unique<AtspiDesktop>(*this);
         started.set_value();
-        run();
+        loop();
     });
     ready.wait();
 }
@@ -91,7 +91,7 @@ AtspiThread::~AtspiThread()
         m_thread.join();
 }
 
-void AtspiThread::run()
+void AtspiThread::loop()
 {
     pthread_setname_np(pthread_self(), "app.zorvik.atspi");
     g_main_loop_run(m_loop);

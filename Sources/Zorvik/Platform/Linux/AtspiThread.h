@@ -48,7 +48,7 @@ protected:
 private:
     AtspiThread();
     ~AtspiThread() override;
-    void run();
+    void loop();
 
     GMainContext* m_context = nullptr;
     GMainLoop* m_loop = nullptr;

@@ -92,6 +92,7 @@ void XcbActiveWindowWatcher::processEvents()
 {
     if (!m_connection)
         return;
+    ++m_wakeups;
     if (xcb_connection_has_error(m_connection)) {
         // The X server went away: nothing is active any more.
         m_notifier->setEnabled(false);

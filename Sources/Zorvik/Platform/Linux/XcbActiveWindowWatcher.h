@@ -29,6 +29,9 @@ public:
     /// Read fresh from the X server, front to back.
     QList<WindowInfo> windows() const override;
 
+    /// How often the watcher woke up to read events (for measuring its idle cost).
+    quint64 wakeups() const { return m_wakeups; }
+
     /// Longest title read, in bytes: enough for every limit applied to titles,
     /// and a bound on what a hostile window can make us copy.
     static constexpr quint32 maximumTitleBytes = 65536;
@@ -73,6 +76,7 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     quint32 m_watchedWindow = 0;
     std::optional<WindowInfo> m_active;
+    quint64 m_wakeups = 0;
 };
 
 } // namespace zorvik
