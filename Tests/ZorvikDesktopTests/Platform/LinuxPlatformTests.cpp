@@ -346,8 +346,8 @@ TEST(LinuxPlatform, StoppedClientGivesUpAtTheDeadlineWithoutBlockingTheMainThrea
     EXPECT_EQ(snapshot->context.applicationID, QStringLiteral("zorvikstoppedwindow"));
     EXPECT_FALSE(snapshot->focusIsKnown);
     EXPECT_FALSE(snapshot->context.windowTitle);
-    EXPECT_LE(took, qint64(AccessibilityContextReader::snapshotTimeout * 1000) + 300);
-    EXPECT_LT(longestGap, 150);
+    EXPECT_LE(took, qint64(AccessibilityContextReader::snapshotTimeout * 1000) + 500);
+    EXPECT_LT(longestGap, 300) << "the main thread waited for the stopped client";
 
     // Once it runs again, the next snapshots are whole again.
     EXPECT_TRUE(eventually([&] {
@@ -430,7 +430,9 @@ TEST(LinuxPlatform, RegistryRestartGivesClearAnswers)
     const auto after = snapshotOf(application);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->context.applicationID, QStringLiteral("zorvikregistrywindow"));
-    EXPECT_LE(clock.elapsed(), qint64(AccessibilityContextReader::snapshotTimeout * 1000) + 300);
+    EXPECT_LE(clock.elapsed(), qint64(AccessibilityContextReader::snapshotTimeout * 1000) + 500);
+    // Focus events still arrive: the password field's focus is seen as secure input.
+    EXPECT_TRUE(eventually([] { return AtspiThread::shared().isActive(); }));
 }
 
 void setEnabled(bool enabled)

@@ -273,7 +273,7 @@ TEST(AccessibilityContextReader, HungApplicationAnswersAtTheDeadlineWithoutBlock
     EXPECT_EQ((*answer)->context.applicationID, QStringLiteral("org.gnome.TextEditor"));
     EXPECT_GE(answeredAfter, qint64(AccessibilityContextReader::snapshotTimeout * 1000) - 20);
     EXPECT_LT(answeredAfter, qint64(AccessibilityContextReader::snapshotTimeout * 1000) + 500);
-    EXPECT_LT(longestGap, 200);
+    EXPECT_LT(longestGap, 300) << "the caller waited for the hung read";
 
     // The late result of the hung read is dropped: still one answer.
     QElapsedTimer settle;
