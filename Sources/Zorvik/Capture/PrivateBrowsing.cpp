@@ -8,9 +8,10 @@ namespace zorvik::PrivateBrowsing {
 
 const QStringList& markers()
 {
-    // Firefox titles private windows "… — Mozilla Firefox Private Browsing", Chromium and
-    // Chrome "… (Incognito)", Edge "InPrivate"; the Chinese forms are those of browsers
-    // shown in Chinese.
+    // Firefox (ESR 153) titles a private window "… — Mozilla Firefox Private Browsing";
+    // Edge marks them "InPrivate". Chromium on X11 (156) gives an incognito window the
+    // same title as any other ("… - Chromium"), so its windows are not told apart here.
+    // The Chinese forms are those of browsers shown in Chinese.
     static const QStringList folded = [] {
         const QStringList words {
             QStringLiteral("incognito"), QStringLiteral("inprivate"), QStringLiteral("private browsing"),
