@@ -142,6 +142,12 @@ ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode)
             // Opening goes on; keyword pages filter in memory until a later
             // opening completes the index.
         }
+        try {
+            indexMissingTrigrams(database);
+        } catch (const ActivityStoreError&) {
+            // Keyword pages walk the search table until a later opening
+            // completes the trigram index.
+        }
     } else {
         validateReadOnlySchema(database);
     }

@@ -202,6 +202,25 @@ private:
     /// The next (at most 500) events after a rowid that lack their search row.
     static QList<UnindexedRecord> unindexedRecords(qint64 after, sqlite3* database);
 
+    // The trigram index: candidate rows for keyword pages.
+
+    /// A candidate count above which a keyword page walks the page order
+    /// instead: the matches are then dense enough to fill a page quickly.
+    static constexpr qint64 maximumTrigramCandidates = 4000;
+    /// Creates the trigram index when missing and adds the search rows it
+    /// lacks in batches, then marks it complete.
+    static void indexMissingTrigrams(sqlite3* database);
+    static bool trigramIndexIsReady(sqlite3* database);
+    /// The index query that every row holding all terms matches: the
+    /// trigrams of the terms of three or more characters, or empty when no
+    /// term is that long.
+    static QString trigramExpression(const QStringList& terms);
+    /// How many search rows match an index query, counting up to one more
+    /// than `atMost`; nothing when the index cannot answer.
+    static std::optional<qint64> trigramCandidates(const QString& expression, qint64 atMost, sqlite3* database);
+    /// Merges the index's segments so that deleted rows leave no entries.
+    static void mergeTrigramIndex(sqlite3* database);
+
 private:
     // Opening.
     void prepareLocation() const;

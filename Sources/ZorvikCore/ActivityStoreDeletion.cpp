@@ -57,6 +57,7 @@ void ActivityStore::performDeletion(sqlite3* database, bool cleanIfEmpty, const 
 
 void ActivityStore::cleanDeletedPages(sqlite3* database)
 {
+    mergeTrigramIndex(database);
     execute("VACUUM", database, kCleanPagesOperation);
     // Truncate mode writes every frame back and cuts the WAL to zero bytes. It
     // waits (busy timeout) for readers of older snapshots and gives up with
