@@ -220,6 +220,11 @@ private:
     static std::optional<qint64> trigramCandidates(const QString& expression, qint64 atMost, sqlite3* database);
     /// Merges the index's segments so that deleted rows leave no entries.
     static void mergeTrigramIndex(sqlite3* database);
+    /// Empties the index and marks it as covering no row, so that deleting
+    /// every search row runs no index trigger; resumeTrigramIndex then marks
+    /// the (empty) index complete. Both do nothing without the index.
+    static void suspendTrigramIndex(sqlite3* database);
+    static void resumeTrigramIndex(sqlite3* database);
 
 private:
     // Opening.
@@ -259,8 +264,10 @@ private:
     void removeImageIfRecordIsGone(const QString& id);
 
     // Deletion and capture span helpers.
+    /// `beforeCommit` runs after the deletion is counted, inside its transaction.
     void performDeletion(sqlite3* database, bool cleanIfEmpty, const std::function<void()>& action,
-                         const std::function<void()>& afterCommit = {});
+                         const std::function<void()>& afterCommit = {},
+                         const std::function<void()>& beforeCommit = {});
     static void cleanDeletedPages(sqlite3* database);
     void updateOpenCaptureSpan(Instant end, std::optional<CaptureGapReason> reason);
     static QList<CaptureSpan> captureSpans(const char* sql, const QList<Instant>& bounds, sqlite3* database);

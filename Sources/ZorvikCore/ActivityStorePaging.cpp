@@ -106,17 +106,21 @@ ActivityPage ActivityStore::activityPage(Instant from, Instant to, const std::op
         QList<Parameter> parameters;
         conditions << time + QStringLiteral(" >= ?");
         parameters << Parameter::real(lower);
-        conditions << time + QStringLiteral(" < ?");
-        parameters << Parameter::real(end);
+        if (position) {
+            // The cursor lies before `to` (checked above), so its time bounds
+            // the page from above; as the range's only upper bound it makes
+            // the ordered walk start at the cursor instead of the newest row.
+            conditions << time + QStringLiteral(" <= ?");
+            parameters << Parameter::real(position->timestamp);
+        } else {
+            conditions << time + QStringLiteral(" < ?");
+            parameters << Parameter::real(end);
+        }
         if (applicationID) {
             conditions << (indexed ? QStringLiteral("s.app_id = ?") : QStringLiteral("app_id = ?"));
             parameters << Parameter::text(*applicationID);
         }
         if (position) {
-            // The first condition is implied by the second; it lets the
-            // ordered walk start at the cursor instead of at the newest row.
-            conditions << time + QStringLiteral(" <= ?");
-            parameters << Parameter::real(position->timestamp);
             conditions << QStringLiteral("(%1 < ? OR (%1 = ? AND %2 < ?))").arg(time, id);
             parameters << Parameter::real(position->timestamp) << Parameter::real(position->timestamp)
                        << Parameter::text(position->eventID);

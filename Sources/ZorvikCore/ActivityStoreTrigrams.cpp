@@ -251,4 +251,21 @@ void ActivityStore::mergeTrigramIndex(sqlite3* database)
             "clean deleted pages");
 }
 
+void ActivityStore::suspendTrigramIndex(sqlite3* database)
+{
+    if (hasTable(QStringLiteral("activity_search_trigrams"), database))
+        execute(restartTrigrams, database, "delete all records");
+}
+
+void ActivityStore::resumeTrigramIndex(sqlite3* database)
+{
+    // Search rows without their event survive the deletion; then the index
+    // stays incomplete and the next opening adds them.
+    if (hasTable(QStringLiteral("activity_search_trigrams"), database)
+        && countRows(database, "SELECT count(*) FROM (SELECT 1 FROM activity_search LIMIT 1)") == 0)
+        execute("DELETE FROM activity_metadata WHERE key = 'search_trigrams_through';"
+                "INSERT OR REPLACE INTO activity_metadata (key, value) VALUES ('search_trigrams', 1);",
+                database, "delete all records");
+}
+
 } // namespace zorvik

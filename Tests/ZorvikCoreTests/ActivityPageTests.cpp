@@ -748,6 +748,7 @@ TEST_F(ActivityPages, DeletionsAndReplacedSearchRowsKeepTheTrigramIndexExact)
     store->deleteAll();
     stored.clear();
     expectTrigramIndexMatchesSearchTable(raw);
+    EXPECT_EQ(raw.scalar("SELECT value FROM activity_metadata WHERE key = 'search_trigrams'"), "1");
     EXPECT_TRUE(store->activityPage(0, 10000, std::nullopt, 10, QString("alpha"), {}, true).events().isEmpty());
     add(searchable("AFTER", 1500, ActivityKind::windowChanged, "org.gnome.TextEditor", "alpha again",
                    std::nullopt));
