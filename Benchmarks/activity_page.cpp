@@ -11,7 +11,8 @@
 // along the page order (the statement used before the trigram index),
 // measured in the same run. "trigramIndex" reports the index's build time at
 // the first opening of the history and its size. The last benchmark
-// measures how long a cancelled page read takes to return.
+// measures how long a cancelled page read takes to return (a read that
+// walks the whole search table, or decodes every event without it).
 #include "ActivityPageCursor.h"
 #include "CancellationToken.h"
 #include "GeneratedHistory.h"
@@ -178,6 +179,9 @@ void cancellation(benchmark::State& state, bool ready)
 {
     History& h = history();
     h.setIndexReady(ready);
+    // A read that takes long: with the search index, a term too short for
+    // the trigram index that matches nothing (the whole table is walked).
+    const QString term = ready ? QStringLiteral("猫狗") : missingTerm;
     std::vector<double> latencies;
     for (auto _ : state) {
         const CancellationToken token;
@@ -189,7 +193,7 @@ void cancellation(benchmark::State& state, bool ready)
         });
         bool stopped = false;
         try {
-            h.store->activityPage(0, 1e10, std::nullopt, pageSize, missingTerm, {}, true, {}, {}, token);
+            h.store->activityPage(0, 1e10, std::nullopt, pageSize, term, {}, true, {}, {}, token);
         } catch (const CancellationError&) {
             stopped = true;
         }
