@@ -537,7 +537,7 @@ TEST_F(ActivityPages, TheTrigramIndexGivesTheSamePagesForEveryKindOfTerm)
         { "日本語のテキスト 東京タワー", "東京の天気は晴れ" },
         { "中文搜索 测试数据", "北京 上海 测试" },
         { "Straße und Fluss", "İstanbul trip plan" },
-        { "quarterly report draft", "the report is attached; see numbers" },
+        { "quarterly report draft", "the report is attached; see numbers in the quarterly appendix for details" },
         { "a", "x" },
         { "ab cd ef", "hello world foo bar" },
         { "🎉 party 🎈 time", "emoji 🎉🎈 together" },
@@ -558,6 +558,8 @@ TEST_F(ActivityPages, TheTrigramIndexGivesTheSamePagesForEveryKindOfTerm)
         "a", "é", "ab", "ss", "🎉", "🎉🎈", "\"port dra\"", "\"hello world foo\"", "\"b cd e\"", "report numbers",
         "report attached; numbers see the", "quarterly report draft attached numbers see is the mixed words case",
         "\"Q3\"", "zzz", "東京 测试", "fermé cafe", "width abc",
+        // More trigrams than one index query takes.
+        "\"the report is attached; see numbers in the quarterly appendix for details\" \"quarterly report draft\"",
     };
     QList<Request> requests;
     for (const char* query : queries) {
