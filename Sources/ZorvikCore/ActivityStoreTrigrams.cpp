@@ -124,13 +124,6 @@ void ActivityStore::indexMissingTrigrams(sqlite3* database)
         }
     });
 
-    // While the build adds its batches, FTS5 leaves its segments unmerged;
-    // one merge at the end writes the index once instead of level by level.
-    if (countRows(database, "SELECT count(*) FROM activity_metadata WHERE key = 'search_trigrams_through'") == 1)
-        execute("INSERT INTO activity_search_trigrams (activity_search_trigrams, rank) VALUES ('automerge', 0);"
-                "INSERT INTO activity_search_trigrams (activity_search_trigrams, rank) VALUES ('crisismerge', 1000);",
-                database, "begin search trigrams");
-
     for (;;) {
         bool finished = false;
         inTransaction(database, [&] {
@@ -155,11 +148,7 @@ void ActivityStore::indexMissingTrigrams(sqlite3* database)
             if (const int lastStep = last.step(); lastStep != SQLITE_ROW)
                 throw databaseError("read search trigrams", lastStep);
             if (last.columnType(0) == SQLITE_NULL) {
-                execute("INSERT INTO activity_search_trigrams (activity_search_trigrams) VALUES ('optimize');"
-                        "INSERT INTO activity_search_trigrams (activity_search_trigrams, rank) VALUES ('automerge', 4);"
-                        "INSERT INTO activity_search_trigrams (activity_search_trigrams, rank) "
-                        "VALUES ('crisismerge', 16);"
-                        "DELETE FROM activity_metadata WHERE key = 'search_trigrams_through';"
+                execute("DELETE FROM activity_metadata WHERE key = 'search_trigrams_through';"
                         "INSERT OR REPLACE INTO activity_metadata (key, value) VALUES ('search_trigrams', 1);",
                         database, "finish search trigrams");
                 finished = true;

@@ -718,8 +718,6 @@ TEST_F(ActivityPages, AnInterruptedTrigramBuildResumesAndChangesMeanwhileKeepThe
     EXPECT_EQ(raw.scalar("SELECT min(value) FROM positions"), "10001");
     EXPECT_EQ(raw.scalar("SELECT value FROM activity_metadata WHERE key = 'search_trigrams'"), "1");
     expectTrigramIndexMatchesSearchTable(raw);
-    // Merging, held back during the build, is back to its usual setting.
-    EXPECT_EQ(raw.scalar("SELECT v FROM activity_search_trigrams_config WHERE k = 'automerge'"), "4");
     EXPECT_EQ(count("alpha"), 12000 - 100 - 1 + 1);
     EXPECT_EQ(count("late"), 1);
     EXPECT_EQ(count("00009000"), 0);
