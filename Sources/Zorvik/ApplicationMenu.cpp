@@ -59,7 +59,7 @@ std::unique_ptr<QMenuBar> ApplicationMenu::makeMainMenu(QAction* updateItem, std
         app->addAction(updateItem);
         app->addSeparator();
     }
-    QAction* quitAction = app->addAction(L10n::format(QStringLiteral("Quit %@"), displayName));
+    QAction* quitAction = app->addAction(L10n::format("Quit %@", displayName));
     quitAction->setObjectName(QStringLiteral("quit"));
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitAction->setShortcutContext(Qt::WindowShortcut);
@@ -68,7 +68,7 @@ std::unique_ptr<QMenuBar> ApplicationMenu::makeMainMenu(QAction* updateItem, std
             quit();
     });
 
-    QMenu* edit = bar->addMenu(L10n::tr(QStringLiteral("Edit")));
+    QMenu* edit = bar->addMenu(L10n::tr("Edit"));
     addEditAction(*edit, "Undo", "undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
     addEditAction(*edit, "Redo", "redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     edit->addSeparator();

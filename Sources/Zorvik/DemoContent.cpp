@@ -144,13 +144,13 @@ const VariantTable& table(Variant variant)
 
 QString tr(const char* text) { return L10n::tr(QString::fromUtf8(text)); }
 
-QString hoursAndMinutes(int hours, int minutes) { return L10n::format(QStringLiteral("%dh %02dm"), hours, minutes); }
+QString hoursAndMinutes(int hours, int minutes) { return L10n::format("%dh %02dm", hours, minutes); }
 
 QString duration(int minutes)
 {
     if (minutes >= 60)
         return hoursAndMinutes(minutes / 60, minutes % 60);
-    return L10n::format(QStringLiteral("%dm"), minutes);
+    return L10n::format("%dm", minutes);
 }
 
 /// The instant at `hour`:`minute` on the day that starts at `dayStart`; the day's start when there is none.
@@ -205,7 +205,7 @@ DayReview DemoContent::review(int daysAgo, Instant now, const DayCalendar& calen
         review.highlights.append({ QString::fromUtf8(row.id), tr(row.title), tr(row.detail), QString::fromUtf8(row.symbol) });
     for (const SuggestionRow& row : rows.suggestions)
         review.suggestions.append({ QString::fromUtf8(row.id), tr(row.title), tr(row.detail),
-                                    L10n::format(QStringLiteral("%d min"), row.minutes) });
+                                    L10n::format("%d min", row.minutes) });
     const QString zone = calendar.timeZoneID();
     for (const ActivityRow& row : rows.activities) {
         const Instant at = clockTime(review.date, row.hour, row.minute, calendar);

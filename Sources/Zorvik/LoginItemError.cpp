@@ -13,8 +13,8 @@ LoginItemError::LoginItemError(Case errorCase, int code)
 
 QString LoginItemError::message() const
 {
-    return m_case == Case::writeFailed ? L10n::tr(QStringLiteral("Zorvik could not be added to the programs started at login."))
-                                       : L10n::tr(QStringLiteral("Zorvik could not be removed from the programs started at login."));
+    return m_case == Case::writeFailed ? L10n::tr("Zorvik could not be added to the programs started at login.")
+                                       : L10n::tr("Zorvik could not be removed from the programs started at login.");
 }
 
 DiagnosticFailure LoginItemError::diagnosticFailure() const

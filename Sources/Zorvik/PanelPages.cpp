@@ -25,7 +25,7 @@ public:
     QWidget* view() override
     {
         if (!m_view)
-            m_view = new PlaceholderPage(L10n::tr(QStringLiteral("Timeline")));
+            m_view = new PlaceholderPage(L10n::tr("Timeline"));
         return m_view;
     }
     Instant selectedDate() const override { return m_day.value_or(today()); }
@@ -54,7 +54,7 @@ public:
     QWidget* view() override
     {
         if (!m_view)
-            m_view = new PlaceholderPage(L10n::tr(QStringLiteral("Chat")));
+            m_view = new PlaceholderPage(L10n::tr("Chat"));
         return m_view;
     }
     Instant day() const override { return m_day; }
@@ -109,7 +109,7 @@ public:
     QWidget* view() override
     {
         if (!m_view) {
-            m_view = new PlaceholderPage(L10n::tr(QStringLiteral("AI settings")));
+            m_view = new PlaceholderPage(L10n::tr("AI settings"));
             applyBackTitle();
         }
         return m_view;
@@ -147,7 +147,7 @@ PanelPages PanelPages::available()
     };
     pages.makeAI = [](const PanelPageSetup&) { return std::make_unique<PlaceholderAIPage>(); };
     pages.makePreviewTimeline = [](int) {
-        return std::make_unique<PlaceholderPage>(L10n::tr(QStringLiteral("Timeline")));
+        return std::make_unique<PlaceholderPage>(L10n::tr("Timeline"));
     };
     return pages;
 }

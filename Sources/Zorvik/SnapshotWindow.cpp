@@ -22,7 +22,7 @@ namespace zorvik {
 SnapshotWindow::SnapshotWindow(QWidget* content)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle(L10n::format(QStringLiteral("%@ Snapshot"), AppEnvironment::current().displayName()));
+    setWindowTitle(L10n::format("%@ Snapshot", AppEnvironment::current().displayName()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

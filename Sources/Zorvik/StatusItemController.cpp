@@ -103,7 +103,7 @@ void StatusItemController::showRecordingState()
     }
     // The tray has no accessibility value: the recording state is the tooltip's second line.
     const QString name = AppEnvironment::current().displayName();
-    const QString toolTip = L10n::format(QStringLiteral("%@ — a little perspective on your day"), name)
+    const QString toolTip = L10n::format("%@ — a little perspective on your day", name)
                             + QLatin1Char('\n') + m_activity.statusTitle();
     if (toolTip != m_shownToolTip) {
         m_shownToolTip = toolTip;

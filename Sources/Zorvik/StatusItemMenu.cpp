@@ -23,15 +23,15 @@ void StatusItemMenu::update(const State& state)
         removeAction(updateItem);
     clear();
 
-    addAction(L10n::format(QStringLiteral("Open %@"), name), this, &StatusItemMenu::openApp);
+    addAction(L10n::format("Open %@", name), this, &StatusItemMenu::openApp);
     if (state.canCaptureAppshot && onCaptureAppshot) {
-        QAction* appshot = addAction(L10n::tr(QStringLiteral("Take an appshot")), this, &StatusItemMenu::captureAppshot);
+        QAction* appshot = addAction(L10n::tr("Take an appshot"), this, &StatusItemMenu::captureAppshot);
         appshot->setObjectName(QStringLiteral("take-appshot"));
     }
     if (state.recordingEnabled) {
         addSeparator();
-        QAction* pause = addAction(state.recordingPaused ? L10n::tr(QStringLiteral("Resume recording"))
-                                                         : L10n::tr(QStringLiteral("Pause recording")),
+        QAction* pause = addAction(state.recordingPaused ? L10n::tr("Resume recording")
+                                                         : L10n::tr("Pause recording"),
                                    this, &StatusItemMenu::togglePause);
         pause->setObjectName(QStringLiteral("recording-pause"));
         pause->setEnabled(m_canTogglePause);
@@ -41,7 +41,7 @@ void StatusItemMenu::update(const State& state)
         addAction(updateItem);
         addSeparator();
     }
-    QAction* quit = addAction(L10n::format(QStringLiteral("Quit %@"), name), this, &StatusItemMenu::quitApp);
+    QAction* quit = addAction(L10n::format("Quit %@", name), this, &StatusItemMenu::quitApp);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 

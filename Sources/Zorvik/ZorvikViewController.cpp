@@ -91,12 +91,12 @@ ZorvikViewController::ZorvikViewController(ActivityService& activity, Diagnostic
 
     m_mainTabs = new MainTabControl;
     m_mainTabs->setObjectName(QStringLiteral("main-tabs"));
-    m_mainTabs->setAccessibleName(L10n::tr(QStringLiteral("Page navigation")));
+    m_mainTabs->setAccessibleName(L10n::tr("Page navigation"));
     m_mainTabs->setSelectedSegment(0);
-    m_mainTabs->setImage(0, QStringLiteral("bubble.left.and.bubble.right"), L10n::tr(QStringLiteral("Chat")));
-    m_mainTabs->setSegmentToolTip(0, L10n::tr(QStringLiteral("Chat")));
-    m_mainTabs->setImage(1, QStringLiteral("clock"), L10n::tr(QStringLiteral("Timeline")));
-    m_mainTabs->setSegmentToolTip(1, L10n::tr(QStringLiteral("Timeline")));
+    m_mainTabs->setImage(0, QStringLiteral("bubble.left.and.bubble.right"), L10n::tr("Chat"));
+    m_mainTabs->setSegmentToolTip(0, L10n::tr("Chat"));
+    m_mainTabs->setImage(1, QStringLiteral("clock"), L10n::tr("Timeline"));
+    m_mainTabs->setSegmentToolTip(1, L10n::tr("Timeline"));
     m_mainTabs->setFixedSize(80, 28);
     connect(m_mainTabs, &MainTabControl::segmentPicked, this, &ZorvikViewController::changeTab);
     inset(makeHeader(), m_headerContainer, 0);
@@ -208,7 +208,7 @@ QWidget* ZorvikViewController::makeHeader()
     auto* navigation = new QHBoxLayout(m_settingsNavigation);
     navigation->setContentsMargins(0, 0, 0, 0);
     navigation->setSpacing(6);
-    auto* back = new ActionButton(QStringLiteral("chevron.left"), L10n::tr(QStringLiteral("Back")), Theme::secondary(),
+    auto* back = new ActionButton(QStringLiteral("chevron.left"), L10n::tr("Back"), Theme::secondary(),
                                   false);
     back->setObjectName(QStringLiteral("settings-back"));
     back->actionHandler = [this] { m_settings->goBack(); };
@@ -222,13 +222,13 @@ QWidget* ZorvikViewController::makeHeader()
     layout->addStretch(1);
     layout->addWidget(m_mainTabs);
 
-    m_todayButton = new ActionButton(QStringLiteral("arrow.uturn.backward"), L10n::tr(QStringLiteral("Back to today")),
+    m_todayButton = new ActionButton(QStringLiteral("arrow.uturn.backward"), L10n::tr("Back to today"),
                                      Theme::amber(), false);
     m_todayButton->setObjectName(QStringLiteral("header-today"));
     m_todayButton->actionHandler = [this] { returnToToday(); };
     layout->addWidget(m_todayButton);
 
-    m_settingsButton = new ActionButton(QStringLiteral("gearshape"), L10n::tr(QStringLiteral("Settings")),
+    m_settingsButton = new ActionButton(QStringLiteral("gearshape"), L10n::tr("Settings"),
                                         Theme::secondary(), false);
     m_settingsButton->setObjectName(QStringLiteral("header-settings"));
     m_settingsButton->actionHandler = [this] {
@@ -314,10 +314,10 @@ void ZorvikViewController::openAI()
     }
     AIPage& ai = ensureAI();
     switch (m_aiReturnPage) {
-    case Page::chat: ai.setBackTitle(L10n::tr(QStringLiteral("Back to chat"))); break;
-    case Page::settings: ai.setBackTitle(L10n::tr(QStringLiteral("Settings"))); break;
+    case Page::chat: ai.setBackTitle(L10n::tr("Back to chat")); break;
+    case Page::settings: ai.setBackTitle(L10n::tr("Settings")); break;
     case Page::day:
-    case Page::ai: ai.setBackTitle(L10n::tr(QStringLiteral("Back to your day"))); break;
+    case Page::ai: ai.setBackTitle(L10n::tr("Back to your day")); break;
     }
     if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
         setFocus(Qt::OtherFocusReason);
@@ -506,7 +506,7 @@ void ZorvikViewController::updateTodayButton()
         return;
     const Instant date = (m_page == Page::chat && m_chat) ? m_chat->day() : selectedDate();
     const bool isToday = m_calendar.isSameDay(date, now());
-    const QString help = L10n::format(QStringLiteral("Back to today (viewing %@)"),
+    const QString help = L10n::format("Back to today (viewing %@)",
                                       L10n::date(date, L10n::DateStyle::mediumStyle, L10n::DateStyle::none,
                                                  m_calendar.timeZoneID()));
     m_todayButton->setHelp(help);

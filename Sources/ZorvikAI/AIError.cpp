@@ -15,25 +15,34 @@ QString AIError::englishMessage(Case errorCase)
 {
     switch (errorCase) {
     case Case::cloudDisabled:
-        return QStringLiteral("Save your model and API key in AI settings before sending history.");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n", "Save your model and API key in AI settings before sending history."));
     case Case::backendUnavailable:
-        return QStringLiteral("On-device AI is reserved for a future update. Choose a cloud model for now.");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n", "On-device AI is reserved for a future update. Choose a cloud model for now."));
     case Case::invalidConfiguration:
-        return QStringLiteral("Enter a model ID and a valid HTTPS API base URL. HTTP is supported only on localhost.");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n", "Enter a model ID and a valid HTTPS API base URL. HTTP is supported only on localhost."));
     case Case::missingAPIKey:
-        return QStringLiteral("Add an API key in AI settings.");
+        return QStringLiteral(QT_TRANSLATE_NOOP("zorvik::L10n", "Add an API key in AI settings."));
     case Case::noHistory:
-        return QStringLiteral("No saved activity in this time range. Record activity or save a moment first.");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n", "No saved activity in this time range. Record activity or save a moment first."));
     case Case::historyChanged:
-        return QStringLiteral("History changed during this request. Generate again using the remaining records.");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n", "History changed during this request. Generate again using the remaining records."));
     case Case::invalidResponse:
-        return QStringLiteral("The model returned an incomplete answer or invalid sources. Try again.");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n", "The model returned an incomplete answer or invalid sources. Try again."));
     case Case::requestFailed:
-        return QStringLiteral("The AI request failed. Check the endpoint, model, API key, and network, then retry.");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n", "The AI request failed. Check the endpoint, model, API key, and network, then retry."));
     case Case::contextLimit:
-        return QStringLiteral("This request exceeds the history budget. Choose a smaller time range.");
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n", "This request exceeds the history budget. Choose a smaller time range."));
     }
-    return QStringLiteral("The AI request failed. Check the endpoint, model, API key, and network, then retry.");
+    return QStringLiteral(QT_TRANSLATE_NOOP(
+        "zorvik::L10n", "The AI request failed. Check the endpoint, model, API key, and network, then retry."));
 }
 
 QString AIError::errorDescription() const { return L10n::tr(englishMessage(m_case)); }

@@ -13,16 +13,16 @@ struct KindEntry {
 };
 
 constexpr KindEntry kKinds[] = {
-    { ActivityKind::appActivated, u"app_activated", "App activated" },
-    { ActivityKind::windowChanged, u"window_changed", "Window changed" },
-    { ActivityKind::contentChanged, u"content_changed", "Content changed" },
-    { ActivityKind::moment, u"moment", "Saved moment" },
-    { ActivityKind::appshot, u"appshot", "Appshot" },
-    { ActivityKind::click, u"click", "Click" },
-    { ActivityKind::drag, u"drag", "Drag" },
-    { ActivityKind::inputBurst, u"input_burst", "Text input" },
-    { ActivityKind::shortcut, u"shortcut", "Shortcut" },
-    { ActivityKind::submit, u"submit", "Submit" },
+    { ActivityKind::appActivated, u"app_activated", QT_TRANSLATE_NOOP("zorvik::L10n", "App activated") },
+    { ActivityKind::windowChanged, u"window_changed", QT_TRANSLATE_NOOP("zorvik::L10n", "Window changed") },
+    { ActivityKind::contentChanged, u"content_changed", QT_TRANSLATE_NOOP("zorvik::L10n", "Content changed") },
+    { ActivityKind::moment, u"moment", QT_TRANSLATE_NOOP("zorvik::L10n", "Saved moment") },
+    { ActivityKind::appshot, u"appshot", QT_TRANSLATE_NOOP("zorvik::L10n", "Appshot") },
+    { ActivityKind::click, u"click", QT_TRANSLATE_NOOP("zorvik::L10n", "Click") },
+    { ActivityKind::drag, u"drag", QT_TRANSLATE_NOOP("zorvik::L10n", "Drag") },
+    { ActivityKind::inputBurst, u"input_burst", QT_TRANSLATE_NOOP("zorvik::L10n", "Text input") },
+    { ActivityKind::shortcut, u"shortcut", QT_TRANSLATE_NOOP("zorvik::L10n", "Shortcut") },
+    { ActivityKind::submit, u"submit", QT_TRANSLATE_NOOP("zorvik::L10n", "Submit") },
 };
 
 const KindEntry& entry(ActivityKind::Value value)

@@ -1,7 +1,5 @@
 #include "BundleInfo.h"
 
-#include <QFileInfo>
-
 #include <mutex>
 
 namespace zorvik {
@@ -29,12 +27,6 @@ void BundleInfo::setMain(const BundleInfo& info)
 {
     std::lock_guard lock(infoMutex());
     storedInfo() = info;
-}
-
-QString BundleInfo::executableDirectory()
-{
-    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(exe.canonicalFilePath()).path();
 }
 
 } // namespace zorvik

@@ -20,9 +20,6 @@ public:
     /// The running program's information. Thread-safe.
     static BundleInfo main();
     static void setMain(const BundleInfo& info);
-
-    /// The folder holding the running executable.
-    static QString executableDirectory();
 };
 
 } // namespace zorvik

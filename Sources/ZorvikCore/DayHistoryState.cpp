@@ -11,7 +11,8 @@
 namespace zorvik {
 
 namespace {
-const char* const kLoadFailedMessage = "History could not be loaded. Please try again.";
+const char* const kLoadFailedMessage
+    = QT_TRANSLATE_NOOP("zorvik::L10n", "History could not be loaded. Please try again.");
 
 bool isCancellation(const std::exception_ptr& error)
 {

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 namespace zorvik::Json {
@@ -164,33 +165,65 @@ void putOptionalPayloadDate(QJsonObject& object, const QString& key, const std::
         object.insert(key, payloadDateValue(*value));
 }
 
+namespace {
+
+/// Per byte, how many bytes its escape adds: 0 for a byte written as it is,
+/// 1 for a two-character escape, 5 for \u00XX.
+struct EscapeTable {
+    unsigned char extra[256] {};
+    constexpr EscapeTable()
+    {
+        for (int byte = 0; byte < 0x20; ++byte)
+            extra[byte] = 5;
+        for (const unsigned char shortForm : { '"', '\\', '\n', '\r', '\t', '\b', '\f' })
+            extra[shortForm] = 1;
+    }
+};
+constexpr EscapeTable kEscapes;
+
+} // namespace
+
 void appendQuoted(QByteArray& out, const QString& text)
 {
     static const char hex[] = "0123456789abcdef";
     const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
-    out += '"';
-    for (const char c : utf8) {
-        const unsigned char byte = static_cast<unsigned char>(c);
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.constData());
+    const auto* const end = begin + utf8.size();
+    // First the exact size, so that the text is written in one pass without reallocation.
+    qsizetype extra = 0;
+    for (const unsigned char* at = begin; at != end; ++at)
+        extra += kEscapes.extra[*at];
+    const qsizetype start = out.size();
+    const qsizetype needed = start + utf8.size() + extra + 2;
+    if (out.capacity() < needed)
+        out.reserve(std::max(needed, out.capacity() * 2));
+    out.resize(needed);
+    char* write = out.data() + start;
+    *write++ = '"';
+    for (const unsigned char* at = begin; at != end; ++at) {
+        const unsigned char byte = *at;
+        if (kEscapes.extra[byte] == 0) {
+            *write++ = char(byte);
+            continue;
+        }
+        *write++ = '\\';
         switch (byte) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"': *write++ = '"'; break;
+        case '\\': *write++ = '\\'; break;
+        case '\n': *write++ = 'n'; break;
+        case '\r': *write++ = 'r'; break;
+        case '\t': *write++ = 't'; break;
+        case '\b': *write++ = 'b'; break;
+        case '\f': *write++ = 'f'; break;
         default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-            } else {
-                out += c;
-            }
+            *write++ = 'u';
+            *write++ = '0';
+            *write++ = '0';
+            *write++ = hex[byte >> 4];
+            *write++ = hex[byte & 0xF];
         }
     }
-    out += '"';
+    *write++ = '"';
 }
 
 QByteArray quoted(const QString& text)

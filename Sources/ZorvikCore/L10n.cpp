@@ -1,12 +1,10 @@
 #include "L10n.h"
 
 #include "AppEnvironment.h"
-#include "BundleInfo.h"
 #include "LanguagePreference.h"
-#include "StringTable.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QHash>
+#include <QTranslator>
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
@@ -14,30 +12,47 @@
 #include <unicode/unistr.h>
 
 #include <memory>
-#include <mutex>
+
+// The compiled catalogue lives in this static library; registering it here keeps
+// the linker from dropping it from any program.
+static void initTranslationResources() { Q_INIT_RESOURCE(zorvik_translations); }
 
 namespace zorvik {
 
 namespace {
 
-const QString kBundleName = QStringLiteral("Zorvik_ZorvikCore.bundle");
-const QString kTableName = QStringLiteral("Localizable.strings");
+// Lookups run on any thread, often for the same few keys: each thread keeps the
+// texts it has looked up, so a repeated lookup costs one hash probe. Keys are
+// the program's own texts; the bound only guards against a caller passing data.
+constexpr qsizetype kCacheLimit = 4096;
 
-struct Tables {
-    StringTable english;
-    StringTable chinese;
-};
-
-const Tables& tables()
+const QTranslator& chineseCatalogue()
 {
-    static const Tables loaded = [] {
-        Tables result;
-        result.english = StringTable::load(L10n::resourceBundle(AppLanguage::english) + QLatin1Char('/') + kTableName);
-        result.chinese
-            = StringTable::load(L10n::resourceBundle(AppLanguage::simplifiedChinese) + QLatin1Char('/') + kTableName);
-        return result;
+    // Never destroyed: lookups may still run while other statics are torn down.
+    static const QTranslator* const catalogue = [] {
+        initTranslationResources();
+        auto* translator = new QTranslator;
+        // Without the catalogue every text stays English; the catalogue tests catch such a build.
+        const bool loaded = translator->load(QStringLiteral(":/zorvik/translations/zorvik_zh_Hans.qm"));
+        Q_UNUSED(loaded);
+        return translator;
     }();
-    return loaded;
+    return *catalogue;
+}
+
+QString chinese(const QString& key)
+{
+    thread_local QHash<QString, QString> cache;
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd())
+        return *cached;
+    QString text = chineseCatalogue().translate(L10n::context, key.toUtf8().constData());
+    if (text.isEmpty())
+        text = key;
+    if (cache.size() >= kCacheLimit)
+        cache.clear();
+    cache.insert(key, text);
+    return text;
 }
 
 icu::DateFormat::EStyle icuStyle(L10n::DateStyle style)
@@ -108,55 +123,10 @@ AppLanguage L10n::language()
 
 QString L10n::locale() { return language().locale(); }
 
-QStringList L10n::bundleSearchPaths(const QString& executableDirectory)
-{
-    const QDir exe(executableDirectory);
-    return {
-        // The installed resource folder of the programs.
-        QDir::cleanPath(exe.filePath(QStringLiteral("../share/zorvik/") + kBundleName)),
-        // A program one level below the shared resources.
-        QDir::cleanPath(exe.filePath(QStringLiteral("../Resources/") + kBundleName)),
-        // Beside a bare executable.
-        QDir::cleanPath(exe.filePath(kBundleName)),
-    };
-}
-
-QString L10n::resources()
-{
-    static const QString found = [] {
-        for (const QString& path : bundleSearchPaths(BundleInfo::executableDirectory())) {
-            if (QFileInfo(path).isDir())
-                return path;
-        }
-        return QString();
-    }();
-    return found;
-}
-
-QString L10n::resourceBundle(AppLanguage language)
-{
-    const QString bundle = resources();
-    if (bundle.isEmpty())
-        return bundle;
-    const QString wanted = language.rawValue().toLower();
-    QString folder = wanted;
-    const QStringList localizations
-        = QDir(bundle).entryList({ QStringLiteral("*.lproj") }, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : localizations) {
-        const QString name = entry.chopped(6);
-        if (name.toLower() == wanted) {
-            folder = name;
-            break;
-        }
-    }
-    const QString path = bundle + QLatin1Char('/') + folder + QStringLiteral(".lproj");
-    return QFileInfo(path).isDir() ? path : bundle;
-}
-
 QString L10n::text(const QString& key, AppLanguage language)
 {
-    const StringTable& table = language == AppLanguage::english ? tables().english : tables().chinese;
-    return table.lookup(key).value_or(key);
+    // The keys are the English texts.
+    return language == AppLanguage::english ? key : chinese(key);
 }
 
 QString L10n::tr(const QString& key) { return text(key, language()); }

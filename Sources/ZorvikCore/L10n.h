@@ -30,6 +30,14 @@ QVariant formatArgument(const T& value)
 /// Localized text, looked up by its English text. The interface language is
 /// chosen once per process: ZORVIK_LANGUAGE ("en" or "zh-Hans" exactly), then
 /// the "interfaceLanguage" setting, then the system's preferred languages.
+///
+/// The translations are Resources/translations/zorvik_zh_Hans.ts, compiled into
+/// this library. scripts/update-translations collects the keys from the sources:
+/// write a key as a string literal in the call (`L10n::tr("Saved moment")`,
+/// `L10n::format("%d items", count)`), and mark a key that reaches L10n through
+/// a variable where it is written: `QT_TRANSLATE_NOOP("zorvik::L10n", "Saved moment")`.
+/// A string literal right after the key of `format` would be read as a
+/// disambiguation: pass such an argument as a QString.
 class L10n {
 public:
     enum class DateStyle { none, shortStyle, mediumStyle, longStyle, fullStyle };
@@ -57,10 +65,8 @@ public:
     static AppLanguage language();
     static QString locale();
 
-    /// The folder of the translation bundle, found on first use (empty when none).
-    static QString resources();
-    /// The folder holding `language`'s tables: the matching ".lproj" folder, else the bundle itself.
-    static QString resourceBundle(AppLanguage language);
+    /// The translation context of every key in the catalogue.
+    static constexpr const char* context = "zorvik::L10n";
 
     /// The language rule without process state, for tests and tools.
     static AppLanguage resolveLanguage(const std::optional<QString>& environmentValue,
@@ -69,8 +75,6 @@ public:
     /// The system's preferred languages: LANGUAGE (colon-separated), then
     /// LC_ALL, LC_MESSAGES and LANG, without encodings and modifiers.
     static QStringList systemPreferredLanguages();
-    /// Where the bundle is looked for, in order.
-    static QStringList bundleSearchPaths(const QString& executableDirectory);
 };
 
 } // namespace zorvik

@@ -1,6 +1,5 @@
 #include "MCPClientConfiguration.h"
 
-#include "BundleInfo.h"
 #include "PrettyJson.h"
 #include "Prompts/MCPPrompts.h"
 
@@ -14,7 +13,9 @@ namespace zorvik {
 
 QUrl MCPClientConfiguration::installedHelperURL()
 {
-    return installedHelperURL(BundleInfo::executableDirectory());
+    // The folder of the running program, read from the kernel so it holds without an application object.
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    return installedHelperURL(QFileInfo(program.canonicalFilePath()).path());
 }
 
 QUrl MCPClientConfiguration::installedHelperURL(const QString& programFolder)

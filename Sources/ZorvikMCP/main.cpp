@@ -36,7 +36,6 @@ const char* const usage =
     "per range and use pagination. The process opens no network listener and\n"
     "makes no model requests. Standard input/output carry MCP messages.\n";
 
-const char* const invalidArguments = "Use ZorvikMCP [--environment development|production]. Run --help for details.";
 
 int fail(const QString& description)
 {
@@ -76,7 +75,7 @@ int main(int argc, char** argv)
             environment = AppEnvironment(*flavor);
     }
     if (!environment)
-        return fail(L10n::tr(QString::fromUtf8(invalidArguments)));
+        return fail(L10n::tr("Use ZorvikMCP [--environment development|production]. Run --help for details."));
 
     // A broken output pipe must end in a failed write, not in a signal.
     std::signal(SIGPIPE, SIG_IGN);

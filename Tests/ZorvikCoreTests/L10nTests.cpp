@@ -2,7 +2,6 @@
 #include "FormatString.h"
 #include "L10n.h"
 #include "LanguagePreference.h"
-#include "StringTable.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -121,27 +120,18 @@ TEST(L10n, ExplicitLanguageIgnoresTheInterfaceLanguage)
 
 TEST(L10n, FormatsFillPlaceholdersInBothLanguages)
 {
-    // Tables as translators write them, including reordered positional arguments.
-    const StringTable chinese = StringTable::parse(QStringLiteral(
-        "/* comment */\n"
-        "\"%d events\" = \"%d 个事件\";\n"
-        "// another comment\n"
-        "\"%1$@ of %2$@\" = \"%2$@ 中的 %1$@\";\n"
-        "\"Say \\\"%@\\\"\" = \"说\\n“%@”\";\n"
-        "\"broken\" = ;\n"
-        "\"%.1f%% done\" = \"已完成 %.1f%%\";\n"));
-    EXPECT_EQ(chinese.size(), 4);
+    // Formats as translators write them, including reordered positional arguments.
     struct Case {
         QString format;
         QVariantList arguments;
         QString expected;
     } cases[] = {
         { "%d events", { 3 }, "3 events" },
-        { *chinese.lookup("%d events"), { 3 }, "3 个事件" },
+        { "%d 个事件", { 3 }, "3 个事件" },
         { "%1$@ of %2$@", { "page 2", "5" }, "page 2 of 5" },
-        { *chinese.lookup("%1$@ of %2$@"), { "第 2 页", "5" }, "5 中的 第 2 页" },
-        { *chinese.lookup("Say \"%@\""), { "hi" }, "说\n“hi”" },
-        { *chinese.lookup("%.1f%% done"), { 42.25 }, "已完成 42.2%" },
+        { "%2$@ 中的 %1$@", { "第 2 页", "5" }, "5 中的 第 2 页" },
+        { "说\n“%@”", { "hi" }, "说\n“hi”" },
+        { "已完成 %.1f%%", { 42.25 }, "已完成 42.2%" },
         { "%ld of %lld", { qint64(1), qint64(2) }, "1 of 2" },
         { "%@ and %@", { "a" }, "a and " },
         { "%dh %02dm", { 1, 8 }, "1h 08m" },
@@ -150,7 +140,9 @@ TEST(L10n, FormatsFillPlaceholdersInBothLanguages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatString::render(c.format, c.arguments), c.expected) << c.format.toStdString();
-    EXPECT_EQ(L10n::format("%@ was saved %d times", "Note", 2), "Note was saved 2 times");
+    EXPECT_EQ(L10n::format("%@ was saved %d times", QString("Note"), 2), "Note was saved 2 times");
+    EXPECT_EQ(L10n::formatIn(AppLanguage::simplifiedChinese, "Activity database version %d is not supported.", { 7 }),
+              "不支持活动数据库版本 7。");
     EXPECT_EQ(L10n::formatIn(AppLanguage::simplifiedChinese, "%d items", { 5 }), "5 items");
 }
 
@@ -165,17 +157,6 @@ TEST(L10n, DatesUseCldrFormats)
     EXPECT_EQ(L10n::date(instant, S::fullStyle, S::none, AppLanguage::simplifiedChinese, "Asia/Shanghai"),
               QString::fromUtf8("2023年11月15日星期三"));
     EXPECT_EQ(L10n::date(instant, S::none, S::none, AppLanguage::english, "UTC"), QString());
-}
-
-TEST(L10n, BundleIsFoundBesideThePrograms)
-{
-    const QString found = L10n::resources();
-    EXPECT_TRUE(found.endsWith("Zorvik_ZorvikCore.bundle")) << found.toStdString();
-    EXPECT_TRUE(L10n::resourceBundle(AppLanguage::simplifiedChinese).endsWith("zh-Hans.lproj"));
-    const QStringList paths = L10n::bundleSearchPaths("/opt/zorvik/bin");
-    EXPECT_EQ(paths, QStringList({ "/opt/zorvik/share/zorvik/Zorvik_ZorvikCore.bundle",
-                                   "/opt/zorvik/Resources/Zorvik_ZorvikCore.bundle",
-                                   "/opt/zorvik/bin/Zorvik_ZorvikCore.bundle" }));
 }
 
 } // namespace

@@ -6,6 +6,12 @@
 
 #include <cstdlib>
 
+// Desktop tests run inside scripts/desktop-session (see its header for what the session holds).
+// They steer the test windows through TestWindow.h (protocol: Windows/README.md), find the tray
+// watcher at org.kde.StatusNotifierWatcher and the Secret Service on the session bus. A failed
+// desktop test leaves a picture of the screen at its first failed assertion in
+// build/desktop-failures/.
+
 namespace zorvik::test {
 
 /// True inside scripts/desktop-session, which exports ZORVIK_DESKTOP_SESSION=1

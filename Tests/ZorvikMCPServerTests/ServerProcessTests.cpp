@@ -648,5 +648,5 @@ TEST(ServerCommandLine, TheErrorLineIsLocalized)
     ASSERT_TRUE(process.waitForFinished(5000));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
-              QStringLiteral("ZorvikMCP: 用法：ZorvikMCP [--environment development|production]。运行 --help 查看详情。\n"));
+              QStringLiteral("ZorvikMCP: 请使用 ZorvikMCP [--environment development|production]。运行 --help 查看详情。\n"));
 }

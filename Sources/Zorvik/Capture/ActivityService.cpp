@@ -81,7 +81,7 @@ ActivityService::ActivityService(bool preview, UserDefaults defaults, std::optio
     , m_calendar(dependencies.calendar ? *dependencies.calendar : DayCalendar::system())
     , m_lastPublished(-std::numeric_limits<double>::infinity())
     , m_lastCaptureDiagnosticAt(-std::numeric_limits<double>::infinity())
-    , m_recorderStatus(L10n::tr(QStringLiteral("Not recording")))
+    , m_recorderStatus(L10n::tr("Not recording"))
     , m_isPreview(preview)
     , m_allowsBackgroundWork(allowsBackgroundWork)
     , m_policy(policyFromDefaults(m_defaults, !preview && allowsBackgroundWork))
@@ -181,17 +181,17 @@ RecordingIndicator ActivityService::recordingIndicator() const
 QString ActivityService::statusTitle() const
 {
     if (m_isPreview)
-        return L10n::tr(QStringLiteral("Design preview"));
+        return L10n::tr("Design preview");
     if (m_isLoading)
-        return L10n::tr(QStringLiteral("Opening local history…"));
+        return L10n::tr("Opening local history…");
     if (m_errorMessage)
-        return L10n::tr(QStringLiteral("Needs attention"));
+        return L10n::tr("Needs attention");
     if (!m_isEnabled)
-        return L10n::tr(QStringLiteral("Recording is off"));
+        return L10n::tr("Recording is off");
     if (m_isPaused)
-        return L10n::tr(QStringLiteral("Paused"));
+        return L10n::tr("Paused");
     if (!m_recorder->isAccessibilityTrusted())
-        return L10n::tr(QStringLiteral("Accessibility permission needed"));
+        return L10n::tr("Accessibility permission needed");
     return m_recorderStatus;
 }
 
@@ -292,7 +292,7 @@ void ActivityService::historyOpenFailed(const Opening& opening, std::exception_p
     if (opening.cancellation.isCancelled() || m_isShuttingDown)
         return;
     m_isLoading = false;
-    m_errorMessage = L10n::tr(QStringLiteral("Couldn't open local history. Retry to open it again."));
+    m_errorMessage = L10n::tr("Couldn't open local history. Retry to open it again.");
     publish(false);
 }
 
@@ -320,7 +320,7 @@ void ActivityService::startRecorder()
         m_diagnostics.record(DiagnosticOperation::recordingStart, DiagnosticOutcome::failed, std::nullopt,
                              std::nullopt, std::nullopt, std::nullopt,
                              failureKind(DiagnosticFailure::Kind::permission));
-        m_errorMessage = L10n::tr(QStringLiteral("Couldn't start the recorder. Check Accessibility permission, then retry."));
+        m_errorMessage = L10n::tr("Couldn't start the recorder. Check Accessibility permission, then retry.");
         return;
     }
     m_errorMessage.reset();

@@ -69,7 +69,7 @@ void ActivityService::accept(const ActivityEvent& event)
 
 void ActivityService::storageFailed()
 {
-    m_errorMessage = L10n::tr(QStringLiteral("Couldn't save activity. Recording stopped to avoid losing history."));
+    m_errorMessage = L10n::tr("Couldn't save activity. Recording stopped to avoid losing history.");
     publish(false);
 }
 
@@ -162,7 +162,7 @@ void ActivityService::saveMoment(const ActivityContext& context, const QString& 
             Dispatch::toMain([guard] {
                 if (!guard)
                     return;
-                guard->m_errorMessage = L10n::tr(QStringLiteral("Couldn't save this moment."));
+                guard->m_errorMessage = L10n::tr("Couldn't save this moment.");
                 guard->publish(false);
             });
             return;
@@ -221,7 +221,7 @@ std::optional<QUrl> ActivityService::appshotImageURL(const ActivityEvent& event)
 
 void ActivityService::deleteEvent(const ActivityEvent& event)
 {
-    const QString failure = L10n::tr(QStringLiteral("Event deletion or result cleanup needs attention."));
+    const QString failure = L10n::tr("Event deletion or result cleanup needs attention.");
     if (!m_store)
         return;
     const QString id = event.id;
@@ -234,7 +234,7 @@ void ActivityService::clearHistory()
     // Pausing first queues the end of the open capture span before the deletion.
     if (m_isEnabled && !m_isPaused)
         togglePause();
-    const QString failure = L10n::tr(QStringLiteral("History or AI result cleanup needs attention."));
+    const QString failure = L10n::tr("History or AI result cleanup needs attention.");
     if (!m_store)
         return;
     mutateHistory([](ActivityStore& store) { store.deleteAll(); }, DiagnosticOperation::historyClear, failure,

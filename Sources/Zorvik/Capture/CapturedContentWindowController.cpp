@@ -55,10 +55,10 @@ std::optional<QString> imageGapText(Appshot::Gap gap)
 {
     switch (gap) {
     case Appshot::Gap::permissionNeeded:
-        return L10n::tr(QStringLiteral("No image: Screen Recording was off"));
+        return L10n::tr("No image: Screen Recording was off");
     case Appshot::Gap::empty:
     case Appshot::Gap::failed:
-        return L10n::tr(QStringLiteral("No image: the window couldn't be captured"));
+        return L10n::tr("No image: the window couldn't be captured");
     }
     return std::nullopt;
 }
@@ -67,11 +67,11 @@ QString textGapText(Appshot::Gap gap)
 {
     switch (gap) {
     case Appshot::Gap::permissionNeeded:
-        return L10n::tr(QStringLiteral("No text: Accessibility was off"));
+        return L10n::tr("No text: Accessibility was off");
     case Appshot::Gap::empty:
-        return L10n::tr(QStringLiteral("No text: the app exposed nothing readable"));
+        return L10n::tr("No text: the app exposed nothing readable");
     case Appshot::Gap::failed:
-        return L10n::tr(QStringLiteral("No text: reading the window failed"));
+        return L10n::tr("No text: reading the window failed");
     }
     return {};
 }
@@ -94,7 +94,7 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
     stack->setSpacing(10);
 
     const QString name = event.context.applicationID == QLatin1String(kManualApplicationID)
-        ? L10n::tr(QStringLiteral("Personal note"))
+        ? L10n::tr("Personal note")
         : event.context.applicationName;
     stack->addWidget(lineLabel(name, 14, QFont::DemiBold, Theme::text(), "applicationLine"));
     stack->addWidget(lineLabel(L10n::date(event.occurredAt, L10n::DateStyle::mediumStyle, L10n::DateStyle::mediumStyle),
@@ -107,7 +107,7 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
             auto* image = new CapturedImageView;
             image->setObjectName(QStringLiteral("imageView"));
             image->setFixedHeight(320);
-            image->setAccessibleName(L10n::format(QStringLiteral("Window image of %@"), name));
+            image->setAccessibleName(L10n::format("Window image of %@", name));
             stack->addWidget(image);
             m_image = image;
             QPointer<CapturedImageView> target(image);
@@ -133,9 +133,9 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
     } else {
         const qint64 characters = event.content ? qint64(Graphemes::count(event.content->text)) : 0;
         const qint64 nodes = event.content ? event.content->visitedNodes : 0;
-        QString counts = L10n::format(QStringLiteral("%d characters · %d nodes"), characters, nodes);
+        QString counts = L10n::format("%d characters · %d nodes", characters, nodes);
         if (event.content && event.content->truncated)
-            counts += L10n::tr(QStringLiteral(" · Partial snapshot (capture limit reached)"));
+            counts += L10n::tr(" · Partial snapshot (capture limit reached)");
         stack->addWidget(wrappingLabel(counts, Theme::secondary(), false, "textLine"));
     }
 
@@ -149,8 +149,8 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text->setFrameShape(QFrame::StyledPanel);
-    text->setAccessibleName(L10n::tr(QStringLiteral("Captured app text")));
-    text->setPlainText(event.content ? event.content->text : L10n::tr(QStringLiteral("No text saved.")));
+    text->setAccessibleName(L10n::tr("Captured app text"));
+    text->setPlainText(event.content ? event.content->text : L10n::tr("No text saved."));
     text->setMinimumHeight(isAppshot ? 180 : 250);
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stack->addWidget(text, 1);

@@ -26,9 +26,9 @@ QString RedactionError::message() const
 {
     switch (m_case) {
     case Case::patternInvalid:
-        return L10n::tr(QStringLiteral("Secret detection could not start, so the text was withheld."));
+        return L10n::tr("Secret detection could not start, so the text was withheld.");
     case Case::matchingFailed:
-        return L10n::tr(QStringLiteral("Secret detection could not finish, so the text was withheld."));
+        return L10n::tr("Secret detection could not finish, so the text was withheld.");
     }
     return QString();
 }

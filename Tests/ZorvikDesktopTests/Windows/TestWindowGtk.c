@@ -48,14 +48,23 @@ static void name_accessible(GtkWidget* widget, const char* name)
     atk_object_set_name(gtk_widget_get_accessible(widget), name);
 }
 
-static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer data)
+static gboolean announce_ready(gpointer data)
 {
-    (void)event;
+    TestWindow* window = data;
+    gdk_display_sync(gtk_widget_get_display(window->window));
+    reply("ready");
+    return G_SOURCE_REMOVE;
+}
+
+/* The first frame drawn means the window is mapped and shows its content. */
+static gboolean on_draw(GtkWidget* widget, cairo_t* cairo, gpointer data)
+{
+    (void)widget;
+    (void)cairo;
     TestWindow* window = data;
     if (!window->announced) {
         window->announced = TRUE;
-        gdk_display_sync(gtk_widget_get_display(widget));
-        reply("ready");
+        g_idle_add(announce_ready, window);
     }
     return FALSE;
 }
@@ -163,7 +172,7 @@ int main(int argc, char** argv)
     gtk_window_set_title(GTK_WINDOW(window.window), title);
     gtk_window_set_default_size(GTK_WINDOW(window.window), 640, 480);
     g_signal_connect(window.window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-    g_signal_connect(window.window, "map-event", G_CALLBACK(on_map), &window);
+    g_signal_connect_after(window.window, "draw", G_CALLBACK(on_draw), &window);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_container_set_border_width(GTK_CONTAINER(box), 8);

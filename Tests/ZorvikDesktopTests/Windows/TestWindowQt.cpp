@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -99,7 +100,7 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        // The first expose after show() means the window is mapped.
+        // The window handle exists once shown: watch its expose events.
         if (event->type() == QEvent::Show && !m_announced && windowHandle())
             windowHandle()->installEventFilter(this);
         return QWidget::event(event);
@@ -107,10 +108,13 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The first expose paints the window; once that is handled, it is mapped and drawn.
         if (!m_announced && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
             m_announced = true;
-            syncWithServer();
-            reply("ready");
+            QTimer::singleShot(0, this, [] {
+                syncWithServer();
+                reply("ready");
+            });
         }
         return QWidget::eventFilter(watched, event);
     }

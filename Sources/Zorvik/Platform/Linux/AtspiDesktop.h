@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/AccessibilityDesktop.h"
+
+#include <QHash>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+typedef struct _AtspiEvent AtspiEvent;
+typedef struct _AtspiEventListener AtspiEventListener;
+
+namespace zorvik {
+
+class AtspiThread;
+
+/// The AT-SPI desktop as the readers see it. Lives on the AT-SPI thread and is
+/// used only there. AT-SPI has no "focused element of an application" query:
+/// the focus and the active window of each process come from the events the
+/// global listeners receive, checked against the element's current state, with
+/// a bounded search of the active window as the fallback.
+class AtspiDesktop final : public AccessibilityDesktop {
+public:
+    explicit AtspiDesktop(AtspiThread& thread);
+    ~AtspiDesktop() override;
+
+    /// True when libatspi reached the accessibility bus.
+    bool isConnected() const { return m_connected; }
+
+    void setMessagingTimeout(double seconds) override;
+    AccessibilityElementRef application(qint64 pid) override;
+    AccessibilityRead<AccessibilityElementRef> focusedElement(qint64 pid) override;
+    AccessibilityRead<AccessibilityElementRef> focusedWindow(qint64 pid) override;
+    AccessibilityRead<QString> documentLocation(const AccessibilityElementRef& window,
+                                                const AccessibilityElementRef& focused) override;
+    bool secureInputActive() override;
+
+    /// Most elements a focus search visits.
+    static constexpr int focusSearchLimit = 64;
+
+private:
+    static void onEvent(AtspiEvent* event, void* self);
+    void handle(AtspiEvent* event);
+    void remember(QHash<qint64, AccessibilityElementRef>& table, qint64 pid, AtspiAccessible* source);
+    void forget(QHash<qint64, AccessibilityElementRef>& table, qint64 pid, AtspiAccessible* source);
+    AccessibilityElementRef searchFocus(const AccessibilityElementRef& window);
+
+    AtspiThread& m_thread;
+    bool m_connected = false;
+    AtspiEventListener* m_listener = nullptr;
+    QHash<qint64, AccessibilityElementRef> m_applications;
+    QHash<qint64, AccessibilityElementRef> m_focus;
+    QHash<qint64, AccessibilityElementRef> m_windows;
+    AccessibilityElementRef m_lastFocus;
+};
+
+} // namespace zorvik

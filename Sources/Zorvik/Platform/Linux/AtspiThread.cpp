@@ -1,0 +1,148 @@
+#include "Platform/Linux/AtspiThread.h"
+
+#include "Platform/Linux/AtspiDesktop.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atspi/atspi.h>
+
+#include <glib.h>
+
+#include <future>
+
+#include <pthread.h>
+
+namespace zorvik {
+
+namespace {
+
+thread_local bool onAtspiThread = false;
+GMainContext* atspiContext = nullptr;
+
+struct Task {
+    AtspiThread* thread;
+    AtspiDesktop* desktop;
+    AccessibilityJob::Deadline deadline;
+    std::function<void(AccessibilityJob*)> body;
+    bool ran = false;
+
+    ~Task()
+    {
+        // A job that never ran (the thread stopped) still gets its answer.
+        if (!ran && body)
+            body(nullptr);
+    }
+};
+
+gboolean runTask(gpointer data)
+{
+    auto* task = static_cast<Task*>(data);
+    task->ran = true;
+    if (!task->desktop || !task->desktop->isConnected() || std::chrono::steady_clock::now() >= task->deadline) {
+        task->body(nullptr);
+        return G_SOURCE_REMOVE;
+    }
+    // Every job starts with the short default; readers set their own phase's timeout.
+    task->desktop->setMessagingTimeout(0.1);
+    AccessibilityJob job(*task->desktop, task->deadline);
+    task->body(&job);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean unrefObject(gpointer object)
+{
+    g_object_unref(object);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+AtspiThread& AtspiThread::shared()
+{
+    // Never destroyed: libatspi cannot be shut down and started again.
+    static AtspiThread* thread = new AtspiThread();
+    return *thread;
+}
+
+AtspiThread::AtspiThread()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
+    m_context = g_main_context_new();
+    m_loop = g_main_loop_new(m_context, FALSE);
+    atspiContext = m_context;
+    std::promise<void> started;
+    std::future<void> ready = started.get_future();
+    m_thread = std::thread([this, &started] {
+        onAtspiThread = true;
+        g_main_context_push_thread_default(m_context);
+        m_desktop = std::make_unique<AtspiDesktop>(*this);
+        started.set_value();
+        loop();
+    });
+    ready.wait();
+}
+
+AtspiThread::~AtspiThread()
+{
+    g_main_loop_quit(m_loop);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void AtspiThread::loop()
+{
+    pthread_setname_np(pthread_self(), "app.zorvik.atspi");
+    g_main_loop_run(m_loop);
+    m_desktop.reset();
+    g_main_context_pop_thread_default(m_context);
+}
+
+GMainContext* AtspiThread::context()
+{
+    return atspiContext;
+}
+
+bool AtspiThread::isCurrentThread()
+{
+    return onAtspiThread;
+}
+
+void AtspiThread::release(void* object)
+{
+    if (!object)
+        return;
+    if (onAtspiThread || !atspiContext) {
+        g_object_unref(object);
+        return;
+    }
+    g_main_context_invoke(atspiContext, &unrefObject, object);
+}
+
+void AtspiThread::setObservedProcess(qint64 pid)
+{
+    m_observed.store(pid);
+}
+
+void AtspiThread::reportChange(qint64 pid)
+{
+    if (pid <= 0 || pid != m_observed.load() || m_changePending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changePending.store(false);
+            Q_EMIT accessibilityChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void AtspiThread::submit(AccessibilityJob::Deadline deadline, std::function<void(AccessibilityJob*)> body)
+{
+    auto* task = new Task { this, m_desktop.get(), deadline, std::move(body) };
+    g_main_context_invoke_full(m_context, G_PRIORITY_DEFAULT, &runTask, task,
+                               [](gpointer data) { delete static_cast<Task*>(data); });
+}
+
+} // namespace zorvik

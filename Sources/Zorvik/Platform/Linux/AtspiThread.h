@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Platform/AccessibilityWorker.h"
+#include "Platform/SecureInput.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+typedef struct _GMainContext GMainContext;
+typedef struct _GMainLoop GMainLoop;
+
+namespace zorvik {
+
+class AtspiDesktop;
+
+/// The process's one AT-SPI thread. libatspi is not thread-safe, so every
+/// libatspi call of the app happens here, on a GLib main context of its own
+/// (the main thread's event loop is never involved). The global listeners
+/// (focus, window activation and deactivation, name changes) are registered
+/// once when the thread starts; they keep the focus and active window of each
+/// process and report changes of the observed process to the main thread.
+/// The thread lives until the process ends.
+class AtspiThread final : public AccessibilityWorker, public SecureInput {
+    Q_OBJECT
+public:
+    /// The thread, started on first use (call from the main thread first).
+    static AtspiThread& shared();
+
+    void setObservedProcess(qint64 pid) override;
+    /// A password field has the keyboard focus (from the focus events).
+    bool isActive() const override { return m_secureInput.load(); }
+
+    /// True on the AT-SPI thread.
+    static bool isCurrentThread();
+    /// The thread's GLib main context.
+    static GMainContext* context();
+    /// Drops one reference to a libatspi object on the AT-SPI thread.
+    static void release(void* object);
+
+    // Called on the AT-SPI thread by the desktop's listeners.
+    void reportChange(qint64 pid);
+    void reportSecureInput(bool active) { m_secureInput.store(active); }
+
+protected:
+    void submit(AccessibilityJob::Deadline deadline, std::function<void(AccessibilityJob*)> body) override;
+
+private:
+    AtspiThread();
+    ~AtspiThread() override;
+    void loop();
+
+    GMainContext* m_context = nullptr;
+    GMainLoop* m_loop = nullptr;
+    std::unique_ptr<AtspiDesktop> m_desktop;
+    std::atomic<qint64> m_observed { 0 };
+    std::atomic<bool> m_secureInput { false };
+    std::atomic<bool> m_changePending { false };
+    std::thread m_thread;
+};
+
+} // namespace zorvik

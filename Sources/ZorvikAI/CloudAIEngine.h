@@ -1,0 +1,174 @@
+#pragma once
+
+#include "AIConfiguration.h"
+#include "AIHistoryRecord.h"
+#include "CancellationError.h"
+#include "Clock.h"
+#include "DiagnosticContext.h"
+#include "DiagnosticFailure.h"
+#include "DiagnosticLog.h"
+#include "ModelClient/ChatModel.h"
+#include "ModelClient/ModelCallSettings.h"
+#include "ModelClient/NoObjectGeneratedError.h"
+#include "Redaction/RedactionOptions.h"
+#include "RequestCancellation.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace zorvik {
+
+/// The engine over the user's own OpenAI-compatible chat-completions
+/// endpoint: the frame every model call of the engine shares (settings,
+/// diagnostics, error mapping, what may leave the machine) and the
+/// structured-output request. A value made for one request and dropped
+/// after it; every call blocks its thread (never the main thread).
+class CloudAIEngine {
+public:
+    /// Validates the configuration (its AIError unchanged) and trims the key:
+    /// an empty key, or one holding a line break or any character a header
+    /// cannot carry, gives AIError::missingAPIKey. The first attempt in the
+    /// process switches the model client's warnings off.
+    CloudAIEngine(const AIConfiguration& configuration, const QString& apiKey, DiagnosticLog& diagnostics,
+                  RedactionOptions masking);
+
+    const AIConfiguration& configuration() const { return m_configuration; }
+    const ChatModel& model() const { return m_model; }
+    DiagnosticLog& diagnostics() const { return *m_diagnostics; }
+    const RedactionOptions& masking() const { return m_masking; }
+
+    /// The engine's clock: wherever an operation states the current time.
+    std::function<Instant()> now = [] { return Clock::system()->now(); };
+
+    /// Sends the fixed connection-test prompt; succeeds on any non-blank
+    /// answer. Throws AIError (requestFailed for every transport and HTTP
+    /// failure, invalidResponse for a blank answer) or CancellationError.
+    void testConnection(const CancellationToken& cancellation) const;
+
+    // Per-call settings.
+    static constexpr qint64 requestRetries = 1;
+    static constexpr qint64 requestTotalTimeoutMs = 120000;
+    static constexpr qint64 requestStepTimeoutMs = 45000;
+    static constexpr qint64 connectionTestTokens = 128;
+    static constexpr qint64 connectionTestTimeoutMs = 30000;
+    static constexpr qint64 structuredOutputTokens = 3000;
+    /// One retry, 120 s in all, 45 s per step, aborted by `flag`.
+    static ModelCallSettings settings(const RequestCancellation& flag, qint64 outputTokens);
+    /// No retry, 30 s in all and per step, 128 tokens, aborted by `flag`.
+    static ModelCallSettings connectionTestSettings(const RequestCancellation& flag);
+
+    /// Runs one model call between two aiModelRequest records (started, then
+    /// succeeded, failed or cancelled) under one operation identifier, the
+    /// bound one or a new one, bound for the call. Rethrows unchanged.
+    template <typename Call>
+    auto modelRequest(Call&& call, const RequestCancellation& flag) const -> decltype(call());
+
+    /// The error an operation throws: CancellationError or an AIError.
+    static std::exception_ptr safeError(std::exception_ptr error, bool cancelled);
+    /// What the log keeps of an error; follows at most three nested causes.
+    static DiagnosticFailure diagnosticFailure(std::exception_ptr error, bool cancelled, int depth = 0);
+
+    /// The copy of a record that may be sent: masked, then cut (title 300,
+    /// note 1,000, content 3,000 characters; app names 200, not masked),
+    /// content only when the configuration includes app content.
+    AIHistoryRecord sanitized(const AIHistoryRecord& record) const;
+    static constexpr qsizetype sentContentLimit = 3000;
+
+    /// Compact JSON with sorted keys (a scalar as its JSON text).
+    static QString encoded(const QJsonValue& value);
+    static QString encoded(const QJsonObject& value) { return encoded(QJsonValue(value)); }
+    static QString encoded(const QJsonArray& value) { return encoded(QJsonValue(value)); }
+    /// A record with a JSON form (`toJson()`).
+    template <typename T>
+        requires requires(const T& record) { record.toJson(); }
+    static QString encoded(const T& value)
+    {
+        return encoded(QJsonValue(value.toJson()));
+    }
+    /// The keys whose values outgoing masking leaves alone.
+    static const QSet<QString>& unmaskedKeys();
+    /// Outgoing masking: every JSON string value masked except under
+    /// `unmaskedKeys`; a text that is not JSON masked as plain text.
+    QString maskedOutgoing(const QString& text) const;
+
+    /// "yyyy-MM-dd" of `date` in the named zone; GMT for an unknown name.
+    static QString dateString(Instant date, const QString& timeZone);
+    /// Whole milliseconds from `start` to `now`, never negative.
+    static qint64 elapsedMS(Instant start, Instant now);
+
+    // Structured output.
+    /// One system text and one user message; the answer must be one JSON
+    /// object that `T::fromJson` decodes. The prompt is masked once
+    /// (outgoing masking). A finish reason other than "stop" gives
+    /// AIError::invalidResponse (logged with code 1001 for "length", 1002
+    /// otherwise); an answer that does not decode after a "stop" is asked
+    /// for once more with the repair paragraph, and a second failure throws
+    /// NoObjectGeneratedError. Errors are not mapped: callers pass them
+    /// through `safeError`.
+    template <typename T>
+    T structured(const QJsonObject& schema, const QString& system, const QString& prompt,
+                 const RequestCancellation& flag) const
+    {
+        std::optional<T> value;
+        structuredObject(schema, system, prompt, flag,
+                         [&value](const QJsonObject& object) { value.emplace(T::fromJson(object)); });
+        return std::move(*value);
+    }
+
+    static const QJsonObject& stringSchema();
+    static const QJsonObject& nullableString();
+    static const QJsonObject& sourcesSchema();
+    static QJsonObject boundedStringSchema(qint64 maximumLength);
+    /// Required: `required` as given, or every property name in ascending order.
+    static QJsonObject objectSchema(const std::map<QString, QJsonValue>& properties,
+                                    const std::optional<QStringList>& required = std::nullopt);
+
+    static constexpr qint64 finishedByLengthCode = 1001;
+    static constexpr qint64 finishedOtherwiseCode = 1002;
+
+private:
+    void structuredObject(const QJsonObject& schema, const QString& system, const QString& prompt,
+                          const RequestCancellation& flag,
+                          const std::function<void(const QJsonObject&)>& decode) const;
+    void structuredAttempt(const QJsonObject& schema, const QString& system, const QString& maskedPrompt,
+                           const RequestCancellation& flag,
+                           const std::function<void(const QJsonObject&)>& decode) const;
+
+    AIConfiguration m_configuration;
+    ChatModel m_model;
+    DiagnosticLog* m_diagnostics;
+    RedactionOptions m_masking;
+};
+
+template <typename Call>
+auto CloudAIEngine::modelRequest(Call&& call, const RequestCancellation& flag) const -> decltype(call())
+{
+    const Instant start = now();
+    const QUuid id = DiagnosticContext::operationID().value_or(QUuid::createUuid());
+    m_diagnostics->record(DiagnosticOperation::aiModelRequest, DiagnosticOutcome::started, id);
+    DiagnosticContext::Binding binding(id);
+    try {
+        auto result = call();
+        m_diagnostics->record(DiagnosticOperation::aiModelRequest, DiagnosticOutcome::succeeded, id,
+                              elapsedMS(start, now()));
+        return result;
+    } catch (...) {
+        const DiagnosticFailure failure = diagnosticFailure(std::current_exception(), flag.isCancelled());
+        m_diagnostics->record(DiagnosticOperation::aiModelRequest,
+                              failure.kind == DiagnosticFailure::Kind::cancelled ? DiagnosticOutcome::cancelled
+                                                                                  : DiagnosticOutcome::failed,
+                              id, elapsedMS(start, now()), std::nullopt, std::nullopt, failure);
+        throw;
+    }
+}
+
+} // namespace zorvik

@@ -1,0 +1,208 @@
+#include "L10n.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+
+namespace {
+
+const QString kCatalogue = QStringLiteral(ZORVIK_SOURCE_DIR "/Resources/translations/zorvik_zh_Hans.ts");
+
+struct Message {
+    QString context;
+    QString source;
+    QString translation;
+    QString type; // empty when finished; "unfinished", "vanished", "obsolete"
+    bool hasComment = false;
+    bool numerus = false;
+
+    bool inUse() const { return type != QLatin1String("vanished") && type != QLatin1String("obsolete"); }
+    bool finished() const { return type.isEmpty() && !translation.isEmpty(); }
+};
+
+QList<Message> readCatalogue(const QString& path)
+{
+    QList<Message> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message message;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringView name = xml.name();
+        if (name == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (name == QLatin1String("message")) {
+            message = Message { context, {}, {}, {}, false,
+                                xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes") };
+        } else if (name == QLatin1String("source")) {
+            message.source = xml.readElementText();
+        } else if (name == QLatin1String("comment")) {
+            message.hasComment = true;
+        } else if (name == QLatin1String("translation")) {
+            message.type = xml.attributes().value(QLatin1String("type")).toString();
+            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            messages.append(message);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return messages;
+}
+
+/// The printf placeholders of a text as position → conversion; positional forms (%2$@) and
+/// sequential ones are both numbered from 1.
+QMap<int, QString> placeholders(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("%(?:%|(?:(\\d+)\\$)?((?:\\.\\d+)?[lzhq]*[@a-zA-Z]))"));
+    QMap<int, QString> result;
+    int sequential = 0;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(text)) {
+        if (match.captured(2).isEmpty())
+            continue; // %%
+        const int position = match.captured(1).isEmpty() ? ++sequential : match.captured(1).toInt();
+        result.insert(position, match.captured(2));
+    }
+    return result;
+}
+
+struct Problems {
+    QStringList untranslated;  // used in Sources/ without a finished translation
+    QStringList placeholders;  // a finished translation whose placeholders differ from its key's
+    QStringList misplaced;     // found outside the L10n context, or with a disambiguation
+    QString report() const
+    {
+        QString text;
+        auto section = [&text](const char* title, const QStringList& keys) {
+            if (keys.isEmpty())
+                return;
+            text += QString::fromUtf8(title) + QLatin1Char('\n');
+            for (const QString& key : keys)
+                text += QStringLiteral("  \"") + key + QStringLiteral("\"\n");
+        };
+        section("Keys used in Sources/ without a finished Simplified Chinese translation in "
+                "Resources/translations/zorvik_zh_Hans.ts (run scripts/update-translations, then translate):",
+                untranslated);
+        section("Translations whose printf placeholders differ from their key's:", placeholders);
+        section("Texts that lupdate found outside L10n or with a disambiguation (call L10n, and pass an argument "
+                "right after a format key as a QString, not a string literal):",
+                misplaced);
+        return text;
+    }
+    bool empty() const { return untranslated.isEmpty() && placeholders.isEmpty() && misplaced.isEmpty(); }
+};
+
+/// Brings a copy of `catalogue` up to date with Sources/ exactly as scripts/update-translations
+/// does, then checks it.
+Problems checkAgainstSources(const QString& catalogue)
+{
+    Problems problems;
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("zorvik_zh_Hans.ts"));
+    if (!QFile::copy(catalogue, copy)) {
+        ADD_FAILURE() << "cannot copy " << catalogue.toStdString();
+        return problems;
+    }
+    QProcess update;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LUPDATE"), QStringLiteral(ZORVIK_LUPDATE));
+    update.setProcessEnvironment(environment);
+    update.start(QStringLiteral(ZORVIK_SOURCE_DIR "/scripts/update-translations"), { copy });
+    EXPECT_TRUE(update.waitForFinished(60000));
+    EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
+
+    for (const Message& message : readCatalogue(copy)) {
+        if (!message.inUse())
+            continue;
+        if (message.context != QLatin1String(L10n::context) || message.hasComment || message.numerus)
+            problems.misplaced.append(message.context + QStringLiteral(": ") + message.source);
+        else if (!message.finished())
+            problems.untranslated.append(message.source);
+        else if (placeholders(message.source) != placeholders(message.translation))
+            problems.placeholders.append(message.source);
+    }
+    return problems;
+}
+
+// Every key the sources use has a finished Chinese translation with the key's placeholders.
+TEST(TranslationCatalogue, EveryKeyOfTheSourcesHasAFinishedTranslation)
+{
+    const Problems problems = checkAgainstSources(kCatalogue);
+    EXPECT_TRUE(problems.empty()) << problems.report().toStdString();
+
+    // Keys are only seen by lupdate as plain literals: a wrapped one would silently stay English.
+    static const QRegularExpression wrapped(
+        QStringLiteral("L10n::(tr|format|text)\\(\\s*((QStringLiteral|QString::fromUtf8|QLatin1String|QString)\\(\\s*\"|u8?\")"));
+    QStringList hidden;
+    QDirIterator files(QStringLiteral(ZORVIK_SOURCE_DIR "/Sources"), { "*.cpp", "*.h" }, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype index = 0; index < lines.size(); ++index)
+            if (wrapped.match(lines.at(index)).hasMatch())
+                hidden.append(file.fileName().mid(sizeof(ZORVIK_SOURCE_DIR)) + QLatin1Char(':')
+                              + QString::number(index + 1));
+    }
+    EXPECT_TRUE(hidden.isEmpty()) << "write the key as a plain string literal (or mark it with QT_TRANSLATE_NOOP): "
+                                  << hidden.join(QStringLiteral(", ")).toStdString();
+}
+
+// The check names the keys it finds wanting: a removed Chinese entry and a changed placeholder.
+TEST(TranslationCatalogue, CheckNamesAMissingTranslationAndADifferentPlaceholder)
+{
+    QFile file(kCatalogue);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    const QString removed = QStringLiteral("        <source>Saved moment</source>\n"
+                                           "        <translation>保存的时刻</translation>\n");
+    const QString changed = QStringLiteral("<translation>不支持活动数据库版本 %d。</translation>");
+    ASSERT_TRUE(text.contains(removed) && text.contains(changed));
+    text.remove(text.lastIndexOf(QStringLiteral("<message>"), text.indexOf(removed)),
+                removed.size() + QStringLiteral("<message>\n").size() + QStringLiteral("    </message>\n").size());
+    text.replace(changed, QStringLiteral("<translation>不支持活动数据库版本 %@。</translation>"));
+    QTemporaryDir folder;
+    QFile broken(folder.filePath(QStringLiteral("broken.ts")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(text.toUtf8());
+    broken.close();
+
+    const Problems problems = checkAgainstSources(broken.fileName());
+    EXPECT_EQ(problems.untranslated, QStringList { "Saved moment" });
+    EXPECT_EQ(problems.placeholders, QStringList { "Activity database version %d is not supported." });
+    EXPECT_TRUE(problems.misplaced.isEmpty());
+    EXPECT_TRUE(problems.report().contains(QStringLiteral("\"Saved moment\"")));
+}
+
+// The compiled catalogue inside the library answers every finished entry exactly.
+TEST(TranslationCatalogue, EveryFinishedTranslationIsWhatTheLookupReturns)
+{
+    const QList<Message> messages = readCatalogue(kCatalogue);
+    int finished = 0;
+    for (const Message& message : messages) {
+        if (!message.inUse() || !message.finished())
+            continue;
+        ++finished;
+        EXPECT_EQ(L10n::text(message.source, AppLanguage::simplifiedChinese), message.translation);
+        EXPECT_EQ(L10n::text(message.source, AppLanguage::english), message.source);
+    }
+    EXPECT_GT(finished, 0);
+    // Placeholders are compared by position, so a translation may reorder them.
+    EXPECT_EQ(placeholders(QStringLiteral("%1$@ of %2$d")), placeholders(QStringLiteral("%2$d 中的 %1$@")));
+    EXPECT_NE(placeholders(QStringLiteral("%@ of %d")), placeholders(QStringLiteral("%d 中的 %@")));
+    EXPECT_EQ(placeholders(QStringLiteral("100%% of %.1f")), placeholders(QStringLiteral("%.1f 的 100%%")));
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "DesktopSession.h"
+
+#include "Capture/AppshotTrigger.h"
+#include "Platform/Linux/X11GlobalShortcuts.h"
+#include "Platform/Linux/X11KeyCodes.h"
+
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+using namespace zorvik;
+
+namespace {
+
+/// A second X client: types with XTest and competes for grabs.
+class XClient {
+public:
+    XClient()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~XClient() { xcb_disconnect(m_connection); }
+
+    void key(std::uint16_t storedCode, bool press)
+    {
+        const auto code = x11::keyCodeForStored(storedCode);
+        ASSERT_TRUE(code);
+        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        sync();
+    }
+    void tap(std::initializer_list<std::uint16_t> held, std::uint16_t key)
+    {
+        for (auto code : held)
+            this->key(code, true);
+        this->key(key, true);
+        this->key(key, false);
+        for (auto code : held)
+            this->key(code, false);
+    }
+    bool grab(const KeyCombination& combination)
+    {
+        const auto code = x11::keyCodeForStored(combination.keyCode());
+        auto cookie = xcb_grab_key_checked(m_connection, 1, m_root, X11GlobalShortcuts::x11Modifiers(combination),
+                                           *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+        std::free(error);
+        return error == nullptr;
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
+};
+
+// Stored codes: A, left/right Ctrl, left/right Alt, left Shift.
+constexpr std::uint16_t keyA = 0, ctrlL = 55, altL = 58, altR = 61, shiftL = 56;
+const KeyCombination ctrlAltA(keyA, { ShortcutModifier::command, ShortcutModifier::option });
+
+/// Lets the shortcut's connection deliver what the server sent.
+void settle(int ms = 150) { QTest::qWait(ms); }
+
+} // namespace
+
+TEST(GlobalShortcuts, AGrabbedCombinationFiresOncePerPressOutsideTheDebounce)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    X11GlobalShortcuts keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    AppshotTrigger trigger(keyboard);
+    int fired = 0;
+    trigger.onTrigger = [&] { ++fired; };
+    trigger.setShortcut(AppshotShortcut::keys(ctrlAltA));
+    trigger.activate();
+    ASSERT_FALSE(trigger.problem());
+
+    XClient typist;
+    typist.tap({ ctrlL, altL }, keyA);
+    settle();
+    EXPECT_EQ(fired, 1);
+
+    // Two presses 0.1 s apart fire once; 0.25 s apart twice.
+    typist.tap({ ctrlL, altL }, keyA);
+    QTest::qWait(100);
+    typist.tap({ ctrlL, altL }, keyA);
+    settle();
+    EXPECT_EQ(fired, 2);
+    QTest::qWait(250);
+    typist.tap({ ctrlL, altL }, keyA);
+    settle();
+    EXPECT_EQ(fired, 3);
+
+    // Without one of its modifiers the combination is not ours.
+    QTest::qWait(250);
+    typist.tap({ ctrlL }, keyA);
+    settle();
+    EXPECT_EQ(fired, 3);
+
+    // Released after deactivation: another client can take it now.
+    trigger.deactivate();
+    EXPECT_TRUE(XClient().grab(ctrlAltA));
+}
+
+TEST(GlobalShortcuts, ACombinationHeldByAnotherClientIsUsedByAnotherApp)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    XClient holder;
+    const KeyCombination combination(11, { ShortcutModifier::command, ShortcutModifier::shift }); // Ctrl+Shift+B
+    ASSERT_TRUE(holder.grab(combination));
+
+    X11GlobalShortcuts keyboard;
+    const auto problem = SystemHotKey::check(keyboard, combination);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind(), AppshotShortcutProblem::usedByAnotherApp);
+
+    AppshotTrigger trigger(keyboard);
+    trigger.setShortcut(AppshotShortcut::keys(combination));
+    trigger.activate();
+    ASSERT_TRUE(trigger.problem());
+    EXPECT_EQ(trigger.problem()->kind(), AppshotShortcutProblem::usedByAnotherApp);
+    EXPECT_FALSE(trigger.isInstalled());
+}
+
+TEST(GlobalShortcuts, BothAltKeysFireOnceAndNotWithShiftHeld)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    X11GlobalShortcuts keyboard;
+    AppshotTrigger trigger(keyboard);
+    int fired = 0;
+    trigger.onTrigger = [&] { ++fired; };
+    trigger.activate(); // the default shortcut: both Alt keys
+    ASSERT_TRUE(trigger.isInstalled());
+
+    XClient typist;
+    typist.key(altL, true);
+    typist.key(altR, true);
+    settle();
+    EXPECT_EQ(fired, 1);
+    // Releasing one and pressing it again while the other stays down does not fire again.
+    typist.key(altR, false);
+    typist.key(altR, true);
+    settle();
+    EXPECT_EQ(fired, 1);
+    typist.key(altR, false);
+    typist.key(altL, false);
+    settle();
+
+    QTest::qWait(250);
+    typist.key(shiftL, true);
+    typist.key(altL, true);
+    typist.key(altR, true);
+    typist.key(altR, false);
+    typist.key(altL, false);
+    typist.key(shiftL, false);
+    settle();
+    EXPECT_EQ(fired, 1);
+
+    // Once the watch is gone, nothing fires.
+    trigger.deactivate();
+    typist.key(altL, true);
+    typist.key(altR, true);
+    typist.key(altR, false);
+    typist.key(altL, false);
+    settle();
+    EXPECT_EQ(fired, 1);
+}
