@@ -703,5 +703,77 @@
         <source>You looked at daily review tools and gathered a few references. The idea began to take shape as a small, quiet place to reflect.</source>
         <translation>你看了一些每日回顾工具，收集了几个参考。这个想法开始成形：一个小小的、安静的反思之处。</translation>
     </message>
+    <message>
+        <source>Chat</source>
+        <translation>聊天</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>时间线</translation>
+    </message>
+    <message>
+        <source>Page navigation</source>
+        <translation>页面导航</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Back to today</source>
+        <translation>回到今天</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Back to today (viewing %@)</source>
+        <translation>回到今天（正在查看 %@）</translation>
+    </message>
+    <message>
+        <source>Recording scope</source>
+        <translation>录制范围</translation>
+    </message>
+    <message>
+        <source>Connect your agent</source>
+        <translation>连接你的智能体</translation>
+    </message>
+    <message>
+        <source>Diagnostics</source>
+        <translation>诊断</translation>
+    </message>
+    <message>
+        <source>AI settings</source>
+        <translation>AI 设置</translation>
+    </message>
+    <message>
+        <source>Back to chat</source>
+        <translation>返回聊天</translation>
+    </message>
+    <message>
+        <source>Back to your day</source>
+        <translation>返回你的一天</translation>
+    </message>
+    <message>
+        <source>Open %@</source>
+        <translation>打开 %@</translation>
+    </message>
+    <message>
+        <source>Take an appshot</source>
+        <translation>拍摄应用快照</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>暂停录制</translation>
+    </message>
+    <message>
+        <source>Resume recording</source>
+        <translation>继续录制</translation>
+    </message>
+    <message>
+        <source>%@ — a little perspective on your day</source>
+        <translation>%@ — 换个角度看看你的一天</translation>
+    </message>
 </context>
 </TS>

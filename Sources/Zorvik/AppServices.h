@@ -15,6 +15,7 @@ class QWidget;
 
 namespace zorvik {
 
+class ActivityService;
 class DiagnosticLog;
 class LaunchAtLogin;
 
@@ -29,6 +30,9 @@ public:
     /// Stops the recorder, ends the open capture span and returns once every
     /// queued store write is in the file.
     virtual void shutdown() = 0;
+    /// The recording controller itself, which the panel's screens read; null
+    /// for a stand-in without one.
+    virtual ActivityService* service() { return nullptr; }
 };
 
 /// How start-up creates the recording controller.
