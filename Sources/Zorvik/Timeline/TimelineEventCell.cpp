@@ -1,0 +1,292 @@
+#include "TimelineEventCell.h"
+
+#include "ActionButton.h"
+#include "ApplicationIcons.h"
+#include "ContentActionButton.h"
+#include "Graphemes.h"
+#include "L10n.h"
+#include "Theme.h"
+#include "TimelineCellStyle.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace zorvik {
+
+namespace {
+
+bool usableDimensions(const ActivityEvent& event)
+{
+    return event.appshot && event.appshot->imageWidth && event.appshot->imageHeight
+        && *event.appshot->imageWidth >= 1 && *event.appshot->imageHeight >= 1;
+}
+
+/// The thumbnail frame: the image drawn filling it, rounded, with a hairline
+/// border on the skeleton colour while no image has arrived.
+class ThumbnailFrame : public QLabel {
+public:
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF frame = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+        QPainterPath path;
+        path.addRoundedRect(frame, 8, 8);
+        painter.fillPath(path, Theme::Surface::skeleton());
+        if (!image.isNull()) {
+            painter.save();
+            painter.setClipPath(path);
+            painter.drawImage(rect(), image);
+            painter.restore();
+        }
+        painter.setPen(QPen(Theme::border(), 0.5));
+        painter.drawPath(path);
+    }
+};
+
+} // namespace
+
+TimelineEventCell::TimelineEventCell(QWidget* parent) : QWidget(parent)
+{
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("timeline-application-icon"));
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_title = TimelineCellStyle::wrappingLabel(Theme::text(), false, QFont::Medium);
+    m_title->setParent(this);
+    m_timeLabel = TimelineCellStyle::timeLabel(Theme::secondary());
+    m_timeLabel->setParent(this);
+    m_context = TimelineCellStyle::wrappingLabel(Theme::secondary(), false);
+    m_context->setParent(this);
+    m_note = TimelineCellStyle::wrappingLabel(Theme::secondary(), true);
+    m_note->setParent(this);
+    m_thumbnail = new ThumbnailFrame;
+    m_thumbnail->setParent(this);
+    m_thumbnail->setObjectName(QStringLiteral("timeline-appshot-image"));
+    m_preview = TimelineCellStyle::wrappingLabel(Theme::secondary(), true);
+    m_preview->setParent(this);
+    m_inspect = new ContentActionButton(L10n::tr(QStringLiteral("Read captured text")), [this] {
+        if (onInspect && m_event)
+            onInspect(*m_event);
+    }, this);
+    m_inspect->setTint(Theme::secondary());
+    m_delete = new ActionButton(QStringLiteral("xmark"), L10n::tr(QStringLiteral("Delete this event")),
+                                Theme::muted(), false, this);
+    QPointer<TimelineEventCell> weak(this);
+    m_delete->actionHandler = [weak] {
+        if (weak && weak->onDelete && weak->m_event)
+            weak->onDelete(*weak->m_event);
+    };
+    setAccessibleName(QString());
+}
+
+std::pair<QString, QString> TimelineEventCell::description(const ActivityEvent& event)
+{
+    switch (event.kind) {
+    case ActivityKind::appActivated:
+        return {L10n::format(QStringLiteral("Switched to %@"), displayName(event.context)), QStringLiteral("app")};
+    case ActivityKind::windowChanged:
+        return {L10n::tr(QStringLiteral("Window changed")), QStringLiteral("macwindow")};
+    case ActivityKind::contentChanged:
+        return {L10n::tr(QStringLiteral("Content updated")), QStringLiteral("text.alignleft")};
+    case ActivityKind::moment:
+        return {L10n::tr(QStringLiteral("A moment saved")), QStringLiteral("bookmark.fill")};
+    case ActivityKind::appshot:
+        return {L10n::tr(QStringLiteral("Appshot")), QStringLiteral("camera.viewfinder")};
+    case ActivityKind::click:
+        return {event.targetRole == QStringLiteral("AXButton") ? L10n::tr(QStringLiteral("Clicked a button"))
+                                                               : L10n::tr(QStringLiteral("Clicked")),
+                QStringLiteral("cursorarrow.click")};
+    case ActivityKind::drag:
+        return {L10n::tr(QStringLiteral("Dragged")), QStringLiteral("hand.draw")};
+    case ActivityKind::inputBurst:
+        return {L10n::format(QStringLiteral("Input activity · %d key presses"), event.count),
+                QStringLiteral("keyboard")};
+    case ActivityKind::shortcut:
+        return {event.shortcut ? *event.shortcut : L10n::tr(QStringLiteral("Keyboard shortcut")),
+                QStringLiteral("command")};
+    case ActivityKind::submit:
+        return {L10n::tr(QStringLiteral("Pressed Return")), QStringLiteral("return")};
+    }
+    return {QString(), QStringLiteral("app")};
+}
+
+QString TimelineEventCell::displayName(const ActivityContext& context)
+{
+    return context.applicationID == QLatin1String("zorvik.manual") ? L10n::tr(QStringLiteral("Personal note"))
+                                                                   : context.applicationName;
+}
+
+QSize TimelineEventCell::thumbnailSize(const ActivityEvent& event, int width)
+{
+    if (!usableDimensions(event))
+        return {0, 0};
+    const double maximum = std::min(width, 220);
+    const double ratio = double(*event.appshot->imageHeight) / double(*event.appshot->imageWidth);
+    if (ratio * maximum > 140)
+        return {int(std::floor(140 / ratio)), 140};
+    return {int(std::floor(maximum)), int(std::floor(ratio * maximum))};
+}
+
+void TimelineEventCell::configure(const ActivityEvent& event, const QString& time)
+{
+    if (m_event && *m_event == event && m_time == time) {
+        requestThumbnail();
+        return;
+    }
+    m_event = event;
+    m_time = time;
+    const auto [title, symbol] = description(event);
+    const QString name = displayName(event.context);
+    TimelineCellStyle::setText(*m_title, title);
+    m_timeLabel->setText(time);
+    ApplicationIcons::configure(*m_icon, event.context.applicationID, name, symbol);
+
+    QStringList parts;
+    for (const QString& part : {name, event.context.windowTitle.value_or(QString())}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    const QString context = parts.join(QStringLiteral(" · "));
+    TimelineCellStyle::setText(*m_context, context);
+    m_context->setToolTip(context);
+    m_context->setHidden(context.isEmpty());
+
+    const QString note = event.note.value_or(QString());
+    TimelineCellStyle::setText(*m_note, note);
+    m_note->setHidden(note.isEmpty());
+
+    TimelineCellStyle::setText(*m_preview, event.content ? Graphemes::prefix(event.content->text, 240) : QString());
+    m_preview->setHidden(!event.content);
+    m_previewLines = event.kind == ActivityKind::appshot ? 2 : 4;
+
+    const bool isAppshot = event.kind == ActivityKind::appshot;
+    m_inspect->setHidden(!event.content && !isAppshot);
+    m_inspect->setText(isAppshot ? L10n::tr(QStringLiteral("View appshot"))
+                                 : L10n::tr(QStringLiteral("Read captured text")));
+
+    m_thumbnail->setHidden(!usableDimensions(event));
+    setThumbnailImage(QImage());
+    m_delete->setVisible(true);
+
+    m_inspect->setAccessibleName(isAppshot ? L10n::format(QStringLiteral("View appshot of %@ at %@"), name, time)
+                                           : L10n::format(QStringLiteral("Read captured text for %@ at %@"), name, time));
+    m_delete->setAccessibleName(L10n::format(QStringLiteral("Delete %@ at %@"), title, time));
+    setAccessibleName(time + QLatin1String(", ") + title + QLatin1String(", ") + context);
+
+    requestThumbnail();
+    updateGeometry();
+    if (width() > 0)
+        layoutContent(width(), true);
+    update();
+}
+
+void TimelineEventCell::setThumbnailImage(const QImage& image)
+{
+    m_thumbnailImage = image;
+    static_cast<ThumbnailFrame*>(m_thumbnail)->image = image;
+    m_thumbnail->update();
+}
+
+void TimelineEventCell::requestThumbnail()
+{
+    if (!m_event || !usableDimensions(*m_event) || !m_thumbnailImage.isNull() || !loadThumbnail)
+        return;
+    QPointer<TimelineEventCell> weak(this);
+    const QString id = m_event->id;
+    loadThumbnail(*m_event, [weak, id](std::optional<QImage> image) {
+        // The cell may have been reused for another event meanwhile.
+        if (!weak || !weak->m_event || weak->m_event->id != id)
+            return;
+        weak->setThumbnailImage(image.value_or(QImage()));
+    });
+}
+
+bool TimelineEventCell::setFirst(bool first)
+{
+    if (first == m_isFirst)
+        return false;
+    m_isFirst = first;
+    update();
+    return true;
+}
+
+bool TimelineEventCell::setLast(bool last)
+{
+    if (last == m_isLast)
+        return false;
+    m_isLast = last;
+    update();
+    return true;
+}
+
+int TimelineEventCell::layoutContent(int width, bool applyFrames)
+{
+    const int w = std::max(width - TimelineCellStyle::contentX - 12, 1);
+    const int x = TimelineCellStyle::contentX;
+    const int t = std::max(TimelineCellStyle::measure(*m_title, w), 18);
+    if (applyFrames) {
+        m_title->setGeometry(x, 10, w, t);
+        m_timeLabel->setGeometry(4, 11, 48, 17);
+    }
+    int y = 10 + t;
+    for (QLabel* label : {m_context, m_note}) {
+        if (label->isHidden())
+            continue;
+        const int h = TimelineCellStyle::measure(*label, w);
+        if (applyFrames)
+            label->setGeometry(x, y + 4, w, h);
+        y += 4 + h;
+    }
+    if (!m_thumbnail->isHidden() && m_event) {
+        const QSize size = thumbnailSize(*m_event, w);
+        if (applyFrames)
+            m_thumbnail->setGeometry(x, y + 8, size.width(), size.height());
+        y += 8 + size.height();
+    }
+    if (!m_preview->isHidden()) {
+        const int h = TimelineCellStyle::measure(*m_preview, w, m_previewLines);
+        if (applyFrames)
+            m_preview->setGeometry(x, y + 4, w, h);
+        y += 4 + h;
+    }
+    y += 8;
+    if (applyFrames) {
+        m_icon->setGeometry(x, y + 2, 20, 20);
+        if (!m_inspect->isHidden())
+            m_inspect->setGeometry(108, y, std::min(m_inspect->sizeHint().width(), std::max(w - 64, 1)), 24);
+        m_delete->setGeometry(width - 40, y - 2, 28, 28);
+    }
+    return int(std::ceil(y + 24 + TimelineCellStyle::bottomInset));
+}
+
+QSize TimelineEventCell::sizeHint() const
+{
+    return {368, heightForWidth(width() > 0 ? width() : 368)};
+}
+
+int TimelineEventCell::heightForWidth(int width) const
+{
+    return const_cast<TimelineEventCell*>(this)->layoutContent(width > 0 ? width : 368, false);
+}
+
+void TimelineEventCell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutContent(width(), true);
+}
+
+void TimelineEventCell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool amber = m_event && (m_event->kind == ActivityKind::moment || m_event->kind == ActivityKind::appshot);
+    TimelineCellStyle::paintRail(painter, height(), m_isFirst, m_isLast, amber ? Theme::amber() : Theme::muted());
+}
+
+} // namespace zorvik
