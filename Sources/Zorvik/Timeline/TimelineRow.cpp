@@ -7,8 +7,8 @@ namespace zorvik {
 
 QString TimelineRow::decimalText(double seconds)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     if (std::isfinite(seconds) && !text.contains(u'.') && !text.contains(u'e'))
         text += QLatin1String(".0");

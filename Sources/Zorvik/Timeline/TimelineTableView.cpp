@@ -16,14 +16,17 @@ TimelineTableView::TimelineTableView(TimelineTableDataSource& dataSource, QWidge
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The scroller floats over the rows' right edge, so the rows' width (and
+    // their measured heights) never depends on whether it is needed.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
     verticalScrollBar()->setSingleStep(20);
-    // A slim scroller over the content edge, without a track.
+    m_overlay = new QScrollBar(Qt::Vertical, this);
+    m_overlay->setObjectName(QStringLiteral("timeline-scroller"));
     const QColor handle = Theme::Surface::pressed();
-    verticalScrollBar()->setStyleSheet(
+    m_overlay->setStyleSheet(
         QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0 2px 0; }"
                        "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 3px;"
                        " min-height: 24px; }"
@@ -33,11 +36,21 @@ TimelineTableView::TimelineTableView(TimelineTableDataSource& dataSource, QWidge
             .arg(handle.green())
             .arg(handle.blue())
             .arg(std::max(double(handle.alphaF()) * 2, 0.16)));
+    QScrollBar* inner = verticalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, m_overlay, [this](int minimum, int maximum) {
+        m_overlay->setRange(minimum, maximum);
+        m_overlay->setVisible(maximum > minimum);
+    });
+    connect(inner, &QScrollBar::valueChanged, m_overlay, &QScrollBar::setValue);
+    connect(m_overlay, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    m_overlay->hide();
 }
 
 int TimelineTableView::contentWidth() const
 {
-    return viewport()->width();
+    // The rows fill the whole area (no frame, the scroller floats above);
+    // the widget's own width is current even before a deferred resize event.
+    return width();
 }
 
 void TimelineTableView::reloadData()
@@ -83,7 +96,7 @@ std::optional<std::pair<int, int>> TimelineTableView::visibleRows() const
     const int first = rowAt(top);
     if (first < 0)
         return std::nullopt;
-    int last = rowAt(std::min(top + viewport()->height() - 1, m_total - 1));
+    int last = rowAt(std::min(top + height() - 1, m_total - 1));
     if (last < first)
         last = first;
     return std::make_pair(first, last);
@@ -96,7 +109,7 @@ int TimelineTableView::scrollOffset() const
 
 int TimelineTableView::maximumScrollOffset() const
 {
-    return std::max(m_total - viewport()->height(), 0);
+    return std::max(m_total - height(), 0);
 }
 
 void TimelineTableView::setScrollOffset(int y)
@@ -108,7 +121,8 @@ void TimelineTableView::setScrollOffset(int y)
 void TimelineTableView::updateScrollBar()
 {
     QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(viewport()->height());
+    bar->setPageStep(height());
+    m_overlay->setPageStep(height());
     bar->setRange(0, maximumScrollOffset());
 }
 
@@ -208,6 +222,8 @@ void TimelineTableView::setSelectionEnabled(bool enabled)
 void TimelineTableView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    m_overlay->setGeometry(width() - 7, 0, 6, height());
+    m_overlay->raise();
     updateScrollBar();
     const int width = contentWidth();
     if (width != m_lastWidth) {

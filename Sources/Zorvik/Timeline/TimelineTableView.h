@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QScrollBar;
+
 namespace zorvik {
 
 /// What the timeline table asks of its owner.
@@ -98,6 +100,7 @@ private:
     QHash<QString, Effect> m_effects;
     std::optional<int> m_selected;
     bool m_selectionEnabled = true;
+    QScrollBar* m_overlay = nullptr;
 };
 
 } // namespace zorvik

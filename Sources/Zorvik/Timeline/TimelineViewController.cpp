@@ -346,11 +346,13 @@ void TimelineViewController::restoreScrollAnchor(const ScrollAnchor& anchor)
 
 void TimelineViewController::widthChanged(int width)
 {
-    if (m_applyingUpdate || width <= 0 || std::abs(width - m_lastWidth) <= 0.5)
+    if (m_applyingUpdate || width <= 0 || width == m_lastWidth)
         return;
     const ScrollAnchor anchor = captureScrollAnchor();
     m_lastWidth = width;
-    m_heightCache.clear();
+    // Every cached height is for another width now, so each row is measured
+    // again; rows measured at this width already (before a deferred resize
+    // reached the table) are not.
     m_table->reloadData();
     restoreScrollAnchor(anchor);
 }
