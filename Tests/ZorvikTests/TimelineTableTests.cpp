@@ -204,3 +204,40 @@ TEST_F(TimelineTable, CellsForwardTheirActionsToTheCallbacksSetLast)
     EXPECT_EQ(notes, 1);
     EXPECT_EQ(controller->addNoteButton()->objectName(), "timeline-add-note");
 }
+
+TEST_F(TimelineTable, NewRowsSlideAndFadeInOnlyWhenMotionIsAllowed)
+{
+    Motion::setReduceMotionOverride(false);
+    controller->updateEvents(events(5), {}, false);
+    TimelineTableView* table = controller->tableView();
+    controller->updateEvents(events(6), {}, false);
+    const auto [slide, fade] = table->rowEffect("event-5");
+    EXPECT_DOUBLE_EQ(slide, -8);
+    EXPECT_DOUBLE_EQ(fade, 0);
+    // The rows below were on screen: they slide down from where they were.
+    EXPECT_LT(table->rowEffect("event-4").first, -0.5);
+    ASSERT_TRUE(test::waitUntil([&] { return table->rowEffect("event-5") == std::pair(0.0, 1.0); }, 2000));
+
+    Motion::setReduceMotionOverride(true);
+    controller->updateEvents(events(7), {}, false);
+    EXPECT_EQ(table->rowEffect("event-6"), std::pair(0.0, 1.0));
+}
+
+TEST_F(TimelineTable, ADayChangeSwapsOnlyWithContentAndWaitsForARunningSwap)
+{
+    const Instant may12 = berlin.instant(2026, 5, 12, 12);
+    Motion::setReduceMotionOverride(false);
+    controller->updateSummaries({}, may12, events(3), {}, false);
+    EXPECT_FALSE(controller->isSwappingDay()); // the first day has nothing to swap from
+    controller->updateSummaries({}, may12 + 86400, {}, {}, false);
+    EXPECT_FALSE(controller->isSwappingDay()); // an empty day drops the direction
+
+    QList<ActivityEvent> moments = events(3);
+    for (ActivityEvent& moment : moments)
+        moment.occurredAt += 86400 * 2;
+    controller->updateSummaries({}, may12 + 86400 * 2, moments, {}, false);
+    EXPECT_TRUE(controller->isSwappingDay());
+    ASSERT_TRUE(test::waitUntil([&] { return !controller->isSwappingDay(); }, 2000));
+    EXPECT_EQ(controller->tableView()->pos(), QPoint(4, 12));
+    EXPECT_DOUBLE_EQ(Motion::alpha(controller->tableView()), 1);
+}

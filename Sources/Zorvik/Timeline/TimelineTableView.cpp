@@ -195,6 +195,12 @@ void TimelineTableView::setRowEffect(const QString& rowID, double translation, d
     placeCells();
 }
 
+std::pair<double, double> TimelineTableView::rowEffect(const QString& rowID) const
+{
+    const Effect effect = m_effects.value(rowID);
+    return {effect.translation, effect.opacity};
+}
+
 void TimelineTableView::clearRowEffects()
 {
     if (m_effects.isEmpty())

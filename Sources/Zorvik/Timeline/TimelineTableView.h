@@ -69,6 +69,8 @@ public:
     /// animates (0 and 1 when still).
     void setRowEffect(const QString& rowID, double translation, double opacity);
     void clearRowEffects();
+    /// The translation and opacity a row is animating through (0 and 1 when still).
+    std::pair<double, double> rowEffect(const QString& rowID) const;
 
 Q_SIGNALS:
     /// The viewport's width changed (cells need measuring again).

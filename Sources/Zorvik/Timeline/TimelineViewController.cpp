@@ -417,6 +417,9 @@ void TimelineViewController::animateVisibleRows(const QHash<QString, int>& befor
         if (table)
             table->clearRowEffects();
     });
+    // The rows start from their old look at once, not on the first tick.
+    for (const Start& start : starts)
+        m_table->setRowEffect(start.id, start.offset, start.opacity);
     m_rowAnimation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -68,6 +68,8 @@ public:
     const QList<CaptureCoverage::Gap>& gaps() const { return m_model.gaps(); }
     std::optional<Instant> summaryDay() const { return m_model.summaryDay(); }
     bool isLoading() const { return m_isLoading; }
+    /// True while the day-change swap plays.
+    bool isSwappingDay() const { return m_isSwappingDay; }
     /// How many rows were measured so far (each new or changed row once per width).
     int measureCount() const { return m_measureCount; }
     /// The text shown for a time in the time column ("HH:mm").
