@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -77,6 +78,38 @@ int TimelineCellStyle::measure(const QLabel& label, int width, int maximumLines)
     if (maximumLines > 0)
         height = std::min(height, maximumLines * metrics.lineSpacing());
     return height;
+}
+
+QString TimelineCellStyle::elidedToLines(const QString& text, const QFont& font, int width, int lines)
+{
+    if (text.isEmpty() || lines < 1)
+        return text;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lastStart = 0;
+    int count = 0;
+    bool cut = false;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1, width));
+        if (count == lines) {
+            cut = true;
+            break;
+        }
+        lastStart = line.textStart();
+        ++count;
+    }
+    layout.endLayout();
+    if (!cut)
+        return text;
+    const QFontMetrics metrics(font);
+    const QString last = metrics.elidedText(text.mid(lastStart).simplified(), Qt::ElideRight, std::max(1, width));
+    return text.left(lastStart) + last;
 }
 
 } // namespace zorvik

@@ -30,6 +30,9 @@ struct TimelineCellStyle {
     /// The height the label needs at `width` (rounded up), at most
     /// `maximumLines` lines when given; an empty label measures one line.
     static int measure(const QLabel& label, int width, int maximumLines = 0);
+    /// `text` cut to at most `lines` lines at `width` in `font`, the last
+    /// kept line ending in "…" when anything was cut.
+    static QString elidedToLines(const QString& text, const QFont& font, int width, int lines);
     /// 12 px with digits of equal width.
     static QFont timeFont();
 };

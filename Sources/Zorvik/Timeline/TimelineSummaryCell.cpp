@@ -94,7 +94,9 @@ void TimelineSummaryCell::configure(const TimelineSummary& summary, const QStrin
     const bool skillHidden = inProgress || !skill || summary.sourceEventIDs.isEmpty();
     m_skillButton->setHidden(skillHidden);
     m_skillCard->setHidden(skillHidden);
-    m_skillDescription->setText(skill ? skill->description : QString());
+    m_skillText = skill ? skill->description : QString();
+    m_skillTextWidth = -1;
+    m_skillDescription->setText(m_skillText);
     m_skillDescription->setToolTip(skill ? skill->description : QString());
     m_skillButton->setToolTip(skill ? skill->rationale : QString());
     m_skillButton->setAccessibleName(
@@ -183,6 +185,12 @@ int TimelineSummaryCell::layoutContent(int width, bool applyFrames)
     }
     if (!m_skillCard->isHidden()) {
         const int iw = std::max(w - 24, 1);
+        if (iw != m_skillTextWidth) {
+            // At most three lines, the third ending in "…" when cut.
+            m_skillTextWidth = iw;
+            m_skillDescription->setText(
+                TimelineCellStyle::elidedToLines(m_skillText, m_skillDescription->font(), iw, 3));
+        }
         const int a = TimelineCellStyle::measure(*m_skillHeading, iw);
         const int d = std::min(TimelineCellStyle::measure(*m_skillDescription, iw, 3), 66);
         const int card = 12 + a + 7 + d + 10 + 24 + 12;

@@ -56,6 +56,8 @@ private:
     std::optional<TimelineSummary> m_summary;
     QString m_start;
     QString m_end;
+    QString m_skillText;
+    int m_skillTextWidth = -1;
     QLabel* m_title;
     QLabel* m_body;
     QLabel* m_startLabel;
