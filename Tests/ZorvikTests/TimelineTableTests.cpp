@@ -240,4 +240,5 @@ TEST_F(TimelineTable, ADayChangeSwapsOnlyWithContentAndWaitsForARunningSwap)
     ASSERT_TRUE(test::waitUntil([&] { return !controller->isSwappingDay(); }, 2000));
     EXPECT_EQ(controller->tableView()->pos(), QPoint(4, 12));
     EXPECT_DOUBLE_EQ(Motion::alpha(controller->tableView()), 1);
+    EXPECT_FALSE(controller->tableView()->isHidden());
 }

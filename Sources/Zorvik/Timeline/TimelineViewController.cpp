@@ -432,22 +432,35 @@ void TimelineViewController::revealDayChangeIfNeeded(bool hasContent)
     if (!hasContent || !Motion::shouldAnimate(this))
         return;
     m_isSwappingDay = true;
+    // Out (0.14 s), shifted 10 px toward where the day came from, back in
+    // (0.28 s); the shift is taken off 0.33 s after the fade-in began.
+    auto fade = [this](double from, double to, int milliseconds) {
+        auto* animation = new QVariantAnimation(this);
+        animation->setDuration(milliseconds);
+        animation->setEasingCurve(Motion::settle());
+        animation->setStartValue(from);
+        animation->setEndValue(to);
+        QPointer<TimelineTableView> table(m_table);
+        connect(animation, &QVariantAnimation::valueChanged, this, [table](const QVariant& value) {
+            if (table)
+                Motion::setAlpha(table, value.toDouble());
+        });
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    };
+    fade(1, 0, 140);
     QPointer<TimelineViewController> weak(this);
-    Motion::setVisibleWithFade(m_table, false, 0.14 / 0.6);
-    QTimer::singleShot(140, this, [weak, direction] {
+    QTimer::singleShot(140, this, [weak, direction, fade] {
         if (!weak)
             return;
-        TimelineTableView* table = weak->m_table;
-        const QRect home = weak->rect().adjusted(4, 12, -4, -4);
-        table->move(home.topLeft() + QPoint(direction == TimelineRowModel::DayDirection::backward ? -10 : 10, 0));
-        table->setHidden(weak->m_rows.isEmpty() || weak->m_isLoading);
-        Motion::setAlpha(table, 0);
-        if (!table->isHidden())
-            Motion::crossFadeIn(table, 0.28);
-        QTimer::singleShot(330, weak, [weak, home] {
+        const QPoint home = weak->rect().adjusted(4, 12, -4, -4).topLeft();
+        const int shift = direction == TimelineRowModel::DayDirection::backward ? -10 : 10;
+        weak->m_table->move(home + QPoint(shift, 0));
+        Motion::setAlpha(weak->m_table, 0);
+        fade(0, 1, 280);
+        QTimer::singleShot(330, weak, [weak] {
             if (!weak)
                 return;
-            weak->m_table->move(home.topLeft());
+            weak->m_table->move(weak->rect().adjusted(4, 12, -4, -4).topLeft());
             Motion::setAlpha(weak->m_table, 1);
             weak->m_isSwappingDay = false;
         });
