@@ -4,7 +4,9 @@
 #include "ActionButton.h"
 #include "ApplicationIcons.h"
 #include "ContentActionButton.h"
+#include "Theme.h"
 #include "Timeline/AppshotThumbnails.h"
+#include "Timeline/TimelineCellStyle.h"
 #include "Timeline/TimelineEventCell.h"
 #include "Timeline/TimelineSkeletonView.h"
 #include "Timeline/TimelineSummaryCell.h"
@@ -314,4 +316,29 @@ TEST(AppshotThumbnails, DecodesAtMost480PixelsOffTheMainThreadAndCachesOnlySucce
     ASSERT_TRUE(test::waitUntil([&] { return done; }, 5000));
     EXPECT_FALSE(delivered);
     EXPECT_FALSE(AppshotThumbnails::cached("broken"));
+}
+
+TEST(TimelineCellStyle, RowsAreMeasuredWithTheHeightsTheirLabelsNeed)
+{
+    // Row heights come from measuring without cells; they must be what the
+    // shown labels (selectable ones included) need.
+    using Style = TimelineCellStyle::TextStyle;
+    const QStringList texts{
+        "Short",
+        "Revenue grew in the third quarter; the draft lists the figures by region and the open questions.",
+        "[412/1290] Building CXX object Sources/ZorvikCore/CMakeFiles/ZorvikCore.dir/ActivityStore.cpp.o\nAll passed.",
+        "averyveryverylongwordwithoutanyspacesthatmustbreaksomewhereinthemiddle okay",
+        QString::fromUtf8("多行中文文本测试，这是一个很长的句子，用来检查换行是否一致，以及高度是否相同。")};
+    for (Style style : {Style::title, Style::plain, Style::selectable}) {
+        std::unique_ptr<QLabel> label(TimelineCellStyle::wrappingLabel(style, Theme::secondary()));
+        for (const QString& text : texts) {
+            label->setText(text);
+            for (int width : {100, 204, 304}) {
+                EXPECT_EQ(TimelineCellStyle::measureText(text, style, width), TimelineCellStyle::measure(*label, width))
+                    << text.toStdString() << " at " << width;
+                EXPECT_EQ(TimelineCellStyle::measureText(text, style, width, 2),
+                          TimelineCellStyle::measure(*label, width, 2));
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "Theme.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
@@ -77,6 +78,56 @@ int TimelineCellStyle::measure(const QLabel& label, int width, int maximumLines)
     int height = label.heightForWidth(std::max(1, width));
     if (maximumLines > 0)
         height = std::min(height, maximumLines * metrics.lineSpacing());
+    return height;
+}
+
+QLabel* TimelineCellStyle::wrappingLabel(TextStyle style, const QColor& color)
+{
+    switch (style) {
+    case TextStyle::title: return wrappingLabel(color, false, QFont::Medium);
+    case TextStyle::plain: return wrappingLabel(color, false);
+    case TextStyle::selectable: return wrappingLabel(color, true);
+    }
+    return wrappingLabel(color, false);
+}
+
+namespace {
+
+QHash<QString, int>& measurements()
+{
+    static QHash<QString, int> memo;
+    return memo;
+}
+
+} // namespace
+
+void TimelineCellStyle::forgetMeasurements()
+{
+    measurements().clear();
+}
+
+int TimelineCellStyle::measureText(const QString& text, TextStyle style, int width, int maximumLines)
+{
+    // One never-shown label per font measures, so the numbers are the labels'
+    // own. A selectable label wraps and measures like a plain one of its font
+    // (checked by a test), and the plain one measures without a text document.
+    static QLabel* prototypes[2] = {nullptr, nullptr};
+    const int font = style == TextStyle::title ? 0 : 1;
+    QLabel*& prototype = prototypes[font];
+    if (!prototype)
+        prototype = wrappingLabel(font == 0 ? TextStyle::title : TextStyle::plain, Theme::text());
+    if (text.isEmpty())
+        return QFontMetrics(prototype->font()).height();
+    QHash<QString, int>& memo = measurements();
+    const QString key = QString::number(font) + u'|' + QString::number(width) + u'|'
+        + QString::number(maximumLines) + u'|' + text;
+    if (const auto found = memo.constFind(key); found != memo.constEnd())
+        return *found;
+    prototype->setText(text);
+    const int height = measure(*prototype, width, maximumLines);
+    if (memo.size() >= 8192)
+        memo.clear();
+    memo.insert(key, height);
     return height;
 }
 

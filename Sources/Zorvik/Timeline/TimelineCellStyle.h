@@ -25,6 +25,15 @@ struct TimelineCellStyle {
     static QLabel* wrappingLabel(const QColor& color, bool selectable, QFont::Weight weight = QFont::Normal);
     /// The 12-px time label with tabular digits, right-aligned, one line.
     static QLabel* timeLabel(const QColor& color);
+    /// The wrapping-label looks of the event rows, for measuring without a cell.
+    enum class TextStyle { title, plain, selectable };
+    /// The height a wrapping label of `style` needs for `text` at `width`, as
+    /// `measure` gives it for such a label (remembered by style, width and text).
+    static int measureText(const QString& text, TextStyle style, int width, int maximumLines = 0);
+    /// Forgets the remembered heights (benchmarks measure cold).
+    static void forgetMeasurements();
+    /// A wrapping label of `style` (its colour given).
+    static QLabel* wrappingLabel(TextStyle style, const QColor& color);
     /// Sets the text of a wrapping label.
     static void setText(QLabel& label, const QString& text);
     /// The height the label needs at `width` (rounded up), at most

@@ -58,18 +58,18 @@ TimelineEventCell::TimelineEventCell(QWidget* parent) : QWidget(parent)
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("timeline-application-icon"));
     m_icon->setAlignment(Qt::AlignCenter);
-    m_title = TimelineCellStyle::wrappingLabel(Theme::text(), false, QFont::Medium);
+    m_title = TimelineCellStyle::wrappingLabel(TimelineCellStyle::TextStyle::title, Theme::text());
     m_title->setParent(this);
     m_timeLabel = TimelineCellStyle::timeLabel(Theme::secondary());
     m_timeLabel->setParent(this);
-    m_context = TimelineCellStyle::wrappingLabel(Theme::secondary(), false);
+    m_context = TimelineCellStyle::wrappingLabel(TimelineCellStyle::TextStyle::plain, Theme::secondary());
     m_context->setParent(this);
-    m_note = TimelineCellStyle::wrappingLabel(Theme::secondary(), true);
+    m_note = TimelineCellStyle::wrappingLabel(TimelineCellStyle::TextStyle::selectable, Theme::secondary());
     m_note->setParent(this);
     m_thumbnail = new ThumbnailFrame;
     m_thumbnail->setParent(this);
     m_thumbnail->setObjectName(QStringLiteral("timeline-appshot-image"));
-    m_preview = TimelineCellStyle::wrappingLabel(Theme::secondary(), true);
+    m_preview = TimelineCellStyle::wrappingLabel(TimelineCellStyle::TextStyle::selectable, Theme::secondary());
     m_preview->setParent(this);
     m_inspect = new ContentActionButton(L10n::tr(QStringLiteral("Read captured text")), [this] {
         if (onInspect && m_event)
@@ -134,6 +134,29 @@ QSize TimelineEventCell::thumbnailSize(const ActivityEvent& event, int width)
     return {int(std::floor(maximum)), int(std::floor(ratio * maximum))};
 }
 
+TimelineEventCell::Content TimelineEventCell::content(const ActivityEvent& event)
+{
+    Content content;
+    content.title = description(event).first;
+    const QString name = displayName(event.context);
+    QStringList parts;
+    for (const QString& part : {name, event.context.windowTitle.value_or(QString())}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    content.context = parts.join(QStringLiteral(" · "));
+    content.showsContext = !content.context.isEmpty();
+    content.note = event.note.value_or(QString());
+    content.showsNote = !content.note.isEmpty();
+    content.preview = event.content ? Graphemes::prefix(event.content->text, 240) : QString();
+    content.showsPreview = event.content.has_value();
+    content.previewLines = event.kind == ActivityKind::appshot ? 2 : 4;
+    content.showsInspect = event.content || event.kind == ActivityKind::appshot;
+    content.showsThumbnail = usableDimensions(event);
+    content.appshot = event.appshot;
+    return content;
+}
+
 void TimelineEventCell::configure(const ActivityEvent& event, const QString& time)
 {
     if (m_event && *m_event == event && m_time == time) {
@@ -142,43 +165,33 @@ void TimelineEventCell::configure(const ActivityEvent& event, const QString& tim
     }
     m_event = event;
     m_time = time;
-    const auto [title, symbol] = description(event);
+    m_content = content(event);
+    const QString symbol = description(event).second;
     const QString name = displayName(event.context);
-    TimelineCellStyle::setText(*m_title, title);
+    TimelineCellStyle::setText(*m_title, m_content.title);
     m_timeLabel->setText(time);
     ApplicationIcons::configure(*m_icon, event.context.applicationID, name, symbol);
 
-    QStringList parts;
-    for (const QString& part : {name, event.context.windowTitle.value_or(QString())}) {
-        if (!part.isEmpty())
-            parts << part;
-    }
-    const QString context = parts.join(QStringLiteral(" · "));
-    TimelineCellStyle::setText(*m_context, context);
-    m_context->setToolTip(context);
-    m_context->setHidden(context.isEmpty());
-
-    const QString note = event.note.value_or(QString());
-    TimelineCellStyle::setText(*m_note, note);
-    m_note->setHidden(note.isEmpty());
-
-    TimelineCellStyle::setText(*m_preview, event.content ? Graphemes::prefix(event.content->text, 240) : QString());
-    m_preview->setHidden(!event.content);
-    m_previewLines = event.kind == ActivityKind::appshot ? 2 : 4;
+    TimelineCellStyle::setText(*m_context, m_content.context);
+    m_context->setToolTip(m_content.context);
+    m_context->setHidden(!m_content.showsContext);
+    TimelineCellStyle::setText(*m_note, m_content.note);
+    m_note->setHidden(!m_content.showsNote);
+    TimelineCellStyle::setText(*m_preview, m_content.preview);
+    m_preview->setHidden(!m_content.showsPreview);
 
     const bool isAppshot = event.kind == ActivityKind::appshot;
-    m_inspect->setHidden(!event.content && !isAppshot);
+    m_inspect->setHidden(!m_content.showsInspect);
     m_inspect->setText(isAppshot ? L10n::tr(QStringLiteral("View appshot"))
                                  : L10n::tr(QStringLiteral("Read captured text")));
-
-    m_thumbnail->setHidden(!usableDimensions(event));
+    m_thumbnail->setHidden(!m_content.showsThumbnail);
     setThumbnailImage(QImage());
     m_delete->setVisible(true);
 
     m_inspect->setAccessibleName(isAppshot ? L10n::format(QStringLiteral("View appshot of %@ at %@"), name, time)
                                            : L10n::format(QStringLiteral("Read captured text for %@ at %@"), name, time));
-    m_delete->setAccessibleName(L10n::format(QStringLiteral("Delete %@ at %@"), title, time));
-    setAccessibleName(time + QLatin1String(", ") + title + QLatin1String(", ") + context);
+    m_delete->setAccessibleName(L10n::format(QStringLiteral("Delete %@ at %@"), m_content.title, time));
+    setAccessibleName(time + QLatin1String(", ") + m_content.title + QLatin1String(", ") + m_content.context);
 
     requestThumbnail();
     updateGeometry();
@@ -226,44 +239,71 @@ bool TimelineEventCell::setLast(bool last)
     return true;
 }
 
-int TimelineEventCell::layoutContent(int width, bool applyFrames)
+int TimelineEventCell::layout(const Content& content, int width, Frames* frames)
 {
+    using Style = TimelineCellStyle::TextStyle;
     const int w = std::max(width - TimelineCellStyle::contentX - 12, 1);
     const int x = TimelineCellStyle::contentX;
-    const int t = std::max(TimelineCellStyle::measure(*m_title, w), 18);
-    if (applyFrames) {
-        m_title->setGeometry(x, 10, w, t);
-        m_timeLabel->setGeometry(4, 11, 48, 17);
-    }
+    const int t = std::max(TimelineCellStyle::measureText(content.title, Style::title, w), 18);
+    if (frames)
+        frames->title = QRect(x, 10, w, t);
     int y = 10 + t;
-    for (QLabel* label : {m_context, m_note}) {
-        if (label->isHidden())
-            continue;
-        const int h = TimelineCellStyle::measure(*label, w);
-        if (applyFrames)
-            label->setGeometry(x, y + 4, w, h);
+    auto block = [&](bool shown, const QString& text, Style style, int lines, QRect* frame) {
+        if (!shown)
+            return;
+        const int h = TimelineCellStyle::measureText(text, style, w, lines);
+        if (frame)
+            *frame = QRect(x, y + 4, w, h);
         y += 4 + h;
-    }
-    if (!m_thumbnail->isHidden() && m_event) {
-        const QSize size = thumbnailSize(*m_event, w);
-        if (applyFrames)
-            m_thumbnail->setGeometry(x, y + 8, size.width(), size.height());
+    };
+    block(content.showsContext, content.context, Style::plain, 0, frames ? &frames->context : nullptr);
+    block(content.showsNote, content.note, Style::selectable, 0, frames ? &frames->note : nullptr);
+    if (content.showsThumbnail) {
+        const QSize size = thumbnailSize(ActivityEvent{.appshot = content.appshot}, w);
+        if (frames)
+            frames->thumbnail = QRect(x, y + 8, size.width(), size.height());
         y += 8 + size.height();
     }
-    if (!m_preview->isHidden()) {
-        const int h = TimelineCellStyle::measure(*m_preview, w, m_previewLines);
-        if (applyFrames)
-            m_preview->setGeometry(x, y + 4, w, h);
-        y += 4 + h;
-    }
+    block(content.showsPreview, content.preview, Style::selectable, content.previewLines,
+          frames ? &frames->preview : nullptr);
     y += 8;
-    if (applyFrames) {
-        m_icon->setGeometry(x, y + 2, 20, 20);
-        if (!m_inspect->isHidden())
-            m_inspect->setGeometry(108, y, std::min(m_inspect->sizeHint().width(), std::max(w - 64, 1)), 24);
-        m_delete->setGeometry(width - 40, y - 2, 28, 28);
+    if (frames) {
+        frames->icon = QRect(x, y + 2, 20, 20);
+        frames->inspect = QPoint(108, y);
+        frames->inspectMaximumWidth = std::max(w - 64, 1);
+        frames->remove = QRect(width - 40, y - 2, 28, 28);
     }
     return int(std::ceil(y + 24 + TimelineCellStyle::bottomInset));
+}
+
+int TimelineEventCell::measuredHeight(const ActivityEvent& event, int width)
+{
+    return layout(content(event), width, nullptr);
+}
+
+int TimelineEventCell::layoutContent(int width, bool applyFrames)
+{
+    if (!applyFrames)
+        return layout(m_content, width, nullptr);
+    Frames frames;
+    const int result = layout(m_content, width, &frames);
+    m_title->setGeometry(frames.title);
+    m_timeLabel->setGeometry(4, 11, 48, 17);
+    if (m_content.showsContext)
+        m_context->setGeometry(frames.context);
+    if (m_content.showsNote)
+        m_note->setGeometry(frames.note);
+    if (m_content.showsThumbnail)
+        m_thumbnail->setGeometry(frames.thumbnail);
+    if (m_content.showsPreview)
+        m_preview->setGeometry(frames.preview);
+    m_icon->setGeometry(frames.icon);
+    if (m_content.showsInspect) {
+        m_inspect->setGeometry(frames.inspect.x(), frames.inspect.y(),
+                               std::min(m_inspect->sizeHint().width(), frames.inspectMaximumWidth), 24);
+    }
+    m_delete->setGeometry(frames.remove);
+    return result;
 }
 
 QSize TimelineEventCell::sizeHint() const

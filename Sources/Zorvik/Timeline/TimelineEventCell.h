@@ -37,6 +37,9 @@ public:
     void configure(const ActivityEvent& event, const QString& time);
     /// The height needed at `width`; with `applyFrames` the children are placed too.
     int layoutContent(int width, bool applyFrames);
+    /// The height a cell configured with `event` needs at `width`, worked out
+    /// without a cell (the same numbers as layoutContent).
+    static int measuredHeight(const ActivityEvent& event, int width);
 
     bool isFirst() const { return m_isFirst; }
     bool isLast() const { return m_isLast; }
@@ -70,6 +73,29 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// What decides the rows' look and height, derived from the event.
+    struct Content {
+        QString title;
+        QString context;
+        QString note;
+        QString preview;
+        bool showsContext = false;
+        bool showsNote = false;
+        bool showsPreview = false;
+        bool showsInspect = false;
+        bool showsThumbnail = false;
+        int previewLines = 4;
+        std::optional<Appshot> appshot;
+    };
+    struct Frames {
+        QRect title, context, note, thumbnail, preview, icon;
+        QPoint inspect;
+        int inspectMaximumWidth = 1;
+        QRect remove;
+    };
+    static Content content(const ActivityEvent& event);
+    static int layout(const Content& content, int width, Frames* frames);
+
     void requestThumbnail();
     void setThumbnailImage(const QImage& image);
 
@@ -85,7 +111,7 @@ private:
     ContentActionButton* m_inspect;
     ActionButton* m_delete;
     QImage m_thumbnailImage;
-    int m_previewLines = 4;
+    Content m_content;
     bool m_isFirst = true;
     bool m_isLast = true;
 };

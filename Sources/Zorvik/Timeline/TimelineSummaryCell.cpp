@@ -119,7 +119,7 @@ void TimelineSummaryCell::configure(const TimelineSummary& summary, const QStrin
         icon->show();
         m_icons.append(icon);
     }
-    for (qsizetype i = 0; i < applications.size(); ++i) {
+    for (qsizetype i = 0; i < applications.size() && !m_sizingOnly; ++i) {
         ApplicationIcons::configure(*m_icons[i], applications[i].applicationID,
                                     TimelineEventCell::displayName(applications[i]), QStringLiteral("app"));
     }

@@ -30,6 +30,8 @@ public:
     /// with equal texts changes nothing.
     void configure(const TimelineSummary& summary, const QString& start, const QString& end);
     int layoutContent(int width, bool applyFrames);
+    /// A cell that only measures: icons are counted, not drawn.
+    void setSizingOnly(bool sizingOnly) { m_sizingOnly = sizingOnly; }
 
     bool isFirst() const { return m_isFirst; }
     bool isLast() const { return m_isLast; }
@@ -70,6 +72,7 @@ private:
     QList<QLabel*> m_icons;
     bool m_isFirst = true;
     bool m_isLast = true;
+    bool m_sizingOnly = false;
 };
 
 } // namespace zorvik

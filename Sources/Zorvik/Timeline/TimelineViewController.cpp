@@ -55,9 +55,9 @@ TimelineViewController::TimelineViewController(QWidget* parent, DayCalendar cale
     m_emptyLabel->setObjectName(QStringLiteral("timeline-empty"));
     m_skeleton = new TimelineSkeletonView(this);
 
-    m_eventSizingCell = std::make_unique<TimelineEventCell>();
     m_summarySizingCell = std::make_unique<TimelineSummaryCell>();
     m_gapSizingCell = std::make_unique<TimelineGapCell>();
+    m_summarySizingCell->setSizingOnly(true);
     updateEmptyState();
 }
 
@@ -296,8 +296,7 @@ int TimelineViewController::rowHeight(int row, int columnWidth)
     ++m_measureCount;
     int height = 58;
     if (const ActivityEvent* event = value.eventValue()) {
-        m_eventSizingCell->configure(*event, timeText(event->occurredAt));
-        height = m_eventSizingCell->layoutContent(width, false);
+        height = TimelineEventCell::measuredHeight(*event, width);
     } else if (const TimelineSummary* summary = value.summaryValue()) {
         m_summarySizingCell->configure(*summary, timeText(summary->startedAt), timeText(summary->endedAt));
         height = m_summarySizingCell->layoutContent(width, false);

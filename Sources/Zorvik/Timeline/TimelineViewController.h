@@ -122,7 +122,6 @@ private:
     TimelineTableView* m_table;
     QLabel* m_emptyLabel;
     TimelineSkeletonView* m_skeleton;
-    std::unique_ptr<TimelineEventCell> m_eventSizingCell;
     std::unique_ptr<TimelineSummaryCell> m_summarySizingCell;
     std::unique_ptr<TimelineGapCell> m_gapSizingCell;
     QPointer<QVariantAnimation> m_rowAnimation;
