@@ -7,6 +7,7 @@
 #include "Timeline/TimelineViewController.h"
 
 #include <QLabel>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -241,4 +242,18 @@ TEST_F(TimelineTable, ADayChangeSwapsOnlyWithContentAndWaitsForARunningSwap)
     EXPECT_EQ(controller->tableView()->pos(), QPoint(4, 12));
     EXPECT_DOUBLE_EQ(Motion::alpha(controller->tableView()), 1);
     EXPECT_FALSE(controller->tableView()->isHidden());
+}
+
+TEST_F(TimelineTable, TheWheelScrollsTheRows)
+{
+    controller->updateEvents(events(40), {}, false);
+    TimelineTableView* table = controller->tableView();
+    // A wheel over a cell reaches the viewport (cells take no wheel events).
+    QWidget* viewport = table->viewport();
+    const QPointF inside(120, 20);
+    QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_GT(table->scrollOffset(), 0);
+    EXPECT_NE(table->cellForRow(0), nullptr); // one notch keeps the first row partly in view
 }

@@ -3,7 +3,9 @@
 #include "Theme.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -256,6 +258,19 @@ void TimelineTableView::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::Surface::selected());
     painter.drawRoundedRect(QRectF(rect).adjusted(2, 1, -2, -1), 8, 8);
+}
+
+void TimelineTableView::wheelEvent(QWheelEvent* event)
+{
+    // The built-in scroll bar is never shown, so it would not take the
+    // wheel: the floating one does (notches and touchpad pixels alike).
+    if (event->angleDelta().y() == 0 && event->pixelDelta().y() == 0) {
+        event->ignore();
+        return;
+    }
+    const int before = scrollOffset();
+    QCoreApplication::sendEvent(m_overlay, event);
+    event->setAccepted(scrollOffset() != before || (before > 0 && before < maximumScrollOffset()));
 }
 
 void TimelineTableView::mousePressEvent(QMouseEvent* event)
