@@ -265,6 +265,14 @@ TEST(ApplicationIcons, ReadsTheDesktopEntryOnceAndRemembersMissingApplications)
     EXPECT_EQ(icon->size(), QSize(20, 20));
     EXPECT_EQ(icon->toImage().pixelColor(10, 10), QColor(Qt::blue));
     EXPECT_FALSE(ApplicationIcons::icon("zorvik.manual"));
+    // A bare icon name the theme does not know, found in the pixmaps folder.
+    ASSERT_TRUE(QDir(data.path()).mkpath("pixmaps"));
+    ASSERT_TRUE(picture.save(data.filePath("pixmaps/legacy-viewer.png")));
+    QFile legacy(data.filePath("applications/legacy.desktop"));
+    ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+    legacy.write("[Desktop Entry]\nIcon=legacy-viewer\n");
+    legacy.close();
+    EXPECT_TRUE(ApplicationIcons::icon("legacy"));
     const int lookups = ApplicationIcons::lookupCount();
     ApplicationIcons::icon("org.example.Writer");
     ApplicationIcons::icon("zorvik.manual");

@@ -81,7 +81,22 @@ QIcon lookUp(const QString& applicationID)
             themeName.chop(4);
     }
     QIcon icon = QIcon::fromTheme(themeName);
-    return icon.isNull() ? QIcon() : icon;
+    if (!icon.isNull())
+        return icon;
+    // Older programs install their icon only in the shared pixmaps folder.
+    if (themeName.contains(u'/'))
+        return {};
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        for (const char* suffix : {".png", ".svg", ".xpm"}) {
+            const QString path = QDir(folder).filePath(QLatin1String("pixmaps/") + themeName + QLatin1String(suffix));
+            if (QFileInfo(path).isFile()) {
+                QIcon file(path);
+                if (!file.pixmap(ApplicationIcons::iconSize).isNull())
+                    return file;
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace

@@ -13,7 +13,8 @@ namespace zorvik {
 /// Application icons by application id (the desktop-file id the recorder
 /// stores). The icon comes from the icon theme through the `Icon` key of the
 /// application's desktop entry (`<id>.desktop` in the XDG applications
-/// folders; an absolute `Icon` path is read as a file). Each id is looked up
+/// folders; an absolute `Icon` path is read as a file, a name the theme lacks
+/// is tried in the shared pixmaps folder). Each id is looked up
 /// once per process: found icons are kept, and an id without an entry or
 /// without a usable icon is remembered and never looked up again. Main thread
 /// only.
