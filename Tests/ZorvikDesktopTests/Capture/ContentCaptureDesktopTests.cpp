@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <csignal>
+
 #include <functional>
 
 namespace zorvik::test {
@@ -256,6 +258,49 @@ TEST(ContentCaptureDesktop, WalksOfQtAndGtkWindowsGiveTheirTextButNeverThePasswo
         EXPECT_FALSE(text.contains(passwordText));
         EXPECT_GT(result->visitedNodes, 3);
     }
+}
+
+// A client that stops answering mid-walk: the walk ends within its budget and
+// says it could not read, and the main thread never waits for it.
+TEST(ContentCaptureDesktop, StoppedClientEndsTheWalkWithinItsBudget)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    AtspiThread::shared();
+    TestWindow window(TestWindow::Toolkit::qt, { QStringLiteral("--class"), QStringLiteral("ZorvikStoppedWalk") });
+    ASSERT_TRUE(window.start()) << window.errorString().toStdString();
+    XcbActiveWindowWatcher watcher;
+    ASSERT_TRUE(window.command(QStringLiteral("focus edit")));
+    ASSERT_TRUE(activeIs(watcher, window.processId()));
+    const RunningApplication application = DesktopApplicationIdentity().identify(*watcher.activeWindow());
+    std::optional<AccessibilityContextSnapshot> snapshot;
+    ASSERT_TRUE(eventually([&] {
+        snapshot = snapshotOf(application);
+        return snapshot && snapshot->focusIsKnown && snapshot->window;
+    }));
+    ASSERT_TRUE(walkOf(snapshot->window));
+
+    ::kill(pid_t(window.processId()), SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = qMax(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticker.start(5);
+    const std::optional<AccessibilityContentResult> result = walkOf(snapshot->window);
+    const qint64 took = clock.elapsed();
+    ::kill(pid_t(window.processId()), SIGCONT);
+
+    ASSERT_TRUE(result);
+    const AccessibilityContentReader::Limits& limits = AccessibilityContentReader::Limits::automatic();
+    EXPECT_LE(took, qint64((limits.timeBudget + limits.messagingTimeout) * 1000) + 300);
+    EXPECT_TRUE(result->truncated) << result->status.toStdString() << " " << result->visitedNodes << " " << took;
+    EXPECT_NE(result->status, QStringLiteral("Captured"));
+    EXPECT_FALSE(result->snapshot && result->snapshot->text.contains(passwordText));
+    EXPECT_LT(longestGap, 100) << "the main thread waited for the stopped client";
 }
 
 class SettledCaptureDesktop : public ::testing::Test {
