@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSocketNotifier>
 #include <QTextEdit>
 #include <QTimer>
@@ -43,7 +44,7 @@ void syncWithServer()
 
 class TestWindow : public QWidget {
 public:
-    TestWindow(const QString& title, const QString& text)
+    TestWindow(const QString& title, const QString& text, int rows)
     {
         setWindowTitle(title);
         resize(640, 480);
@@ -60,6 +61,13 @@ public:
         layout->addWidget(m_edit);
         layout->addWidget(m_password);
         layout->addWidget(m_text, 1);
+        if (rows > 0) {
+            auto* list = new QListWidget(this);
+            list->setAccessibleName(QStringLiteral("rows"));
+            for (int row = 0; row < rows; ++row)
+                list->addItem(QStringLiteral("Row %1 of the list").arg(row + 1));
+            layout->addWidget(list, 1);
+        }
         m_edit->setFocus();
     }
 
@@ -133,8 +141,9 @@ int main(int argc, char** argv)
     QString title = QString::fromUtf8(kDefaultTitle);
     QString text = QString::fromUtf8(kDefaultText);
     QByteArray windowClass = kDefaultClass;
+    int rows = 0;
     if ((argc - 1) % 2 != 0) {
-        std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C]\n");
+        std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--rows N]\n");
         return 2;
     }
     for (int index = 1; index + 1 < argc; index += 2) {
@@ -146,8 +155,10 @@ int main(int argc, char** argv)
             text = unescape(QString::fromUtf8(value));
         else if (option == "--class")
             windowClass = value;
+        else if (option == "--rows")
+            rows = value.toInt();
         else {
-            std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C]\n");
+            std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--rows N]\n");
             return 2;
         }
     }
@@ -158,7 +169,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(windowClass));
 
-    TestWindow window(title, text);
+    TestWindow window(title, text, rows);
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &window, [&] {
