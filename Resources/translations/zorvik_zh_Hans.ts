@@ -939,5 +939,57 @@
         <source>Zorvik quit</source>
         <translation>Zorvik 已退出</translation>
     </message>
+    <message>
+        <source>Captured</source>
+        <translation>已捕获</translation>
+    </message>
+    <message>
+        <source>Captured — limited</source>
+        <translation>已捕获 — 受限制</translation>
+    </message>
+    <message>
+        <source>No readable content</source>
+        <translation>没有可读取的内容</translation>
+    </message>
+    <message>
+        <source>No content within capture limits</source>
+        <translation>捕获限制内没有内容</translation>
+    </message>
+    <message>
+        <source>Accessibility content unavailable</source>
+        <translation>无法读取辅助功能内容</translation>
+    </message>
+    <message>
+        <source>Skipped — secure context</source>
+        <translation>已跳过 — 安全输入环境</translation>
+    </message>
+    <message>
+        <source>Capture cancelled</source>
+        <translation>捕获已取消</translation>
+    </message>
+    <message>
+        <source>Content capture off</source>
+        <translation>内容捕获已关闭</translation>
+    </message>
+    <message>
+        <source>Skipped — content excluded for this app</source>
+        <translation>已跳过 — 已排除此应用的内容</translation>
+    </message>
+    <message>
+        <source>Skipped — unknown focused element</source>
+        <translation>已跳过 — 无法确定焦点元素</translation>
+    </message>
+    <message>
+        <source>Skipped — private browsing window</source>
+        <translation>已跳过 — 隐私浏览窗口</translation>
+    </message>
+    <message>
+        <source>No accessible window</source>
+        <translation>没有可访问的窗口</translation>
+    </message>
+    <message>
+        <source>Readable — unchanged</source>
+        <translation>可读取 — 无变化</translation>
+    </message>
 </context>
 </TS>
