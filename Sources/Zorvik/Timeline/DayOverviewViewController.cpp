@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimeZone>
@@ -41,22 +42,53 @@ QVBoxLayout* column(QWidget* widget, int spacing)
     return layout;
 }
 
-/// A wrapping plain-text label at 12 px, line spacing 2.
+/// A wrapping plain-text label whose height follows the width it is given,
+/// at most `maximumLines` lines (0: no limit).
+class WrappingLabel final : public QLabel {
+public:
+    WrappingLabel(const QString& text, int maximumLines) : m_maximumLines(maximumLines)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setText(text);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = QLabel::sizeHint();
+        if (width() <= 0)
+            return hint;
+        int height = heightForWidth(width());
+        if (m_maximumLines > 0)
+            height = std::min(height, QFontMetrics(font()).lineSpacing() * m_maximumLines + 2);
+        return { hint.width(), height };
+    }
+    QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
+    }
+
+private:
+    int m_maximumLines;
+};
+
+/// A wrapping plain-text label at 12 px.
 QLabel* wrapping(const QString& text, const QColor& color, bool selectable, int maximumLines = 0)
 {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto* label = new WrappingLabel(text, maximumLines);
     label->setFont(Theme::font(12));
-    label->setText(text);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     if (selectable)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (maximumLines > 0)
-        label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * maximumLines + 2);
     return label;
 }
 
@@ -71,7 +103,6 @@ DayOverviewViewController::DayOverviewViewController(QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_body->setAutoFillBackground(false);
     column(m_moments, 10);

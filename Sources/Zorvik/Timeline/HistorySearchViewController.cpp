@@ -96,9 +96,12 @@ HistorySearchViewController::HistorySearchViewController(HistorySearchState& sta
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setWidgetResizable(false);
     m_scrollView->viewport()->setAutoFillBackground(false);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_list->setAutoFillBackground(false);
     m_scrollView->setWidget(m_list);
+    // The list and the footer keep their places while hidden; the status block centres over the list's.
+    QSizePolicy listPolicy = m_scrollView->sizePolicy();
+    listPolicy.setRetainSizeWhenHidden(true);
+    m_scrollView->setSizePolicy(listPolicy);
     connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
 
     // Status block.
@@ -127,6 +130,9 @@ HistorySearchViewController::HistorySearchViewController(HistorySearchState& sta
     footer->addWidget(m_footerLabel, 1, Qt::AlignVCenter);
     footer->addWidget(m_moreButton, 0, Qt::AlignVCenter);
     m_footerStack->setFixedHeight(25);
+    QSizePolicy footerPolicy = m_footerStack->sizePolicy();
+    footerPolicy.setRetainSizeWhenHidden(true);
+    m_footerStack->setSizePolicy(footerPolicy);
     connect(m_moreButton, &QPushButton::clicked, this, [this] { loadMore(); });
 
     auto* column = new QVBoxLayout(this);
@@ -140,6 +146,7 @@ HistorySearchViewController::HistorySearchViewController(HistorySearchState& sta
 
     // The bar's field reports to this view; the clear button empties the query.
     m_bar->field()->installEventFilter(this);
+    m_scrollView->viewport()->installEventFilter(this);
     connect(m_bar->field(), &QLineEdit::textEdited, this, [this](const QString& text) { textChanged(text); });
     QPointer<HistorySearchViewController> self(this);
     m_bar->clearButton()->actionHandler = [self] {
@@ -258,6 +265,10 @@ void HistorySearchViewController::textChanged(const QString& text)
 
 bool HistorySearchViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_scrollView->viewport() && event->type() == QEvent::Resize) {
+        viewportResized();
+        return false;
+    }
     if (m_bar && watched == m_bar->field()) {
         if (event->type() == QEvent::KeyPress)
             return handleKey(static_cast<QKeyEvent*>(event)->key());
@@ -321,7 +332,13 @@ void HistorySearchViewController::resizeEvent(QResizeEvent* event)
     m_statusDetail->setFixedWidth(width);
     const int height = m_statusStack->sizeHint().height();
     m_statusStack->setGeometry(18, area.center().y() - height / 2, width, height);
-    if (std::abs(listWidth() - m_lastWidth) > 0.5 && listWidth() > 0)
+}
+
+void HistorySearchViewController::viewportResized()
+{
+    // Only a width change of more than half a point measures the rows again.
+    const qreal width = listWidth();
+    if (width > 0 && std::abs(width - m_lastWidth) > 0.5)
         widthChanged();
     placeRows();
 }

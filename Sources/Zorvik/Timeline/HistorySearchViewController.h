@@ -81,6 +81,7 @@ private:
     void retrySearch();
     void loadMore();
     void widthChanged();
+    void viewportResized();
     void placeRows();
     qreal listWidth() const;
 
