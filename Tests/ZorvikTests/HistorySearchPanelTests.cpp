@@ -9,7 +9,10 @@
 
 #include "HistoryRepository.h"
 #include "HistorySearchState.h"
+#include "Motion.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,9 +275,18 @@ TEST_F(HistorySearchPanelTest, PagingKeepsTheReadingPositionAndANewQueryGoesToTh
     for (int i = 0; i < 30; ++i)
         service->store()->append(contentEvent(QStringLiteral("more-%1").arg(i), clock->now() - 5000 + i,
                                               QStringLiteral("budget line %1").arg(i)));
+    Motion::setSnapshotMode(false);
+    Motion::setReduceMotionOverride(false);
     makePanel(20);
     panel->setQuery("budget");
     ASSERT_TRUE(settled());
+    // The first finished list of a query fades in; a further page does not fade again.
+    const auto shownOpacity = [this] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(panel->scrollView()->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    EXPECT_LT(shownOpacity(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return shownOpacity() == 1.0; }, 2000));
     QScrollBar* bar = panel->scrollView()->verticalScrollBar();
     bar->setValue(bar->maximum());
     const int position = bar->value();
@@ -283,10 +295,12 @@ TEST_F(HistorySearchPanelTest, PagingKeepsTheReadingPositionAndANewQueryGoesToTh
     ASSERT_TRUE(settled());
     EXPECT_EQ(panel->events().size(), 33);
     EXPECT_EQ(bar->value(), position);
+    EXPECT_EQ(shownOpacity(), 1.0);
 
     panel->setQuery("line");
     ASSERT_TRUE(settled());
     EXPECT_EQ(bar->value(), 0);
+    Motion::setReduceMotionOverride(std::nullopt);
 }
 
 TEST_F(HistorySearchPanelTest, RowHeightsAreMeasuredPerWidth)
@@ -305,4 +319,21 @@ TEST_F(HistorySearchPanelTest, RowHeightsAreMeasuredPerWidth)
     ASSERT_EQ(cells.size(), 3);
     EXPECT_EQ(cells.at(1)->geometry().top(), cells.at(0)->geometry().bottom() + 1);
     EXPECT_EQ(cells.at(0)->width(), panel->scrollView()->viewport()->width());
+}
+
+TEST_F(HistorySearchPanelTest, ComposingTextDoesNotReachTheSearch)
+{
+    makePanel(50);
+    QLineEdit* field = panel->bar()->field();
+    field->setFocus();
+    QInputMethodEvent composing(QStringLiteral("yusuan"), {});
+    QApplication::sendEvent(field, &composing);
+    EXPECT_EQ(state->query(), "");
+    EXPECT_FALSE(panel->isSearching());
+
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("预算"));
+    QApplication::sendEvent(field, &committed);
+    EXPECT_EQ(state->query(), "预算");
+    EXPECT_TRUE(panel->isSearching());
 }
