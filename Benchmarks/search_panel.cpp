@@ -5,8 +5,11 @@
 // repository's own blocking read of the same first page of 50, measured in
 // the same run and alternating with it. "ratio" is the panel's time without
 // the debounce over the read's; "panel_ms" includes the debounce.
-// fiftyRows: configuring, measuring and painting 50 result rows of a real
-// page at the panel's width, against a 16 ms frame ("frame_ratio").
+// pageOfFifty: the panel showing a page of 50 results that has arrived —
+// every row measured, the rows on screen made, placed and the window painted
+// — against a 16 ms frame ("frame_ratio"). fiftyCells: 50 result rows each
+// made, configured and painted on its own, as a list showing all of them at
+// once would, against the same frame.
 #include "GeneratedHistory.h"
 
 #include "Motion.h"
@@ -89,20 +92,68 @@ void typeToFirstRow(benchmark::State& state)
 }
 BENCHMARK(typeToFirstRow)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(8);
 
-void fiftyRows(benchmark::State& state)
+/// Answers every search with one prepared page, on the next turn of the event loop.
+class PreparedPage final : public HistorySearching {
+public:
+    explicit PreparedPage(ActivityPage page) : m_page(std::move(page)) {}
+    void searchHistory(const QString&, const std::optional<QString>&, qint64, const CancellationToken&,
+                       QObject* owner, AsyncCompletion<ActivityPage> completion) override
+    {
+        QMetaObject::invokeMethod(owner, [page = m_page, completion] { completion(AsyncResult<ActivityPage>::success(page)); },
+                                  Qt::QueuedConnection);
+    }
+
+private:
+    ActivityPage m_page;
+};
+
+void pageOfFifty(benchmark::State& state)
+{
+    const QString query = QStringLiteral("report");
+    auto prepared = std::make_shared<PreparedPage>(repository()->searchHistory(query, std::nullopt, pageSize));
+    HistorySearchState search(prepared, pageSize, 0);
+    QWidget window;
+    window.resize(432, 728);
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new HistorySearchViewController(search);
+    layout->addWidget(panel, 1);
+    layout->addWidget(panel->bar());
+    window.show();
+    QApplication::processEvents();
+
+    double total = 0;
+    for (auto _ : state) {
+        panel->setQuery(QString());
+        QApplication::processEvents();
+        // The page comes back on the next turn of the event loop.
+        const auto started = Stopwatch::now();
+        panel->setQuery(query);
+        while (panel->visibleCells().isEmpty())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        window.repaint();
+        total += seconds(started);
+        if (panel->events().size() != pageSize) {
+            state.SkipWithError("the panel does not show the page");
+            break;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["rows_ms"] = total / n * 1e3;
+    state.counters["frame_ratio"] = total / n / 0.016;
+}
+BENCHMARK(pageOfFifty)->Unit(benchmark::kMillisecond);
+
+void fiftyCells(benchmark::State& state)
 {
     const ActivityPage page = repository()->searchHistory(QStringLiteral("report"), std::nullopt, pageSize);
     QImage canvas(396, 160, QImage::Format_ARGB32_Premultiplied);
     double total = 0;
     for (auto _ : state) {
         const auto started = Stopwatch::now();
-        HistorySearchResultCell sizing;
         std::vector<std::unique_ptr<HistorySearchResultCell>> cells;
         for (const ActivityEvent& event : page.events()) {
-            sizing.configure(event, QStringLiteral("report"));
-            const int height = sizing.placeContent(396, false);
             auto cell = std::make_unique<HistorySearchResultCell>();
-            cell->resize(396, height);
+            cell->resize(396, cell->measure(event, QStringLiteral("report"), 396));
             cell->configure(event, QStringLiteral("report"));
             canvas.fill(Qt::transparent);
             cell->render(&canvas);
@@ -116,7 +167,7 @@ void fiftyRows(benchmark::State& state)
     state.counters["rows_ms"] = total / n * 1e3;
     state.counters["frame_ratio"] = total / n / 0.016;
 }
-BENCHMARK(fiftyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(fiftyCells)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,10 +9,27 @@ namespace zorvik {
 
 FoldedText::FoldedText(const QString& text) : m_original(text)
 {
-    GraphemeCursor cursor(m_original);
+    m_folded.reserve(text.size());
+    m_foldedStarts.reserve(text.size());
+    m_clusters.reserve(text.size());
+    std::optional<GraphemeCursor> cursor;
+    const qsizetype size = m_original.size();
     qsizetype offset = 0;
-    while (offset < m_original.size()) {
-        const qsizetype next = cursor.next(offset);
+    while (offset < size) {
+        const char16_t c = m_original.at(offset).unicode();
+        const char16_t after = offset + 1 < size ? m_original.at(offset + 1).unicode() : 0;
+        // An ASCII character followed by ASCII (or the end) is a cluster of its
+        // own, except CR before LF; its fold is its lower case.
+        if (c < 0x80 && after < 0x80 && !(c == u'\r' && after == u'\n')) {
+            m_foldedStarts.append(m_folded.size());
+            m_clusters.append({ offset, offset + 1 });
+            m_folded += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+            ++offset;
+            continue;
+        }
+        if (!cursor)
+            cursor.emplace(m_original);
+        const qsizetype next = cursor->next(offset);
         const QString folded = SearchQuery::fold(m_original.mid(offset, next - offset));
         if (!folded.isEmpty()) {
             m_foldedStarts.append(m_folded.size());

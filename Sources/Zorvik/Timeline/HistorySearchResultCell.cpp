@@ -132,6 +132,13 @@ void HistorySearchResultCell::configure(const ActivityEvent& event, const QStrin
     update();
 }
 
+int HistorySearchResultCell::measure(const ActivityEvent& event, const QString& query, qreal width)
+{
+    const Highlighted shown = highlight(matchingSnippet(event, query), query);
+    m_snippet->setText(shown.text, shown.matches);
+    return placeContent(width, false);
+}
+
 int HistorySearchResultCell::placeContent(qreal width, bool apply)
 {
     const qreal w = width;
@@ -172,8 +179,9 @@ QString HistorySearchResultCell::matchingSnippet(const ActivityEvent& event, con
         return event.kind.displayName();
 
     const QStringList wanted = terms(query);
+    // Which terms a text holds needs no map back to the text: fold it whole.
     const auto found = [&](const QString& text) {
-        const FoldedText folded(text);
+        const QString folded = SearchQuery::fold(text);
         return qsizetype(std::count_if(wanted.cbegin(), wanted.cend(),
                                        [&](const QString& term) { return folded.contains(term); }));
     };
@@ -249,12 +257,19 @@ void HistorySearchResultCell::resizeEvent(QResizeEvent*)
 
 void HistorySearchResultCell::paintEvent(QPaintEvent*)
 {
+    // The hairline border as a ring between the card's outline and a shape
+    // 0.5 px inside it, both filled: cheaper than stroking a thin line.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(1, 4, -1, -4).adjusted(0.25, 0.25, -0.25, -0.25);
-    painter.setPen(QPen(Theme::border(), 0.5));
-    painter.setBrush(Theme::card());
-    painter.drawRoundedRect(card, 12, 12);
+    painter.setPen(Qt::NoPen);
+    const QRectF card = QRectF(rect()).adjusted(1, 4, -1, -4);
+    QPainterPath inner;
+    inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 11.5, 11.5);
+    QPainterPath ring = inner;
+    ring.addRoundedRect(card, 12, 12);
+    ring.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(inner, Theme::card());
+    painter.fillPath(ring, Theme::border());
 }
 
 } // namespace zorvik

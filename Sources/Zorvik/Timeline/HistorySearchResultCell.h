@@ -42,6 +42,9 @@ public:
 
     /// Places the parts for `width` (only when `apply`) and returns the row height.
     int placeContent(qreal width, bool apply);
+    /// The row height of `event` shown for `query` at `width`; sets only the
+    /// snippet, so a cell kept for measuring stays cheap.
+    int measure(const ActivityEvent& event, const QString& query, qreal width);
 
     /// The text of the event shown for `query`: the best-matching of its texts,
     /// white space collapsed, cut to 210 characters around the first match.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -198,7 +199,7 @@ void HistorySearchViewController::render()
         for (HistorySearchResultCell* cell : std::as_const(m_cells))
             cell->hide();
         m_cellRows.clear();
-        widthChanged();
+        widthChanged(sameQuery ? origin : 0);
         if (sameQuery) {
             m_scrollView->verticalScrollBar()->setValue(origin);
         } else {
@@ -339,26 +340,57 @@ void HistorySearchViewController::viewportResized()
     // Only a width change of more than half a point measures the rows again.
     const qreal width = listWidth();
     if (width > 0 && std::abs(width - m_lastWidth) > 0.5)
-        widthChanged();
+        widthChanged(m_scrollView->verticalScrollBar()->value());
     placeRows();
 }
 
-void HistorySearchViewController::widthChanged()
+void HistorySearchViewController::widthChanged(int exactUntil)
 {
     const qreal width = listWidth();
     if (width > 0)
         m_lastWidth = width;
     m_heights.clear();
+    // Rows down to a screen below `exactUntil` are measured now, so what shows
+    // first is placed exactly; the rest get an estimate until the next turn
+    // of the event loop measures them (rows above the view never move).
+    const int exactBottom = exactUntil + 2 * std::max(m_scrollView->viewport()->height(), 1);
     m_offsets.clear();
     m_offsets.reserve(m_events.size() + 1);
-    int top = 0;
     m_offsets.append(0);
+    int top = 0;
+    bool estimated = false;
     for (qsizetype row = 0; row < m_events.size(); ++row) {
-        top += rowHeight(row);
+        if (top < exactBottom) {
+            top += rowHeight(row);
+        } else {
+            top += estimatedRowHeight;
+            estimated = true;
+        }
         m_offsets.append(top);
     }
     m_list->resize(int(std::max<qreal>(m_lastWidth, 1)), top);
     m_cellRows.clear();
+    const quint64 generation = ++m_measureGeneration;
+    if (estimated) {
+        QPointer<HistorySearchViewController> self(this);
+        QTimer::singleShot(0, this, [self, generation] {
+            if (self && self->m_measureGeneration == generation)
+                self->measureEveryRow();
+        });
+    }
+}
+
+void HistorySearchViewController::measureEveryRow()
+{
+    const int origin = m_scrollView->verticalScrollBar()->value();
+    int top = 0;
+    for (qsizetype row = 0; row < m_events.size(); ++row) {
+        top += rowHeight(row);
+        m_offsets[row + 1] = top;
+    }
+    m_list->resize(m_list->width(), top);
+    m_scrollView->verticalScrollBar()->setValue(origin);
+    placeRows();
 }
 
 int HistorySearchViewController::rowHeight(qsizetype row)
@@ -368,11 +400,9 @@ int HistorySearchViewController::rowHeight(qsizetype row)
     const ActivityEvent& event = m_events.at(row);
     if (const auto cached = m_heights.constFind(event.id); cached != m_heights.cend())
         return *cached;
-    m_sizingCell->configure(event, m_displayedQuery);
     const qreal w = m_lastWidth;
     // Very narrow columns measure the snippet at 70 points.
-    const qreal measured = w <= 100 ? 100 : w;
-    const int height = m_sizingCell->placeContent(measured, false);
+    const int height = m_sizingCell->measure(event, m_displayedQuery, w <= 100 ? 100 : w);
     m_heights.insert(event.id, height);
     return height;
 }

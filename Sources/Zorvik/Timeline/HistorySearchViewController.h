@@ -80,7 +80,8 @@ private:
     bool handleKey(int key);
     void retrySearch();
     void loadMore();
-    void widthChanged();
+    void widthChanged(int exactUntil);
+    void measureEveryRow();
     void viewportResized();
     void placeRows();
     qreal listWidth() const;
@@ -110,6 +111,9 @@ private:
     QList<HistorySearchResultCell*> m_cells;
     QHash<HistorySearchResultCell*, qsizetype> m_cellRows;
     QMetaObject::Connection m_stateConnection;
+    quint64 m_measureGeneration = 0;
+    /// The height given to a row not measured yet.
+    static constexpr int estimatedRowHeight = 138;
 };
 
 } // namespace zorvik
