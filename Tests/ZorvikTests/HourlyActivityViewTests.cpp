@@ -4,6 +4,8 @@
 
 #include "Theme.h"
 
+#include "DayCalendar.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -86,11 +88,19 @@ TEST_F(HourlyActivityViewTest, TooltipsListTheHourCountAndGaps)
 {
     QList<int> counts(24, 0);
     counts[9] = 12;
-    view.gapLabel = [](const CaptureCoverage::Gap&) { return QStringLiteral("09:30–10:00 Paused"); };
-    view.update(counts, gapAt(23, 0.5, 1.0));
+    // A gap from 22:40 to midnight lists its whole span in both hours it touches.
+    const DayCalendar calendar;
+    const CaptureCoverage::Gap late{ calendar.instant(2026, 5, 12, 22, 40),
+                                     calendar.startOfNextDay(calendar.instant(2026, 5, 12, 12, 0)),
+                                     CaptureGapReason::paused };
+    QList<QList<HourlyCaptureGap>> gaps(24);
+    gaps[22].append({ 40.0 / 60, 1.0, late });
+    gaps[23].append({ 0.0, 1.0, late });
+    view.update(counts, gaps);
     EXPECT_EQ(view.bar(9)->toolTip(), "09:00–10:00 · 12 events");
     EXPECT_EQ(view.bar(9)->accessibleDescription(), "Jump to timeline");
-    EXPECT_EQ(view.bar(23)->toolTip(), "23:00–24:00 · 0 events\nRecording gaps\n09:30–10:00 Paused");
+    EXPECT_EQ(view.bar(22)->toolTip(), "22:00–23:00 · 0 events\nRecording gaps\n22:40–24:00 · Paused");
+    EXPECT_EQ(view.bar(23)->toolTip(), "23:00–24:00 · 0 events\nRecording gaps\n22:40–24:00 · Paused");
     EXPECT_TRUE(view.bar(23)->isEnabled());
     EXPECT_EQ(view.bar(0)->toolTip(), "00:00–01:00 · 0 events");
     EXPECT_FALSE(view.bar(0)->isEnabled());

@@ -1,29 +1,48 @@
 #pragma once
 
-#include <QIcon>
+#include <QColor>
+#include <QPixmap>
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 
 namespace zorvik {
 
-/// Icons of recorded applications, found through the icon theme: first the
-/// application id as an icon name, then the Icon key of the id's desktop
-/// entry. Each id is looked up once; ids without an icon are remembered as
-/// such. Main thread only.
+/// Application icons by application id (the desktop-file id the recorder
+/// stores). The icon comes from the icon theme through the `Icon` key of the
+/// application's desktop entry (`<id>.desktop` in the XDG applications
+/// folders; an absolute `Icon` path is read as a file). Each id is looked up
+/// once per process: found icons are kept, and an id without an entry or
+/// without a usable icon is remembered and never looked up again. Main thread
+/// only.
 class ApplicationIcons {
 public:
-    /// The application's icon, or a null icon when it has none.
-    static QIcon icon(const QString& applicationID);
+    static constexpr int iconSize = 20;
 
-    /// Shows the application's icon at 20 × 20 on `view`, else the kit symbol
-    /// `fallbackSymbol` at 17 px in Theme::secondary(); the tooltip and the
-    /// accessible name become `name`.
-    static void configure(QLabel* view, const QString& applicationID, const QString& name,
+    /// The application's icon rendered at iconSize × iconSize for
+    /// `devicePixelRatio`; nothing when no application icon exists.
+    static std::optional<QPixmap> icon(const QString& applicationID, qreal devicePixelRatio = 1.0);
+
+    /// The application's icon, or else the symbol `fallbackSymbol` of the kit
+    /// at 17 pixels tinted Theme::secondary() centred in the same square (a
+    /// transparent square when the symbol is unknown).
+    static QPixmap iconOrFallback(const QString& applicationID, const QString& fallbackSymbol,
+                                  qreal devicePixelRatio = 1.0);
+
+    /// Puts the icon (or the fallback) into `view` and sets its tooltip and
+    /// accessible name to `name`.
+    static void configure(QLabel& view, const QString& applicationID, const QString& name,
                           const QString& fallbackSymbol);
 
-    /// Forgets every lookup (tests).
-    static void clearCache();
+    /// The `Icon` value of the desktop entry of `applicationID`, or nothing.
+    static std::optional<QString> desktopEntryIcon(const QString& applicationID);
+
+    /// How many desktop-entry lookups ran (each id at most once).
+    static int lookupCount();
+    /// Forgets every cached icon and unavailable id (tests only).
+    static void resetCache();
 };
 
 } // namespace zorvik

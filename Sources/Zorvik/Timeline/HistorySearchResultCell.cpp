@@ -115,7 +115,7 @@ void HistorySearchResultCell::configure(const ActivityEvent& event, const QStrin
     const QString dateText = L10n::date(event.occurredAt, L10n::DateStyle::mediumStyle, L10n::DateStyle::shortStyle);
     m_date->setText(dateText);
     m_date->setToolTip(dateText);
-    ApplicationIcons::configure(m_icon, event.context.applicationID, name, QStringLiteral("app"));
+    ApplicationIcons::configure(*m_icon, event.context.applicationID, name, QStringLiteral("app"));
     const Highlighted shown = highlight(matchingSnippet(event, query), query);
     m_snippet->setText(shown.text, shown.matches);
     m_kind->setText(event.kind.displayName());

@@ -1,12 +1,13 @@
 #include "HourlyActivityView.h"
 
+#include "CaptureGapLabel.h"
+
 #include "KitAccessibility.h"
 #include "Motion.h"
 #include "Theme.h"
 
 #include "L10n.h"
 
-#include <QDateTime>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,14 +57,6 @@ QVariantAnimation* delayedAnimation(QObject* owner, double delay, double duratio
                      });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
-}
-
-QString defaultGapLabel(const CaptureCoverage::Gap& gap)
-{
-    const auto time = [](Instant instant) {
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(instant * 1000))).toString(QStringLiteral("HH:mm"));
-    };
-    return time(gap.start) + QStringLiteral("–") + time(gap.end);
 }
 
 } // namespace
@@ -134,11 +127,6 @@ void HourlyActivityView::syncBars(bool animated)
     }
 }
 
-QString HourlyActivityView::labelOf(const CaptureCoverage::Gap& gap) const
-{
-    return gapLabel ? gapLabel(gap) : defaultGapLabel(gap);
-}
-
 void HourlyActivityView::resizeEvent(QResizeEvent*)
 {
     layoutBars();
@@ -184,9 +172,11 @@ void HourlyActivityBar::update(int count, const QList<HourlyCaptureGap>& gaps, i
     setEnabled(enabled);
     QString text = QString::asprintf("%02d:00–%02d:00 · ", m_hour, m_hour + 1) + L10n::format("%d events", count);
     if (!gaps.isEmpty()) {
+        // Each piece lists its whole gap, so a gap over several hours shows in each of them.
+        const DayCalendar calendar;
         text += QLatin1Char('\n') + L10n::tr("Recording gaps");
         for (const HourlyCaptureGap& piece : gaps)
-            text += QLatin1Char('\n') + (m_view ? m_view->labelOf(piece.gap) : defaultGapLabel(piece.gap));
+            text += QLatin1Char('\n') + CaptureGapLabel::label(piece.gap, calendar);
     }
     setToolTip(text);
     setAccessibleName(text);

@@ -32,9 +32,6 @@ public:
 
     /// Asked when an enabled bar is clicked; true accepts the selection.
     std::function<bool(int hour)> onSelectHour;
-    /// The one-line label of a gap in the bars' tooltips (start, end and
-    /// reason). The default shows the start and end times.
-    std::function<QString(const CaptureCoverage::Gap&)> gapLabel;
 
     /// New values for the day: counts per hour (negative as 0, missing hours
     /// as 0, extra entries ignored) and the gap pieces of each hour.
@@ -55,7 +52,6 @@ private:
     void layoutBars();
     void selectHour(HourlyActivityBar* bar);
     void syncBars(bool animated);
-    QString labelOf(const CaptureCoverage::Gap& gap) const;
 
     std::array<int, 24> m_counts{};
     std::optional<int> m_selectedHour;
