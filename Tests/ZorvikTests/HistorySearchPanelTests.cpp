@@ -245,6 +245,16 @@ TEST_F(HistorySearchPanelTest, EscapeClearsTextAndOnlyThenIsConsumed)
 
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(witness.keys, QList<int>({ Qt::Key_Escape }));
+
+    // The clear button empties the query and leaves the field ready for typing.
+    QTest::keyClicks(field, "garden");
+    ASSERT_TRUE(settled());
+    panel->bar()->clearButton()->setFocus();
+    QTest::mouseClick(panel->bar()->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(state->query(), "");
+    EXPECT_TRUE(panel->bar()->clearButton()->isHidden());
+    EXPECT_EQ(witness.focusWidget(), field);
 }
 
 TEST_F(HistorySearchPanelTest, ReturnRerunsTheFirstPageOrRetriesAFailure)
