@@ -991,5 +991,113 @@
         <source>Readable — unchanged</source>
         <translation>可读取 — 无变化</translation>
     </message>
+    <message>
+        <source>Clear search</source>
+        <translation>清除搜索</translation>
+    </message>
+    <message>
+        <source>Search your history…</source>
+        <translation>搜索你的历史记录…</translation>
+    </message>
+    <message>
+        <source>Search history</source>
+        <translation>搜索历史记录</translation>
+    </message>
+    <message>
+        <source>Searching your history…</source>
+        <translation>正在搜索你的历史记录…</translation>
+    </message>
+    <message>
+        <source>Load more</source>
+        <translation>加载更多</translation>
+    </message>
+    <message>
+        <source>History search</source>
+        <translation>历史搜索</translation>
+    </message>
+    <message>
+        <source>Matching history</source>
+        <translation>匹配的历史记录</translation>
+    </message>
+    <message>
+        <source>%d+ matches</source>
+        <translation>%d+ 条匹配</translation>
+    </message>
+    <message>
+        <source>%d matches</source>
+        <translation>%d 条匹配</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>Newest matches first</source>
+        <translation>最新的匹配在前</translation>
+    </message>
+    <message>
+        <source>All matches shown</source>
+        <translation>已显示全部匹配</translation>
+    </message>
+    <message>
+        <source>Looking through your recorded activity.</source>
+        <translation>正在查找你记录的活动。</translation>
+    </message>
+    <message>
+        <source>Search is unavailable</source>
+        <translation>搜索不可用</translation>
+    </message>
+    <message>
+        <source>No matches yet</source>
+        <translation>暂无匹配</translation>
+    </message>
+    <message>
+        <source>Try an app name, window title, note, or captured text.</source>
+        <translation>试试应用名称、窗口标题、笔记或捕获的文本。</translation>
+    </message>
+    <message>
+        <source>Activity by hour</source>
+        <translation>按小时的活动</translation>
+    </message>
+    <message>
+        <source>%d events</source>
+        <translation>%d 个事件</translation>
+    </message>
+    <message>
+        <source>Recording gaps</source>
+        <translation>记录空缺</translation>
+    </message>
+    <message>
+        <source>Jump to timeline</source>
+        <translation>跳到时间线</translation>
+    </message>
+    <message>
+        <source>Leave a thread for tomorrow</source>
+        <translation>给明天留个线头</translation>
+    </message>
+    <message>
+        <source>Add a next step to a saved moment to pick up tomorrow.</source>
+        <translation>给保存的时刻添加下一步，明天接着做。</translation>
+    </message>
+    <message>
+        <source>Moments worth keeping · %d recent</source>
+        <translation>值得保留的时刻 · 最近 %d 个</translation>
+    </message>
+    <message>
+        <source>A breakthrough, an unfinished thought, a next step. Add a note with the plus in Timeline.</source>
+        <translation>一个突破、一个未完成的想法、一个下一步。在时间线中用加号添加笔记。</translation>
+    </message>
+    <message>
+        <source>Around your day · %d apps</source>
+        <translation>你的一天 · %d 个应用</translation>
+    </message>
+    <message>
+        <source>App and window changes will appear here. Add a moment to keep the progress behind them.</source>
+        <translation>应用和窗口的切换会显示在这里。添加一个时刻，留住背后的进展。</translation>
+    </message>
+    <message>
+        <source>Counts reflect the latest %d events.</source>
+        <translation>计数基于最近 %d 个事件。</translation>
+    </message>
 </context>
 </TS>
