@@ -82,7 +82,10 @@ public:
 
     DailyReview review(const ReviewInput&, const AIProgress&, const CancellationToken&) override
     {
-        throw AIError(AIError::Case::invalidResponse);
+        ++m_script->calls;
+        DailyReview review;
+        review.headline = QStringLiteral("A focused day");
+        return review;
     }
     HistoryAnswer answer(const QString& question, AIHistoryQuerying&, const QString&, const AIProgress& progress,
                          const CancellationToken& cancellation) override
@@ -448,6 +451,47 @@ TEST_F(AIServiceTest, AHistoryChangeBetweenSavingAndTheLastCheckRemovesTheSavedA
     EXPECT_EQ(savedAnswers().size(), 1);
 }
 
+TEST_F(AIServiceTest, ReviewsAreKeptOnlyWhileTheHistoryStaysTheSame)
+{
+    makeAI();
+    configure();
+    const ActivityEvent first = storeMoment("First");
+    const ActivityEvent second = storeMoment("Second");
+
+    ai->generateReview(clock->now());
+    EXPECT_EQ(ai->status(), "Reading the selected day's history…");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(ai->status(), "Review ready.");
+    ASSERT_TRUE(ai->currentReview());
+    EXPECT_EQ(ai->currentReview()->review.headline, "A focused day");
+    EXPECT_EQ(ai->currentReview()->day, calendar.startOfDay(clock->now()));
+    EXPECT_EQ(ai->sourceEvent(first.id)->id, first.id);
+
+    // A deletion since the results were loaded: the citation shows nothing
+    // and the loaded results are dropped, then answered for the new revision.
+    service->deleteEvent(first);
+    service->drainWrites();
+    EXPECT_EQ(ai->sourceEvent(second.id), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return ai->status() == "History changed. Saved conversations are kept."; }));
+    EXPECT_EQ(ai->currentReview(), std::nullopt);
+    EXPECT_EQ(ai->sourceEvent(second.id)->id, second.id);
+    settle();
+
+    // A move between saving a review and the last check clears every
+    // activity-derived result.
+    afterSave = [&] {
+        afterSave = nullptr;
+        service->deleteEvent(second);
+        service->drainWrites();
+    };
+    ai->generateReview(clock->now());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(ai->errorMessage(), messageOf(AIError::Case::historyChanged));
+    EXPECT_EQ(ai->currentReview(), std::nullopt);
+    EXPECT_TRUE(
+        AIResultStore(resultsFolder()).load(service->store()->historyRevision(), clock->now()).reviews.isEmpty());
+}
+
 TEST_F(AIServiceTest, WithoutAResultStoreAnswersAreShownButNotSaved)
 {
     QDir().mkpath(QFileInfo(resultsFolder()).path());
@@ -455,13 +499,13 @@ TEST_F(AIServiceTest, WithoutAResultStoreAnswersAreShownButNotSaved)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     makeAI();
-    EXPECT_EQ(ai->errorMessage(), "AI results could not be opened on this Mac.");
+    EXPECT_EQ(ai->errorMessage(), "AI results could not be opened on this computer.");
     configure();
 
     ASSERT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now()));
     ASSERT_TRUE(idle());
     EXPECT_EQ(ai->status(), "Answer ready.");
-    EXPECT_EQ(ai->errorMessage(), "Answer generated, but it could not be saved on this Mac.");
+    EXPECT_EQ(ai->errorMessage(), "Answer generated, but it could not be saved on this computer.");
     EXPECT_EQ(ai->answers().size(), 1);
 
     ai->clearAIResults();

@@ -145,12 +145,12 @@ AIService::AIService(ActivityService& activity, UserDefaults defaults, std::shar
         } catch (...) {
             m_diagnostics.record(DiagnosticOperation::aiCacheLoad, DiagnosticOutcome::failed, QUuid::createUuid(),
                                  std::nullopt, std::nullopt, std::nullopt, diagnosticFailure(std::current_exception()));
-            m_errorMessage = L10n::tr("AI results could not be opened on this Mac.");
+            m_errorMessage = L10n::tr("AI results could not be opened on this computer.");
         }
         try {
             m_todoStore.emplace(folder);
         } catch (...) {
-            m_errorMessage = L10n::tr("AI results could not be opened on this Mac.");
+            m_errorMessage = L10n::tr("AI results could not be opened on this computer.");
         }
     }
 
@@ -623,7 +623,7 @@ void AIService::generateReview(Instant day)
                 m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::failed, run,
                                      elapsedMS(saveStart), std::nullopt, std::nullopt,
                                      diagnosticFailure(std::current_exception()));
-                m_errorMessage = L10n::tr("Review generated, but it could not be saved on this Mac.");
+                m_errorMessage = L10n::tr("Review generated, but it could not be saved on this computer.");
             }
             if (m_dependencies.didSaveResult)
                 m_dependencies.didSaveResult();
@@ -734,7 +734,7 @@ bool AIService::ask(const QString& question, Instant from, Instant to)
                 m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::failed, run,
                                      elapsedMS(saveStart), std::nullopt, std::nullopt,
                                      diagnosticFailure(std::current_exception()));
-                m_errorMessage = L10n::tr("Answer generated, but it could not be saved on this Mac.");
+                m_errorMessage = L10n::tr("Answer generated, but it could not be saved on this computer.");
             }
             if (m_dependencies.didSaveResult)
                 m_dependencies.didSaveResult();
