@@ -2,9 +2,12 @@
 #include "KeychainAICredentials.h"
 
 #include "L10n.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QMap>
 #include <QStringList>
 
@@ -212,6 +215,24 @@ TEST(KeychainAICredentials, StoreFailuresOfSaveAndDeleteAreThrown)
     EXPECT_EQ(statusOf([&] { store.save(QStringLiteral("sk"), QStringLiteral("acct")); }),
               KeychainStatus::notAvailable);
     EXPECT_EQ(statusOf([&] { store.remove(QStringLiteral("acct")); }), KeychainStatus::userCanceled);
+}
+
+TEST(KeychainAICredentials, WithoutAKeyringNothingIsStoredAnywhere)
+{
+    test::TemporaryHome home;
+    // A session bus nobody answers on: no Secret Service.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path().toLocal8Bit() + "/no-bus");
+    KeychainAICredentials store(QStringLiteral("app.zorvik.ai-provider.dev"));
+    const QString key = QStringLiteral("sk-never-on-disk-5d2e");
+    EXPECT_EQ(statusOf([&] { store.save(key, QStringLiteral("https://api.example.com/v1")); }),
+              KeychainStatus::notAvailable);
+    EXPECT_EQ(statusOf([&] { store.key(QStringLiteral("https://api.example.com/v1"), false); }),
+              KeychainStatus::notAvailable);
+    for (QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains(key.toUtf8())) << file.fileName().toStdString();
+    }
 }
 
 } // namespace
