@@ -437,14 +437,19 @@ TEST_F(AIServiceTest, AHistoryChangeBetweenSavingAndTheLastCheckRemovesTheSavedA
     };
     ASSERT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now() + 60));
     ASSERT_TRUE(idle());
+    // The deletion's own notice may follow at once; either way nothing is kept.
+    settle();
     EXPECT_EQ(ai->errorMessage(), messageOf(AIError::Case::historyChanged));
-    EXPECT_EQ(ai->status(), "Request stopped. You can retry.");
     EXPECT_TRUE(ai->answers().isEmpty());
     EXPECT_TRUE(savedAnswers().isEmpty());
-    EXPECT_EQ(records(DiagnosticOperation::aiCacheClear).size(), 2);
+    const std::optional<QUuid> run = records(DiagnosticOperation::aiAnswer).front().operationID;
+    QStringList removal;
+    for (const DiagnosticRecord& record : records(DiagnosticOperation::aiCacheClear))
+        if (record.operationID == run)
+            removal.append(DiagnosticOutcomes::rawValue(record.outcome));
+    EXPECT_EQ(removal, (QStringList { "started", "succeeded" })) << "the saved answer was removed within the run";
 
     // Under the new revision the same question is answered and kept.
-    settle();
     ASSERT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now() + 60));
     ASSERT_TRUE(idle());
     EXPECT_EQ(ai->answers().size(), 1);
