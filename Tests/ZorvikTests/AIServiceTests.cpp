@@ -6,6 +6,7 @@
 #include "AIError.h"
 #include "AIResultStore.h"
 #include "CancellationError.h"
+#include "FakeModelServer.h"
 #include "TodoStore.h"
 
 #include <QDirIterator>
@@ -586,6 +587,59 @@ TEST_F(AIServiceTest, SettingsSavedDuringAMorningNoteCancelIt)
     script->gate->open = true;
     ASSERT_TRUE(waitUntil([&] { return note.has_value(); }));
     EXPECT_THROW(note->get(), CancellationError);
+}
+
+TEST_F(AIServiceTest, ConnectionTestsReachTheEndpointWithTheSavedOrTypedKey)
+{
+    makeService();
+    AIService::Dependencies dependencies;
+    dependencies.clock = clock;
+    ai = std::make_unique<AIService>(*service, defaults, credentials, log, dependencies);
+    FakeModelServer endpoint;
+    AIConfiguration draft = cloud(endpoint.baseURL());
+    credentials->keys.insert(AIService::normalizedEndpoint(endpoint.baseURL()), secretKey);
+    struct Row {
+        const char* name;
+        FakeReply reply;
+        std::optional<QString> typedKey;
+        QString status;
+        std::optional<QString> error;
+        QByteArray sentKey;
+    };
+    const Row rows[] = {
+        { "saved key", FakeReply::completion(QStringLiteral("Hello")), std::nullopt,
+          "Connection successful. The model responded.", std::nullopt, secretKey.toUtf8() },
+        { "typed key wins", FakeReply::completion(QStringLiteral("Hello")), QStringLiteral(" sk-typed "),
+          "Connection successful. The model responded.", std::nullopt, "sk-typed" },
+        { "refused key", FakeReply::withStatus(401), std::nullopt, "Connection test failed.",
+          messageOf(AIError::Case::requestFailed), secretKey.toUtf8() },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int before = endpoint.requestCount();
+        endpoint.enqueue(row.reply);
+        ai->testConnection(draft, row.typedKey);
+        EXPECT_EQ(ai->status(), "Testing connection…");
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(ai->status(), row.status);
+        EXPECT_EQ(ai->errorMessage(), row.error);
+        ASSERT_EQ(endpoint.requestCount(), before + 1);
+        EXPECT_EQ(endpoint.requests().last().header("Authorization"), "Bearer " + row.sentKey);
+    }
+    EXPECT_EQ(ai->lastRequest(), std::nullopt);
+    EXPECT_NE(ai->configuration(), draft) << "a draft is never stored";
+
+    // Cancelling a test that hangs ends it at once.
+    endpoint.enqueue(FakeReply::hanging());
+    ai->testConnection(draft, std::nullopt);
+    ASSERT_TRUE(endpoint.waitForRequests(4));
+    ai->cancel();
+    EXPECT_EQ(ai->status(), "Cancelled.");
+    EXPECT_FALSE(ai->isRunning());
+    log.flushSynchronously();
+    QFile file(home.path() + "/log/diagnostics.0.jsonl");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(secretKey.toUtf8()));
 }
 
 TEST_F(AIServiceTest, TheKeyIsNeverInTheLogNorInAnyFileOrText)
