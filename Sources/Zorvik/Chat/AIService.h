@@ -1,0 +1,260 @@
+#pragma once
+
+#include "AICredentialStoring.h"
+#include "AIConfiguration.h"
+#include "AIResultStore.h"
+#include "AsyncResult.h"
+#include "CancellationToken.h"
+#include "Clock.h"
+#include "DayCalendar.h"
+#include "DiagnosticFailure.h"
+#include "DiagnosticLog.h"
+#include "DiagnosticOperation.h"
+#include "MorningNote.h"
+#include "MorningNoteInput.h"
+#include "Redaction/RedactionOptions.h"
+#include "ReviewInput.h"
+#include "SavedAnswer.h"
+#include "SavedReview.h"
+#include "TimelineNarrative.h"
+#include "TimelineNarrativeInput.h"
+#include "TodoSnapshot.h"
+#include "TodoStore.h"
+#include "UserDefaults.h"
+#include "ZorvikAIEngine.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zorvik {
+
+class ActivityService;
+class ActivityStore;
+class ActivityEvent;
+
+/// The app's one facade over the language model: the user's AI settings and
+/// API key, the engine of each request, the one interactive request at a time
+/// (connection test, day review, history answer) with its status and error
+/// texts, the saved results, the history-revision guard that keeps a result
+/// only when the history did not change meanwhile, and the background
+/// requests (recaps, morning note, to-dos).
+///
+/// Lives on the main thread: every call is made there, every signal is
+/// emitted there. Model calls and history reads run on background threads;
+/// their results come back only while the run that asked for them is current.
+class AIService final : public QObject {
+    Q_OBJECT
+public:
+    /// The last review or answer request, kept for retry.
+    struct Request {
+        enum class Kind { review, answer };
+        Kind kind = Kind::answer;
+        /// The day of a review.
+        Instant day = 0;
+        /// The trimmed question of an answer, and its range.
+        QString question;
+        Instant from = 0;
+        Instant to = 0;
+        friend bool operator==(const Request&, const Request&) = default;
+    };
+
+    /// What a day's review or to-do refresh reads: the model's input, the
+    /// history revision it was read under and every event it holds.
+    struct PreparedReview {
+        ReviewInput input { 0, QString(), {}, 0, false, AppLanguage::english };
+        qint64 revision = 0;
+        QStringList sourceEventIDs;
+    };
+
+    /// Builds the engine of one request from the validated settings and the key.
+    using EngineFactory =
+        std::function<std::unique_ptr<ZorvikAIEngine>(const AIConfiguration& configuration, const QString& apiKey)>;
+    /// Performs a connection test; blocks (off the main thread) and throws.
+    using ConnectionTester = std::function<void(const AIConfiguration& configuration, const QString& apiKey,
+                                                const CancellationToken& cancellation)>;
+    /// Reads one day for a review (off the main thread); throws.
+    using ReviewPreparer = std::function<PreparedReview(ActivityStore& store, Instant day, const DayCalendar& calendar,
+                                                        bool includeContent, qint64 maximumBytes,
+                                                        const RedactionOptions& masking)>;
+
+    /// What a test or the app may put in place of the defaults.
+    struct Dependencies {
+        /// Default: the cloud engine with the masking settings read at each call.
+        EngineFactory engineFactory;
+        /// Default: the cloud engine's connection test with secrets-only masking.
+        ConnectionTester connectionTester;
+        /// Default: none in this build; reviews and to-do refreshes then fail
+        /// with AIFeatureUnavailableError.
+        ReviewPreparer prepareReview;
+        /// The wall clock (default: the system clock).
+        std::shared_ptr<Clock> clock;
+        /// The calendar of days (default: the system zone).
+        std::optional<DayCalendar> calendar;
+        /// Runs right after a finished result was saved, before the history
+        /// revision is read again (tests use it to move the history).
+        std::function<void()> didSaveResult;
+    };
+
+    static constexpr const char* configurationKey = "aiConfiguration";
+    /// The longest accepted question, in user-perceived characters.
+    static constexpr qsizetype maximumQuestionLength = 2000;
+    /// Bytes of history one review or to-do refresh may send.
+    static constexpr qint64 reviewMaximumBytes = 60000;
+
+    AIService(ActivityService& activity, UserDefaults defaults, std::shared_ptr<AICredentialStoring> credentials,
+              DiagnosticLog& diagnostics, Dependencies dependencies = {}, QObject* parent = nullptr);
+    /// Cancels the running request; no late result reaches anything.
+    ~AIService() override;
+    AIService(const AIService&) = delete;
+    AIService& operator=(const AIService&) = delete;
+
+    /// The facade of the app: the environment's defaults and keyring service,
+    /// the shared diagnostic log.
+    static std::unique_ptr<AIService> makeDefault(ActivityService& activity, QObject* parent = nullptr);
+
+    /// Cloud backend, the DeepSeek endpoint, "deepseek-flash", app content
+    /// off, cloud AI off.
+    static AIConfiguration defaultConfiguration();
+    /// Trimmed, every trailing "/" removed: the account of an endpoint's key.
+    static QString normalizedEndpoint(const QString& baseURL);
+    /// "Ready when you are." in the interface language.
+    static QString idleStatus();
+    /// The user-facing text of an error; raw descriptions never reach the user.
+    static QString safeMessage(std::exception_ptr error);
+    static DiagnosticFailure diagnosticFailure(std::exception_ptr error);
+
+    // Read by the views.
+    const AIConfiguration& configuration() const { return m_configuration; }
+    bool isRunning() const { return m_isRunning; }
+    const QString& status() const { return m_status; }
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    const std::optional<Request>& lastRequest() const { return m_lastRequest; }
+    const std::optional<SavedReview>& currentReview() const { return m_currentReview; }
+    const QList<SavedAnswer>& answers() const { return m_answers; }
+    /// Called before every didChange.
+    std::function<void()> onChange;
+
+    // Settings.
+
+    /// Whether a key is stored for the configuration's endpoint. Never throws,
+    /// never prompts; a failed check counts (and is remembered) as false.
+    bool hasAPIKey(const AIConfiguration& configuration);
+    /// Validates (with cloud AI taken as on), stores a non-blank key in the
+    /// keyring (a blank one keeps the saved key), stores the settings and
+    /// cancels a running request. Throws AIError, AICredentialError or an
+    /// encoding error; then nothing but an already saved key changed.
+    void saveConfiguration(const AIConfiguration& configuration, const std::optional<QString>& apiKey);
+
+    // The interactive request.
+
+    /// Tests a draft (never stored) with the typed key, else the saved one.
+    void testConnection(const AIConfiguration& configuration, const std::optional<QString>& apiKey);
+    void generateReview(Instant day);
+    /// Whether a run started: false while one runs, for a question that is
+    /// blank or longer than 2,000 characters, and when the checks fail.
+    bool ask(const QString& question, Instant from, Instant to);
+    void cancel();
+    /// Repeats the last review or answer after a failure.
+    void retryLastRequest();
+    /// Reloads the saved review of `day` and every saved answer.
+    void loadReview(Instant day);
+    /// The event behind a citation while the loaded results match the
+    /// history; after a change nothing, and the loaded results are dropped.
+    std::optional<ActivityEvent> sourceEvent(const QString& id);
+    /// Empties the saved AI results and to-dos; never the history.
+    void clearAIResults();
+
+    // Background requests: never a keyring prompt (except a forced to-do
+    // refresh), never the interactive slot; completions run on the main thread.
+
+    void summarizeTimeline(const TimelineNarrativeInput& input, AsyncCompletion<TimelineNarrative> completion,
+                           CancellationToken cancellation = CancellationToken());
+    void morningNote(const MorningNoteInput& input, AsyncCompletion<MorningNote> completion,
+                     CancellationToken cancellation = CancellationToken());
+    /// The to-dos of `day`: the saved list while it is younger than
+    /// `maximumAge` seconds and made under the same settings (unless
+    /// `force`), else a new one from the model with the user's own marks kept.
+    void refreshTodos(Instant day, bool force, double maximumAge, AsyncCompletion<TodoSnapshot> completion,
+                      CancellationToken cancellation = CancellationToken());
+    /// Marks a to-do done or not; throws AIError::historyChanged when it is
+    /// not in the current list, AIError::noHistory without stores.
+    TodoSnapshot setTodoCompleted(const QUuid& id, bool completed);
+
+Q_SIGNALS:
+    /// The visible state changed (after onChange).
+    void didChange();
+    /// The user cleared the saved results; emitted before the stores are emptied.
+    void didClearResults();
+    /// The known presence of the configured endpoint's key changed, or a key was saved.
+    void credentialsDidChange();
+
+private:
+    struct Context {
+        std::shared_ptr<ZorvikAIEngine> engine;
+        AIConfiguration configuration;
+        std::shared_ptr<ActivityStore> store;
+    };
+
+    std::optional<QString> savedAPIKey(const QString& baseURL, bool allowInteraction);
+    /// The remembered presence of an endpoint's key: -1 unknown, 0 absent, 1 present.
+    int presenceState(const QString& endpoint) const;
+    Context requestContext(bool allowInteraction);
+    void publish();
+    qint64 elapsedMS(Instant start) const;
+    QUuid begin(const QString& status, DiagnosticOperation operation);
+    void fail(std::exception_ptr error, const QUuid& run);
+    void finish(const QUuid& run, const QString& status);
+    void completeDiagnostic(DiagnosticOutcome outcome, std::optional<DiagnosticFailure> failure = std::nullopt);
+    AIProgress progressHandler(const QUuid& run);
+    void updateProgress(const QString& text, const QUuid& run);
+    void recordFailure(DiagnosticOperation operation, std::exception_ptr error);
+    void invalidateHistory();
+    bool sameConfiguration(const AIConfiguration& validated) const;
+    RedactionOptions masking() const;
+    /// Runs `work` off the main thread; `done` gets its outcome on the main
+    /// thread, unless the facade is gone by then.
+    template <typename T>
+    void runOff(std::function<T()> work, std::function<void(AsyncResult<T>)> done);
+    void finishAnswer(const QUuid& run, SavedAnswer answer);
+    void finishReview(const QUuid& run, SavedReview review);
+
+    ActivityService& m_activity;
+    UserDefaults m_defaults;
+    std::shared_ptr<AICredentialStoring> m_credentials;
+    DiagnosticLog& m_diagnostics;
+    Dependencies m_dependencies;
+    DayCalendar m_calendar;
+    std::shared_ptr<Clock> m_clock;
+
+    QHash<QString, bool> m_credentialPresence;
+    QHash<QString, QString> m_sessionKeys;
+    std::optional<std::pair<DiagnosticOperation, Instant>> m_diagnosticRun;
+    std::optional<AIResultStore> m_cache;
+    std::optional<TodoStore> m_todoStore;
+    CancellationToken m_task;
+    bool m_hasTask = false;
+    QUuid m_runID;
+    QUuid m_suggestionGeneration;
+    bool m_historyWasReady = false;
+    Instant m_displayDay = 0;
+    std::optional<qint64> m_loadedRevision;
+
+    AIConfiguration m_configuration;
+    bool m_isRunning = false;
+    QString m_status;
+    std::optional<QString> m_errorMessage;
+    std::optional<Request> m_lastRequest;
+    std::optional<SavedReview> m_currentReview;
+    QList<SavedAnswer> m_answers;
+
+};
+
+} // namespace zorvik
