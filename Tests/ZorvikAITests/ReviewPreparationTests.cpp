@@ -4,6 +4,7 @@
 #include "DayCalendar.h"
 #include "L10n.h"
 #include "ReviewPreparation.h"
+#include "ActivityStoreTestSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -53,20 +54,45 @@ QString eventID(int index) { return QStringLiteral("e%1").arg(index, 5, 10, QLat
 
 class ReviewPreparationTest : public ::testing::Test {
 protected:
-    ReviewPreparationTest()
-        : store(QUrl::fromLocalFile(QDir(home.path()).filePath(QStringLiteral("activity.sqlite"))),
-                ActivityStore::AccessMode::readWrite)
+    ReviewPreparationTest() { open(); }
+
+    QString path() const { return QDir(home.path()).filePath(QStringLiteral("activity.sqlite")); }
+
+    void open()
     {
+        owned = std::make_unique<ActivityStore>(QUrl::fromLocalFile(path()), ActivityStore::AccessMode::readWrite);
+    }
+
+    /// Writes many events in one transaction; the store adds their search rows when it opens again.
+    void appendAll(const QList<ActivityEvent>& events)
+    {
+        owned.reset();
+        {
+            test::RawDatabase raw(path());
+            raw.exec("BEGIN");
+            for (const ActivityEvent& e : events) {
+                const QByteArray sql = QStringLiteral("INSERT INTO activity_events VALUES ('%1', %2, '%3', '%4', x'%5')")
+                                           .arg(e.id)
+                                           .arg(e.occurredAt, 0, 'f', 3)
+                                           .arg(e.kind.rawValue(), e.context.applicationID,
+                                                QString::fromLatin1(e.encoded().toHex()))
+                                           .toUtf8();
+                raw.exec(sql.constData());
+            }
+            raw.exec("COMMIT");
+        }
+        open();
     }
 
     PreparedReview prepare(qint64 maximumBytes = ReviewPreparation::standardBudget, bool includeContent = true)
     {
-        return ReviewPreparation::prepare(store, kDay + 3600, calendar, includeContent, maximumBytes,
+        return ReviewPreparation::prepare(store(), kDay + 3600, calendar, includeContent, maximumBytes,
                                           RedactionOptions::secrets);
     }
 
     test::TemporaryHome home;
-    ActivityStore store;
+    std::unique_ptr<ActivityStore> owned;
+    ActivityStore& store() { return *owned; }
     DayCalendar calendar { QStringLiteral("UTC") };
 };
 
@@ -75,9 +101,9 @@ protected:
 TEST_F(ReviewPreparationTest, smallDayIsSentWholeOldestFirst)
 {
     for (int i = 9; i >= 0; --i)
-        store.append(event(eventID(i), kDay + 60 * i));
-    store.append(event(QStringLiteral("yesterday"), kDay - 1));
-    store.append(event(QStringLiteral("tomorrow"), kDay + 86400));
+        store().append(event(eventID(i), kDay + 60 * i));
+    store().append(event(QStringLiteral("yesterday"), kDay - 1));
+    store().append(event(QStringLiteral("tomorrow"), kDay + 86400));
 
     const PreparedReview prepared = prepare();
     QStringList expected;
@@ -92,7 +118,7 @@ TEST_F(ReviewPreparationTest, smallDayIsSentWholeOldestFirst)
     EXPECT_EQ(prepared.input.timeZoneIdentifier, "UTC");
     EXPECT_EQ(prepared.input.outputLanguage, L10n::language());
     EXPECT_TRUE(prepared.input.previousSuggestions.isEmpty());
-    EXPECT_EQ(prepared.revision, store.historyRevision());
+    EXPECT_EQ(prepared.revision, store().historyRevision());
 }
 
 TEST_F(ReviewPreparationTest, spreadTakesFirstAndLastAndAtMost160)
@@ -114,9 +140,11 @@ TEST_F(ReviewPreparationTest, busyDayPutsLatestMomentsFirstThenTheSpread)
 {
     // 5,120 events one second apart; those at 1,000 to 1,119 are saved moments.
     constexpr int total = 5120;
+    QList<ActivityEvent> events;
     for (int i = 0; i < total; ++i)
-        store.append(event(eventID(i), kDay + i, i >= 1000 && i < 1120 ? ActivityKind::moment
-                                                                      : ActivityKind::windowChanged));
+        events.append(event(eventID(i), kDay + i, i >= 1000 && i < 1120 ? ActivityKind::moment
+                                                                       : ActivityKind::windowChanged));
+    appendAll(events);
 
     const PreparedReview prepared = prepare();
     const QSet<QString> chosen(prepared.sourceEventIDs.cbegin(), prepared.sourceEventIDs.cend());
@@ -136,8 +164,9 @@ TEST_F(ReviewPreparationTest, busyDayPutsLatestMomentsFirstThenTheSpread)
         EXPECT_EQ(chosen.contains(eventID(int(index))), spreadChosen <= 120) << "spread index " << index;
     }
     for (int i = 1000; i < 1040; ++i) {
-        if (!spread.contains(i))
+        if (!spread.contains(i)) {
             EXPECT_FALSE(chosen.contains(eventID(i))) << "older moment " << i;
+        }
     }
     QStringList sorted = prepared.sourceEventIDs;
     std::sort(sorted.begin(), sorted.end());
@@ -155,9 +184,9 @@ TEST_F(ReviewPreparationTest, busyDayPutsLatestMomentsFirstThenTheSpread)
 TEST_F(ReviewPreparationTest, largeRecordIsSkippedWhileSmallerOnesStillFit)
 {
     const QString large = QString(1200, QLatin1Char('x'));
-    store.append(event(QStringLiteral("a"), kDay + 1));
-    store.append(event(QStringLiteral("b"), kDay + 2, ActivityKind::windowChanged, QStringLiteral("big"), large));
-    store.append(event(QStringLiteral("c"), kDay + 3));
+    store().append(event(QStringLiteral("a"), kDay + 1));
+    store().append(event(QStringLiteral("b"), kDay + 2, ActivityKind::windowChanged, QStringLiteral("big"), large));
+    store().append(event(QStringLiteral("c"), kDay + 3));
 
     const PreparedReview prepared = prepare(1000);
     EXPECT_EQ(prepared.sourceEventIDs, QStringList({ "a", "c" }));
@@ -171,7 +200,7 @@ TEST_F(ReviewPreparationTest, largeRecordIsSkippedWhileSmallerOnesStillFit)
 TEST_F(ReviewPreparationTest, budgetAndDayLimits)
 {
     EXPECT_EQ(failure([&] { prepare(); }), AIError::Case::noHistory);
-    store.append(event(QStringLiteral("big"), kDay + 5, ActivityKind::windowChanged, QStringLiteral("t"),
+    store().append(event(QStringLiteral("big"), kDay + 5, ActivityKind::windowChanged, QStringLiteral("t"),
                        QString(1200, QLatin1Char('y'))));
     EXPECT_EQ(failure([&] { prepare(999); }), AIError::Case::invalidConfiguration);
     // 1,000 bytes are a valid budget, but this one record needs more.
@@ -181,7 +210,7 @@ TEST_F(ReviewPreparationTest, budgetAndDayLimits)
 
 TEST_F(ReviewPreparationTest, contentCutAtItsLimitMarksTheInputPartial)
 {
-    store.append(event(QStringLiteral("long"), kDay + 5, ActivityKind::windowChanged, QStringLiteral("t"),
+    store().append(event(QStringLiteral("long"), kDay + 5, ActivityKind::windowChanged, QStringLiteral("t"),
                        QString(1300, QLatin1Char('z'))));
     const PreparedReview prepared = prepare();
     EXPECT_EQ(prepared.sourceEventIDs, QStringList({ "long" }));
@@ -193,14 +222,14 @@ TEST_F(ReviewPreparationTest, contentCutAtItsLimitMarksTheInputPartial)
 TEST_F(ReviewPreparationTest, equalTimestampsKeepTheOrderOfChoice)
 {
     // Same second: the moment is chosen first (as a moment), the other one by the spread.
-    store.append(event(QStringLiteral("a-window"), kDay + 10));
-    store.append(event(QStringLiteral("b-moment"), kDay + 10, ActivityKind::moment));
+    store().append(event(QStringLiteral("a-window"), kDay + 10));
+    store().append(event(QStringLiteral("b-moment"), kDay + 10, ActivityKind::moment));
     EXPECT_EQ(prepare().sourceEventIDs, QStringList({ "b-moment", "a-window" }));
 }
 
 TEST_F(ReviewPreparationTest, finalRecordsAreMasked)
 {
-    store.append(event(QStringLiteral("secret"), kDay + 10, ActivityKind::windowChanged,
+    store().append(event(QStringLiteral("secret"), kDay + 10, ActivityKind::windowChanged,
                        QStringLiteral("token ") + kToken));
     const PreparedReview prepared = prepare();
     ASSERT_EQ(prepared.input.records.size(), 1);
@@ -210,17 +239,19 @@ TEST_F(ReviewPreparationTest, finalRecordsAreMasked)
 
 TEST_F(ReviewPreparationTest, cancellationStopsBeforeThePages)
 {
-    store.append(event(QStringLiteral("a"), kDay + 10));
+    store().append(event(QStringLiteral("a"), kDay + 10));
     const CancellationToken cancelled;
     cancelled.cancel();
-    EXPECT_THROW(ReviewPreparation::prepare(store, kDay, calendar, true, 60000, RedactionOptions::secrets,
+    EXPECT_THROW(ReviewPreparation::prepare(store(), kDay, calendar, true, 60000, RedactionOptions::secrets,
                                             cancelled),
                  CancellationError);
 }
 
 TEST_F(ReviewPreparationTest, moreThan30000EventsAreRefused)
 {
+    QList<ActivityEvent> events;
     for (int i = 0; i < 30001; ++i)
-        store.append(event(eventID(i), kDay + i * 2.5));
+        events.append(event(eventID(i), kDay + i * 2.5));
+    appendAll(events);
     EXPECT_EQ(failure([&] { prepare(); }), AIError::Case::contextLimit);
 }
