@@ -134,6 +134,7 @@ void CloudAIEngine::reconcileTodos(const ReviewInput& input, TodoToolSession& se
     };
 
     RequestCancellation flag(cancellation);
+    cancellation.check();
     const ModelResult result = modelRequest(
         [&] {
             ModelRequest request;
