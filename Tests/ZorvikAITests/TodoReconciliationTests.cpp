@@ -1,6 +1,7 @@
 #include "DayRequestTestSupport.h"
 
 #include "Prompts/PromptCatalog.h"
+#include "TodoManualMarks.h"
 
 using namespace zorvik;
 using namespace zorvik::test;
@@ -156,4 +157,41 @@ TEST_F(TodoReconciliationTest, cancellationBeforeTheFirstStep)
     cancelled.cancel();
     EXPECT_THROW(engine().reconcileTodos(todoInput(3), session, cancelled), CancellationError);
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(TodoReconciliationTest, markMadeByHandDuringARefreshSurvivesWithTheLaterTime)
+{
+    // The refresh starts from a list without marks; the model rewrites both items at 1772360000.
+    TodoSnapshot start = snapshotWithOneItem();
+    start.items[0].manualStatus.reset();
+    start.items[0].status = TodoStatus::pending;
+    TodoItem second = start.items[0];
+    second.id = QUuid::createUuid();
+    second.text = "Book the venue";
+    start.items.append(second);
+    TodoToolSession refresh(start, { "r0", "r1" }, clock);
+    refresh.list();
+    for (const TodoItem& item : start.items)
+        refresh.update(item.id, item.text, TodoStatus::uncertain, { "r1" }, "Unclear from the day");
+    const TodoSnapshot result = refresh.result();
+
+    for (const Instant markedAt : { 1772370000.0, 1772350000.0 }) {
+        SCOPED_TRACE(markedAt);
+        // Meanwhile the user marked the first item done; the stored list also holds a marked item the
+        // refresh dropped, and no longer the second one.
+        TodoSnapshot latest = start;
+        latest.items[0].status = TodoStatus::completed;
+        latest.items[0].manualStatus = TodoStatus::completed;
+        latest.items[0].updatedAt = markedAt;
+        latest.items[1].id = QUuid::createUuid();
+        latest.items[1].manualStatus = TodoStatus::pending;
+
+        const TodoSnapshot merged = TodoManualMarks::carriedOver(result, latest);
+        ASSERT_EQ(merged.items.size(), 2) << "the merge brings nothing back and removes nothing";
+        EXPECT_EQ(merged.items[0].status, TodoStatus::completed);
+        EXPECT_EQ(merged.items[0].manualStatus, TodoStatus::completed);
+        EXPECT_EQ(merged.items[0].updatedAt, std::max(markedAt, 1772360000.0));
+        EXPECT_EQ(merged.items[0].reason, "Unclear from the day");
+        EXPECT_EQ(merged.items[1], result.items[1]);
+    }
 }
