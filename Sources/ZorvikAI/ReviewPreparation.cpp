@@ -68,6 +68,8 @@ PreparedReview ReviewPreparation::prepare(ActivityStore& store, Instant day, con
 
     QList<qsizetype> chosen;
     QSet<QString> chosenIDs;
+    // A record comes up as a candidate up to three times; it is encoded once.
+    QList<qint64> costs(all.size(), -1);
     qint64 budget = maximumBytes;
     for (const qsizetype index : candidates) {
         if (chosen.size() >= recordLimit)
@@ -75,7 +77,9 @@ PreparedReview ReviewPreparation::prepare(ActivityStore& store, Instant day, con
         const AIHistoryRecord& record = all.at(index);
         if (chosenIDs.contains(record.id))
             continue;
-        const qint64 cost = qint64(Json::compact(record.toJson()).size()) + 2;
+        qint64& cost = costs[index];
+        if (cost < 0)
+            cost = qint64(Json::compact(record.toJson()).size()) + 2;
         if (cost > budget)
             continue;
         chosen.append(index);
