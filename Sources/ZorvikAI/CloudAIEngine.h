@@ -4,14 +4,23 @@
 #include "AIHistoryRecord.h"
 #include "CancellationError.h"
 #include "Clock.h"
+#include "DailyReview.h"
 #include "DiagnosticContext.h"
 #include "DiagnosticFailure.h"
 #include "DiagnosticLog.h"
+#include "LanguageDetector.h"
 #include "ModelClient/ChatModel.h"
 #include "ModelClient/ModelCallSettings.h"
 #include "ModelClient/NoObjectGeneratedError.h"
+#include "MorningNote.h"
+#include "MorningNoteInput.h"
 #include "Redaction/RedactionOptions.h"
 #include "RequestCancellation.h"
+#include "ReviewInput.h"
+#include "TimelineNarrative.h"
+#include "TimelineNarrativeInput.h"
+#include "TodoToolSession.h"
+#include "ZorvikAIEngine.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,6 +32,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace zorvik {
@@ -134,6 +144,56 @@ public:
 
     static constexpr qint64 finishedByLengthCode = 1001;
     static constexpr qint64 finishedOtherwiseCode = 1002;
+
+    // Day-level requests. Each blocks until done and throws AIError or
+    // CancellationError (the to-do reconciliation passes its errors on as
+    // they are); none of them saves anything.
+
+    /// The review of one day's records, checked against the records sent; a
+    /// first answer that fails the check is asked for once more with the
+    /// evidence reminder. `progress` is called once, before the first request.
+    DailyReview review(const ReviewInput& input, const AIProgress& progress, const CancellationToken& cancellation);
+    /// The morning greeting about one day: one trimmed line citing 1 to 8 of the records sent.
+    MorningNote morningNote(const MorningNoteInput& input, const CancellationToken& cancellation);
+    /// The recap of one timeline period; a bad skill suggestion is dropped, one
+    /// written in another language than asked for is translated first.
+    TimelineNarrative summarizeTimeline(const TimelineNarrativeInput& input, const CancellationToken& cancellation);
+    /// Lets the model list, create and update to-dos through `session`, citing
+    /// the records of `input`. Succeeds only when the model listed first, no
+    /// edit was refused and the generation ended normally.
+    void reconcileTodos(const ReviewInput& input, TodoToolSession& session, const CancellationToken& cancellation);
+
+    /// The review unchanged, or AIError::invalidResponse.
+    static DailyReview validateReview(const DailyReview& review, const QSet<QString>& permittedIDs);
+    /// The note with its text trimmed, or AIError::invalidResponse.
+    static MorningNote validateMorningNote(const MorningNote& note, const QSet<QString>& permittedIDs);
+    /// The narrative with trimmed texts and its skill suggestion kept only when
+    /// sound, or AIError::invalidResponse. Suggestions may also cite `contextIDs`.
+    static TimelineNarrative validateTimelineNarrative(const TimelineNarrative& narrative,
+                                                       const QSet<QString>& permittedIDs,
+                                                       const QSet<QString>& contextIDs);
+    /// Whether description, rationale and every step read as `language`.
+    static bool hasSuggestionText(const TimelineSkillSuggestion& suggestion, AppLanguage language,
+                                  const LanguageDetector& detector = LanguageDetector::standard());
+    /// Not blank once trimmed, and at most `limit` characters as given.
+    static bool validText(const QString& text, qsizetype limit);
+    /// 1 to 400 IDs, all different, all in `permitted`.
+    static bool validSources(const QStringList& ids, const QSet<QString>& permitted);
+    /// 1 to 8 strings: the citations of a morning note or a timeline narrative.
+    static const QJsonObject& timelineSourcesSchema();
+    /// A text that starts like a list item or a heading.
+    static bool startsWithListMarker(const QString& text);
+
+    /// The detector that decides the language of skill suggestions.
+    std::shared_ptr<const LanguageDetector> languageDetector = LanguageDetector::standardShared();
+
+    static constexpr qint64 reviewEvidenceCode = 1003;
+    static constexpr qsizetype maximumReviewRecords = 400;
+    static constexpr qsizetype maximumTimelineRecords = 120;
+    static constexpr qsizetype maximumRecordIDLength = 200;
+    static constexpr qsizetype maximumPayloadBytes = 120000;
+    static constexpr int todoStepLimit = 12;
+    static constexpr qint64 todoOutputTokens = 2000;
 
 private:
     void structuredObject(const QJsonObject& schema, const QString& system, const QString& prompt,
