@@ -1099,5 +1099,113 @@
         <source>Counts reflect the latest %d events.</source>
         <translation>计数基于最近 %d 个事件。</translation>
     </message>
+    <message>
+        <source>AI results could not be opened on this computer.</source>
+        <translation>无法在这台电脑上打开 AI 结果。</translation>
+    </message>
+    <message>
+        <source>Answer generated, but it could not be saved on this computer.</source>
+        <translation>回答已生成，但无法保存在这台电脑上。</translation>
+    </message>
+    <message>
+        <source>Answer ready.</source>
+        <translation>回答已就绪。</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>已取消。</translation>
+    </message>
+    <message>
+        <source>Cloud AI is off.</source>
+        <translation>云端 AI 已关闭。</translation>
+    </message>
+    <message>
+        <source>Connection successful. The model responded.</source>
+        <translation>连接成功，模型已回应。</translation>
+    </message>
+    <message>
+        <source>Connection test failed.</source>
+        <translation>连接测试失败。</translation>
+    </message>
+    <message>
+        <source>Enter a question of up to 2,000 characters.</source>
+        <translation>请输入不超过 2,000 个字符的问题。</translation>
+    </message>
+    <message>
+        <source>History changed. Saved conversations are kept.</source>
+        <translation>历史记录已更改，已保存的对话会保留。</translation>
+    </message>
+    <message>
+        <source>Keyring authorization was canceled. Retry and allow Zorvik to access the saved key.</source>
+        <translation>钥匙环授权已取消。请重试并允许 Zorvik 访问已保存的密钥。</translation>
+    </message>
+    <message>
+        <source>No keyring is available. Start your desktop&apos;s keyring (Secret Service) and retry.</source>
+        <translation>没有可用的钥匙环。请启动桌面的钥匙环（Secret Service）后重试。</translation>
+    </message>
+    <message>
+        <source>Reading the selected day&apos;s history…</source>
+        <translation>正在读取所选日期的历史记录…</translation>
+    </message>
+    <message>
+        <source>Ready when you are.</source>
+        <translation>随时可以开始。</translation>
+    </message>
+    <message>
+        <source>Request stopped. You can retry.</source>
+        <translation>请求已停止，你可以重试。</translation>
+    </message>
+    <message>
+        <source>Review generated, but it could not be saved on this computer.</source>
+        <translation>回顾已生成，但无法保存在这台电脑上。</translation>
+    </message>
+    <message>
+        <source>Review ready.</source>
+        <translation>回顾已就绪。</translation>
+    </message>
+    <message>
+        <source>Saved AI results cleared. Your activity history is unchanged.</source>
+        <translation>已清除保存的 AI 结果，你的活动历史记录未受影响。</translation>
+    </message>
+    <message>
+        <source>Saved AI results could not be cleared. They will be hidden until history is reloaded.</source>
+        <translation>无法清除保存的 AI 结果。在重新载入历史记录之前，它们将被隐藏。</translation>
+    </message>
+    <message>
+        <source>Saved AI results could not be cleared. Try again.</source>
+        <translation>无法清除保存的 AI 结果，请重试。</translation>
+    </message>
+    <message>
+        <source>Saved AI results could not be read. Clear AI results to start again.</source>
+        <translation>无法读取保存的 AI 结果。请清除 AI 结果后重新开始。</translation>
+    </message>
+    <message>
+        <source>Searching your saved history…</source>
+        <translation>正在搜索你保存的历史记录…</translation>
+    </message>
+    <message>
+        <source>Settings saved. Automatic AI summaries are controlled in Settings.</source>
+        <translation>设置已保存。自动 AI 摘要可在“设置”中控制。</translation>
+    </message>
+    <message>
+        <source>Testing connection…</source>
+        <translation>正在测试连接…</translation>
+    </message>
+    <message>
+        <source>The saved key needs keyring authorization. Retry to allow access; unlock your keyring if prompted.</source>
+        <translation>已保存的密钥需要钥匙环授权。请重试以允许访问；如有提示，请解锁你的钥匙环。</translation>
+    </message>
+    <message>
+        <source>This AI feature is not available in this version of Zorvik.</source>
+        <translation>此版本的 Zorvik 尚不提供这项 AI 功能。</translation>
+    </message>
+    <message>
+        <source>Zorvik could not read the saved key. Retry to authorize keyring access.</source>
+        <translation>Zorvik 无法读取已保存的密钥。请重试以授权访问钥匙环。</translation>
+    </message>
+    <message>
+        <source>Preparing a review from %lld saved records…</source>
+        <translation>正在根据 %lld 条保存的记录准备回顾…</translation>
+    </message>
 </context>
 </TS>
