@@ -1,17 +1,21 @@
 #pragma once
 
 #include "AIConfiguration.h"
+#include "AIHistoryQuerying.h"
 #include "AIHistoryRecord.h"
 #include "CancellationError.h"
 #include "Clock.h"
 #include "DiagnosticContext.h"
 #include "DiagnosticFailure.h"
 #include "DiagnosticLog.h"
+#include "HistoryAnswer.h"
 #include "ModelClient/ChatModel.h"
 #include "ModelClient/ModelCallSettings.h"
+#include "ModelClient/ModelTool.h"
 #include "ModelClient/NoObjectGeneratedError.h"
 #include "Redaction/RedactionOptions.h"
 #include "RequestCancellation.h"
+#include "ZorvikAIEngine.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,6 +30,8 @@
 #include <optional>
 
 namespace zorvik {
+
+class EvidenceLedger;
 
 /// The engine over the user's own OpenAI-compatible chat-completions
 /// endpoint: the frame every model call of the engine shares (settings,
@@ -134,6 +140,64 @@ public:
 
     static constexpr qint64 finishedByLengthCode = 1001;
     static constexpr qint64 finishedOtherwiseCode = 1002;
+
+    // History answers.
+    /// The model's final answer before it is checked.
+    struct AnswerEnvelope {
+        QString text;
+        QStringList sourceEventIDs;
+        /// "supported", "insufficient" or "profile".
+        QString evidenceStatus;
+        QJsonObject toJson() const;
+        /// All three keys required. Throws JsonDecodeError.
+        static AnswerEnvelope fromJson(const QJsonObject& object);
+    };
+    /// English keys of the fixed answers (returned translated).
+    static const char* const noEvidenceText;
+    static const char* const emptyCoverageText;
+    static constexpr qsizetype maximumQuestionBytes = 8000;
+    static constexpr qsizetype scopeLimit = 2000;
+    static constexpr int retrievalSteps = 8;
+    static constexpr qint64 retrievalOutputTokens = 1500;
+    static constexpr qsizetype answerTextLimit = 6000;
+    static constexpr qsizetype maximumSources = 400;
+    static const QJsonObject& answerSchema();
+
+    /// Answers `question` from `history` in two model calls: a retrieval in
+    /// which the model reads the history through the tools of `makeTools`
+    /// (at most 8 steps), then a structured answer over exactly the records
+    /// it was shown, which may cite only those. When `history` also manages
+    /// agent documents they take part (and the model may update them).
+    /// Everything sent is masked and the answer restored. Throws
+    /// AIError::contextLimit at once for a blank question or one over 8,000
+    /// UTF-8 bytes; CancellationError once `cancellation` is cancelled; a
+    /// failure the tools recorded (historyChanged, contextLimit, requestFailed)
+    /// before any other error; invalidResponse when no tool call succeeded or
+    /// the answer does not validate; otherwise the error mapped by `safeError`.
+    HistoryAnswer answer(const QString& question, AIHistoryQuerying& history, const QString& timeZone,
+                         const AIProgress& progress, const CancellationToken& cancellation);
+    /// The answer an envelope stands for, or AIError::invalidResponse.
+    static HistoryAnswer validateAnswer(const AnswerEnvelope& envelope, const QSet<QString>& permittedIDs,
+                                        bool allowsProfile);
+    /// Not blank after trimming, and at most `limit` characters.
+    static bool validText(const QString& text, qsizetype limit);
+
+    /// The tools of one answer by name: list, search and get over `history`,
+    /// and read/update of the agent documents when `history` also manages
+    /// them. Every call passes `ledger` (its call limit, its byte budget and
+    /// the record of what was shown) and `flag`; `progress` gets the history
+    /// tools' status texts. The tools refer to all four, which must outlive them.
+    std::map<QString, ModelTool> makeTools(AIHistoryQuerying& history, EvidenceLedger& ledger,
+                                           const RequestCancellation& flag, const AIProgress& progress) const;
+    /// The frame of every history tool call: the aiToolQuery records, the
+    /// cancellation checks, the ledger's call gate and the error mapping
+    /// (argument errors become QueryInputError and leave the ledger alone;
+    /// every other AIError is recorded on the ledger).
+    QJsonValue query(EvidenceLedger& ledger, const RequestCancellation& flag,
+                     const std::function<QJsonValue()>& operation) const;
+    /// What the model reads for a failed tool call: the fixed text of the
+    /// error's kind, never an unknown error's own message.
+    static std::optional<QString> toolErrorText(const std::exception_ptr& error);
 
 private:
     void structuredObject(const QJsonObject& schema, const QString& system, const QString& prompt,
