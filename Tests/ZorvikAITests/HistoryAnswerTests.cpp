@@ -5,6 +5,7 @@
 #include "QueryInputError.h"
 #include "Redaction/Redaction.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 using namespace zorvik;
@@ -228,6 +229,42 @@ TEST_F(HistoryAnswerTest, questionBoundsAreCheckedBeforeAnything)
     server.enqueue(FakeReply::completion("no tools"));
     EXPECT_EQ(aiFailure([&] { ask(QString(7997, 'a') + han, *history); }), AIError::Case::invalidResponse);
     EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(HistoryAnswerTest, toolCallsAreLoggedUnderTheRequestsOperationWithoutContent)
+{
+    auto history = service();
+    server.enqueue(step({ { "list_activity", kListAll }, { "list_activity", R"({"start":"yesterday"})" } }));
+    server.enqueue(FakeReply::completion("ok"));
+    server.enqueue(finalAnswer("Budget.", { "E1" }, "supported"));
+    ask("What about the budget " + kSecretToken + "?", *history);
+
+    log.flushSynchronously();
+    QFile file(logFolder.path() + "/diagnostics.0.jsonl");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("budget"));
+    EXPECT_FALSE(text.contains(kSecretToken.toUtf8()));
+    QList<DiagnosticRecord> tools;
+    std::optional<QUuid> retrieval;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const DiagnosticRecord record = DiagnosticRecord::fromJson(QJsonDocument::fromJson(line).object());
+        if (record.operation == DiagnosticOperation::aiToolQuery)
+            tools.append(record);
+        else if (record.operation == DiagnosticOperation::aiModelRequest && !retrieval)
+            retrieval = record.operationID;
+    }
+    ASSERT_EQ(tools.size(), 4);
+    const DiagnosticOutcome outcomes[] = { DiagnosticOutcome::started, DiagnosticOutcome::succeeded,
+                                           DiagnosticOutcome::started, DiagnosticOutcome::failed };
+    for (qsizetype i = 0; i < tools.size(); ++i) {
+        EXPECT_EQ(tools[i].outcome, outcomes[i]);
+        EXPECT_EQ(tools[i].operationID, retrieval);
+    }
+    ASSERT_TRUE(tools[3].failure.has_value());
+    EXPECT_EQ(tools[3].failure->kind, DiagnosticFailure::Kind::configuration);
 }
 
 TEST(HistoryAnswerValidation, statusesAndSources)
