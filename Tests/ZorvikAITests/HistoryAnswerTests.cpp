@@ -29,7 +29,7 @@ protected:
             progress.append(text);
             if (onProgress)
                 onProgress(text);
-        }, none);
+        }, cancellation);
     }
 
     /// Requests that asked for the structured final answer.
@@ -43,6 +43,7 @@ protected:
 
     QStringList progress;
     std::function<void(const QString&)> onProgress;
+    CancellationToken cancellation;
 };
 
 const QString kListAll = R"({"limit":20})";
@@ -145,6 +146,20 @@ TEST_F(HistoryAnswerTest, aDeletionDuringRetrievalWinsOverTheErrorThatFollows)
         EXPECT_EQ(checks, 2);
         onProgress = nullptr;
     }
+}
+
+TEST_F(HistoryAnswerTest, cancellationWinsOverARecordedFailure)
+{
+    auto history = service();
+    onProgress = [&](const QString& text) {
+        if (text == L10n::tr("Reading the activity timeline…"))
+            store->deleteEvent("E2");
+        else if (text == L10n::tr("Checking retrieved evidence…"))
+            cancellation.cancel();
+    };
+    server.enqueue(step({ { "list_activity", kListAll } }));
+    EXPECT_THROW(ask("What did I do?", *history), CancellationError);
+    EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST_F(HistoryAnswerTest, aSecretInTheQuestionTravelsAsAPlaceholderAndComesBackRestored)
