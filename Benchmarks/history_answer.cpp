@@ -9,6 +9,7 @@
 // history-service calls made directly on a fresh service, measured in the
 // same run, alternating with it.
 #include "CloudAIEngine.h"
+#include "EvidenceLedger.h"
 #include "FakeModelServer.h"
 #include "GeneratedHistory.h"
 #include "HistoryQueryService.h"
@@ -81,7 +82,7 @@ void answer(benchmark::State& state)
     http.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     http.setRawHeader(QByteArrayLiteral("Authorization"), provider.authorization());
 
-    double ours = 0, reference = 0, model = 0, resanitizing = 0, payloadMasking = 0;
+    double ours = 0, reference = 0, model = 0, resanitizing = 0, payloadMasking = 0, toolCalls = 0;
     for (auto _ : state) {
         QList<AIHistoryRecord> shown;
         auto started = Stopwatch::now();
@@ -103,6 +104,18 @@ void answer(benchmark::State& state)
             payload.append(engine.sanitized(record).toJson());
         resanitizing += seconds(started);
         const QString text = CloudAIEngine::encoded(payload);
+        // The four tool calls alone, as the client runs them (decode, tool, result JSON).
+        {
+            const auto service = makeService();
+            EvidenceLedger ledger;
+            RequestCancellation flag;
+            started = Stopwatch::now();
+            const std::map<QString, ModelTool> tools = engine.makeTools(*service, ledger, flag, {});
+            for (const ModelToolCall& call : calls)
+                benchmark::DoNotOptimize(
+                    tools.at(call.name).decode(QJsonDocument::fromJson(call.arguments.toUtf8()).object())());
+            toolCalls += seconds(started);
+        }
         started = Stopwatch::now();
         benchmark::DoNotOptimize(engine.maskedOutgoing(text).size());
         payloadMasking += seconds(started);
@@ -136,6 +149,7 @@ void answer(benchmark::State& state)
     state.counters["model_ms"] = model / n * 1e3;
     state.counters["outside_ms"] = (ours - model) / n * 1e3;
     state.counters["direct_ms"] = reference / n * 1e3;
+    state.counters["tool_calls_ms"] = toolCalls / n * 1e3;
     state.counters["resanitize_ms"] = resanitizing / n * 1e3;
     state.counters["payload_mask_ms"] = payloadMasking / n * 1e3;
     state.counters["ratio"] = (ours - model) / reference;
