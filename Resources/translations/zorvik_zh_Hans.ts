@@ -1207,5 +1207,37 @@
         <source>Preparing a review from %lld saved records…</source>
         <translation>正在根据 %lld 条保存的记录准备回顾…</translation>
     </message>
+    <message>
+        <source>Reading the activity timeline…</source>
+        <translation>正在读取活动时间线…</translation>
+    </message>
+    <message>
+        <source>Searching matching activity…</source>
+        <translation>正在搜索匹配的活动…</translation>
+    </message>
+    <message>
+        <source>Reading activity details…</source>
+        <translation>正在读取活动详情…</translation>
+    </message>
+    <message>
+        <source>Searching saved activity…</source>
+        <translation>正在搜索已保存的活动…</translation>
+    </message>
+    <message>
+        <source>Checking retrieved evidence…</source>
+        <translation>正在核对检索到的证据…</translation>
+    </message>
+    <message>
+        <source>Writing an answer with source links…</source>
+        <translation>正在撰写附带来源链接的回答…</translation>
+    </message>
+    <message>
+        <source>I couldn&apos;t find enough evidence in the saved activity for this day to answer that. Try a more specific question, record some activity first, or include app content in Settings for more detail.</source>
+        <translation>在这一天已保存的活动中，我找不到足够的证据来回答这个问题。请尝试更具体的问题，先记录一些活动，或在设置中包含应用内容以获得更多细节。</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded in this time range yet. Save a moment or ask about a day with activity, then try again.</source>
+        <translation>这个时间范围内还没有任何记录。请保存一个瞬间，或询问有活动的某一天，然后重试。</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AIConfiguration.h"
+#include "AIHistoryQuerying.h"
 #include "AIHistoryRecord.h"
 #include "CancellationError.h"
 #include "Clock.h"
@@ -9,8 +10,10 @@
 #include "DiagnosticFailure.h"
 #include "DiagnosticLog.h"
 #include "LanguageDetector.h"
+#include "HistoryAnswer.h"
 #include "ModelClient/ChatModel.h"
 #include "ModelClient/ModelCallSettings.h"
+#include "ModelClient/ModelTool.h"
 #include "ModelClient/NoObjectGeneratedError.h"
 #include "MorningNote.h"
 #include "MorningNoteInput.h"
@@ -37,12 +40,14 @@
 
 namespace zorvik {
 
+class EvidenceLedger;
+
 /// The engine over the user's own OpenAI-compatible chat-completions
 /// endpoint: the frame every model call of the engine shares (settings,
 /// diagnostics, error mapping, what may leave the machine) and the
 /// structured-output request. A value made for one request and dropped
 /// after it; every call blocks its thread (never the main thread).
-class CloudAIEngine {
+class CloudAIEngine final : public ZorvikAIEngine {
 public:
     /// Validates the configuration (its AIError unchanged) and trims the key:
     /// an empty key, or one holding a line break or any character a header
@@ -152,16 +157,19 @@ public:
     /// The review of one day's records, checked against the records sent; a
     /// first answer that fails the check is asked for once more with the
     /// evidence reminder. `progress` is called once, before the first request.
-    DailyReview review(const ReviewInput& input, const AIProgress& progress, const CancellationToken& cancellation);
+    DailyReview review(const ReviewInput& input, const AIProgress& progress,
+                       const CancellationToken& cancellation) override;
     /// The morning greeting about one day: one trimmed line citing 1 to 8 of the records sent.
-    MorningNote morningNote(const MorningNoteInput& input, const CancellationToken& cancellation);
+    MorningNote morningNote(const MorningNoteInput& input, const CancellationToken& cancellation) override;
     /// The recap of one timeline period; a bad skill suggestion is dropped, one
     /// written in another language than asked for is translated first.
-    TimelineNarrative summarizeTimeline(const TimelineNarrativeInput& input, const CancellationToken& cancellation);
+    TimelineNarrative summarizeTimeline(const TimelineNarrativeInput& input,
+                                        const CancellationToken& cancellation) override;
     /// Lets the model list, create and update to-dos through `session`, citing
     /// the records of `input`. Succeeds only when the model listed first, no
     /// edit was refused and the generation ended normally.
-    void reconcileTodos(const ReviewInput& input, TodoToolSession& session, const CancellationToken& cancellation);
+    void reconcileTodos(const ReviewInput& input, TodoToolSession& session,
+                        const CancellationToken& cancellation) override;
 
     /// The review unchanged, or AIError::invalidResponse.
     static DailyReview validateReview(const DailyReview& review, const QSet<QString>& permittedIDs);
@@ -194,6 +202,61 @@ public:
     static constexpr qsizetype maximumPayloadBytes = 120000;
     static constexpr int todoStepLimit = 12;
     static constexpr qint64 todoOutputTokens = 2000;
+    // History answers.
+    /// The model's final answer before it is checked.
+    struct AnswerEnvelope {
+        QString text;
+        QStringList sourceEventIDs;
+        /// "supported", "insufficient" or "profile".
+        QString evidenceStatus;
+        QJsonObject toJson() const;
+        /// All three keys required. Throws JsonDecodeError.
+        static AnswerEnvelope fromJson(const QJsonObject& object);
+    };
+    /// English keys of the fixed answers (returned translated).
+    static const char* const noEvidenceText;
+    static const char* const emptyCoverageText;
+    static constexpr qsizetype maximumQuestionBytes = 8000;
+    static constexpr qsizetype scopeLimit = 2000;
+    static constexpr int retrievalSteps = 8;
+    static constexpr qint64 retrievalOutputTokens = 1500;
+    static constexpr qsizetype answerTextLimit = 6000;
+    static constexpr qsizetype maximumSources = 400;
+    static const QJsonObject& answerSchema();
+
+    /// Answers `question` from `history` in two model calls: a retrieval in
+    /// which the model reads the history through the tools of `makeTools`
+    /// (at most 8 steps), then a structured answer over exactly the records
+    /// it was shown, which may cite only those. When `history` also manages
+    /// agent documents they take part (and the model may update them).
+    /// Everything sent is masked and the answer restored. Throws
+    /// AIError::contextLimit at once for a blank question or one over 8,000
+    /// UTF-8 bytes; CancellationError once `cancellation` is cancelled; a
+    /// failure the tools recorded (historyChanged, contextLimit, requestFailed)
+    /// before any other error; invalidResponse when no tool call succeeded or
+    /// the answer does not validate; otherwise the error mapped by `safeError`.
+    HistoryAnswer answer(const QString& question, AIHistoryQuerying& history, const QString& timeZone,
+                         const AIProgress& progress, const CancellationToken& cancellation) override;
+    /// The answer an envelope stands for, or AIError::invalidResponse.
+    static HistoryAnswer validateAnswer(const AnswerEnvelope& envelope, const QSet<QString>& permittedIDs,
+                                        bool allowsProfile);
+
+    /// The tools of one answer by name: list, search and get over `history`,
+    /// and read/update of the agent documents when `history` also manages
+    /// them. Every call passes `ledger` (its call limit, its byte budget and
+    /// the record of what was shown) and `flag`; `progress` gets the history
+    /// tools' status texts. The tools refer to all four, which must outlive them.
+    std::map<QString, ModelTool> makeTools(AIHistoryQuerying& history, EvidenceLedger& ledger,
+                                           const RequestCancellation& flag, const AIProgress& progress) const;
+    /// The frame of every history tool call: the aiToolQuery records, the
+    /// cancellation checks, the ledger's call gate and the error mapping
+    /// (argument errors become QueryInputError and leave the ledger alone;
+    /// every other AIError is recorded on the ledger).
+    QJsonValue query(EvidenceLedger& ledger, const RequestCancellation& flag,
+                     const std::function<QJsonValue()>& operation) const;
+    /// What the model reads for a failed tool call: the fixed text of the
+    /// error's kind, never an unknown error's own message.
+    static std::optional<QString> toolErrorText(const std::exception_ptr& error);
 
 private:
     void structuredObject(const QJsonObject& schema, const QString& system, const QString& prompt,

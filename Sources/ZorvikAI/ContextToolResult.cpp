@@ -14,4 +14,11 @@ QJsonObject ContextToolResult::toJson() const
     return object;
 }
 
+ContextToolResult ContextToolResult::fromJson(const QJsonObject& object)
+{
+    return { Json::requireString(object, QStringLiteral("operation")),
+             RecordList::require<AgentDocument>(object, QStringLiteral("documents")),
+             Json::optionalString(object, QStringLiteral("error")) };
+}
+
 } // namespace zorvik

@@ -21,6 +21,8 @@ struct ContextToolResult {
 
     /// {"operation", "documents", "error" (only when present)}.
     QJsonObject toJson() const;
+    /// "operation" and "documents" required, "error" optional. Throws JsonDecodeError.
+    static ContextToolResult fromJson(const QJsonObject& object);
 
     friend bool operator==(const ContextToolResult&, const ContextToolResult&) = default;
 };

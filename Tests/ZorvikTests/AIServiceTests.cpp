@@ -519,19 +519,24 @@ TEST_F(AIServiceTest, WithoutAResultStoreAnswersAreShownButNotSaved)
     EXPECT_EQ(ai->answers().size(), 1);
 }
 
-TEST_F(AIServiceTest, ReviewsAndTodosWithoutTheirPartsFailClearly)
+TEST_F(AIServiceTest, TheDefaultEngineReadsTheDayAndAsksTheEndpoint)
 {
     makeService();
+    FakeModelServer endpoint;
     ai = std::make_unique<AIService>(*service, defaults, credentials, log);
-    ai->saveConfiguration(cloud(), secretKey);
-    ai->generateReview(clock->now());
-    EXPECT_FALSE(ai->isRunning());
-    EXPECT_EQ(ai->errorMessage(), "This AI feature is not available in this version of Zorvik.");
+    ai->saveConfiguration(cloud(endpoint.baseURL()), secretKey);
 
-    EXPECT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now()));
+    // The review reads the (empty) day itself and says so, without a model call.
+    ai->generateReview(clock->now());
     ASSERT_TRUE(idle());
-    EXPECT_EQ(ai->errorMessage(), "This AI feature is not available in this version of Zorvik.");
-    EXPECT_EQ(ai->status(), "Request stopped. You can retry.");
+    EXPECT_EQ(ai->errorMessage(), std::optional<QString>(AIError(AIError::Case::noHistory).errorDescription()));
+    EXPECT_EQ(endpoint.requestCount(), 0);
+
+    // A question reaches the endpoint, with the saved key.
+    EXPECT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now()));
+    ASSERT_TRUE(endpoint.waitForRequests(1));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(ai->errorMessage().has_value());
     EXPECT_TRUE(ai->answers().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "AIService.h"
 
 #include "AIFeatureUnavailableError.h"
+#include "ReviewPreparation.h"
 #include "Capture/ActivityService.h"
 
 #include "AICredentialError.h"
@@ -35,41 +36,6 @@ QString AIFeatureUnavailableError::message()
 }
 
 namespace {
-
-/// The cloud engine as far as this build has it: its set-up checks the
-/// settings and the key; every model task it does not have yet fails clearly.
-class CloudEngineFrame final : public ZorvikAIEngine {
-public:
-    CloudEngineFrame(const AIConfiguration& configuration, const QString& key, DiagnosticLog& diagnostics,
-                     RedactionOptions masking)
-        : m_engine(configuration, key, diagnostics, masking)
-    {
-    }
-    void reconcileTodos(const ReviewInput&, TodoToolSession&, const CancellationToken&) override
-    {
-        throw AIFeatureUnavailableError();
-    }
-    MorningNote morningNote(const MorningNoteInput&, const CancellationToken&) override
-    {
-        throw AIFeatureUnavailableError();
-    }
-    TimelineNarrative summarizeTimeline(const TimelineNarrativeInput&, const CancellationToken&) override
-    {
-        throw AIFeatureUnavailableError();
-    }
-    DailyReview review(const ReviewInput&, const AIProgress&, const CancellationToken&) override
-    {
-        throw AIFeatureUnavailableError();
-    }
-    HistoryAnswer answer(const QString&, AIHistoryQuerying&, const QString&, const AIProgress&,
-                         const CancellationToken&) override
-    {
-        throw AIFeatureUnavailableError();
-    }
-
-private:
-    CloudAIEngine m_engine;
-};
 
 QString aiFolder(const QUrl& databaseURL)
 {
@@ -112,7 +78,15 @@ AIService::AIService(ActivityService& activity, UserDefaults defaults, std::shar
         m_dependencies.engineFactory = [log, maskingStore](const AIConfiguration& configuration,
                                                            const QString& key) -> std::unique_ptr<ZorvikAIEngine> {
             const RedactionOptions masking = maskingStore ? maskingStore->load() : RedactionOptions::secrets;
-            return std::make_unique<CloudEngineFrame>(configuration, key, *log, masking);
+            return std::make_unique<CloudAIEngine>(configuration, key, *log, masking);
+        };
+    }
+    if (!m_dependencies.prepareReview) {
+        m_dependencies.prepareReview = [](ActivityStore& store, Instant day, const DayCalendar& calendar,
+                                          bool includeContent, qint64 maximumBytes, const RedactionOptions& masking) {
+            zorvik::PreparedReview prepared
+                = ReviewPreparation::prepare(store, day, calendar, includeContent, maximumBytes, masking);
+            return PreparedReview { std::move(prepared.input), prepared.revision, std::move(prepared.sourceEventIDs) };
         };
     }
     if (!m_dependencies.connectionTester) {

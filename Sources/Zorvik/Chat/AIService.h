@@ -91,8 +91,9 @@ public:
         EngineFactory engineFactory;
         /// Default: the cloud engine's connection test with secrets-only masking.
         ConnectionTester connectionTester;
-        /// Default: none in this build; reviews and to-do refreshes then fail
-        /// with AIFeatureUnavailableError.
+        /// Default: the review preparation of the AI library. A service given
+        /// an empty preparer fails reviews and to-do refreshes with
+        /// AIFeatureUnavailableError.
         ReviewPreparer prepareReview;
         /// The wall clock (default: the system clock).
         std::shared_ptr<Clock> clock;

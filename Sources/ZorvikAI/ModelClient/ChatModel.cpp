@@ -53,20 +53,6 @@ QString toolContent(const QJsonValue& output)
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
-std::optional<QString> defaultToolErrorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ModelToolCallError& callError) {
-        if (callError.errorCase() == ModelToolCallError::Case::unknownTool)
-            return QStringLiteral("No tool of that name is available.");
-        return QStringLiteral("The tool arguments could not be read. Send one JSON object that matches the "
-                              "tool's parameters.");
-    } catch (...) {
-        return QStringLiteral("The tool call failed.");
-    }
-}
-
 /// The first choice of a chat completion as one step (tool results still empty).
 ModelStep parseCompletion(const QJsonObject& completion, int stepNumber)
 {
@@ -148,7 +134,7 @@ ModelToolResult runToolCall(const ModelRequest& request, const ModelToolCall& ca
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         const std::optional<QString> text
-            = request.toolErrorText ? request.toolErrorText(call, error) : defaultToolErrorText(error);
+            = request.toolErrorText ? request.toolErrorText(call, error) : ChatModel::defaultToolErrorText(error);
         if (!text)
             std::rethrow_exception(error);
         result.output = QJsonValue(QJsonValue::Undefined);
@@ -172,6 +158,20 @@ void pause(std::chrono::milliseconds delay, const ModelCallSettings& settings)
 }
 
 } // namespace
+
+std::optional<QString> ChatModel::defaultToolErrorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ModelToolCallError& callError) {
+        if (callError.errorCase() == ModelToolCallError::Case::unknownTool)
+            return QStringLiteral("No tool of that name is available.");
+        return QStringLiteral("The tool arguments could not be read. Send one JSON object that matches the "
+                              "tool's parameters.");
+    } catch (...) {
+        return QStringLiteral("The tool call failed.");
+    }
+}
 
 ChatModel::ChatModel(OpenAICompatibleProvider provider, QString modelID)
     : m_provider(std::move(provider)), m_modelID(std::move(modelID)),

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace zorvik {
 
@@ -42,6 +44,10 @@ public:
     /// schema to the prompt; this model (and its copies) then stop sending
     /// the format.
     ModelResult generateText(const ModelRequest& request) const;
+
+    /// The text the model reads for a failed tool call when the request has
+    /// no `toolErrorText` hook: one fixed text per kind of failure.
+    static std::optional<QString> defaultToolErrorText(std::exception_ptr error);
 
     /// The exact body of one step's request (`messages` from the system
     /// message on): compact JSON with its keys in ascending order.
