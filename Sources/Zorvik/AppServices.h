@@ -15,6 +15,7 @@ class QWidget;
 
 namespace zorvik {
 
+class ActivityService;
 class DiagnosticLog;
 class LaunchAtLogin;
 
@@ -29,6 +30,9 @@ public:
     /// Stops the recorder, ends the open capture span and returns once every
     /// queued store write is in the file.
     virtual void shutdown() = 0;
+    /// The recording controller behind this control, for the services that
+    /// write through it (appshots); null when there is none.
+    virtual ActivityService* activityService() { return nullptr; }
 };
 
 /// How start-up creates the recording controller.

@@ -2,7 +2,9 @@
 // Its options and standard-input commands are described in README.md beside this file.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QColor>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSocketNotifier>
 #include <QTextEdit>
 #include <QTimer>
@@ -43,9 +45,17 @@ void syncWithServer()
 
 class TestWindow : public QWidget {
 public:
-    TestWindow(const QString& title, const QString& text)
+    TestWindow(const QString& title, const QString& text, const QColor& background)
     {
         setWindowTitle(title);
+        if (background.isValid()) {
+            // One known colour wherever no text is drawn.
+            QPalette palette = this->palette();
+            palette.setColor(QPalette::Window, background);
+            palette.setColor(QPalette::Base, background);
+            setPalette(palette);
+            setAutoFillBackground(true);
+        }
         resize(640, 480);
         auto* layout = new QVBoxLayout(this);
         m_edit = new QLineEdit(QStringLiteral("Plain line edit"), this);
@@ -133,8 +143,9 @@ int main(int argc, char** argv)
     QString title = QString::fromUtf8(kDefaultTitle);
     QString text = QString::fromUtf8(kDefaultText);
     QByteArray windowClass = kDefaultClass;
+    QColor background;
     if ((argc - 1) % 2 != 0) {
-        std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C]\n");
+        std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--background #RRGGBB]\n");
         return 2;
     }
     for (int index = 1; index + 1 < argc; index += 2) {
@@ -146,8 +157,10 @@ int main(int argc, char** argv)
             text = unescape(QString::fromUtf8(value));
         else if (option == "--class")
             windowClass = value;
+        else if (option == "--background")
+            background = QColor(QString::fromUtf8(value));
         else {
-            std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C]\n");
+            std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--background #RRGGBB]\n");
             return 2;
         }
     }
@@ -158,7 +171,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(windowClass));
 
-    TestWindow window(title, text);
+    TestWindow window(title, text, background);
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &window, [&] {
