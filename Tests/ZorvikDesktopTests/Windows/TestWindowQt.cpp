@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QColor>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPalette>
 #include <QSocketNotifier>
 #include <QTextEdit>
@@ -45,7 +46,7 @@ void syncWithServer()
 
 class TestWindow : public QWidget {
 public:
-    TestWindow(const QString& title, const QString& text, const QColor& background)
+    TestWindow(const QString& title, const QString& text, int rows, const QColor& background)
     {
         setWindowTitle(title);
         if (background.isValid()) {
@@ -70,6 +71,13 @@ public:
         layout->addWidget(m_edit);
         layout->addWidget(m_password);
         layout->addWidget(m_text, 1);
+        if (rows > 0) {
+            auto* list = new QListWidget(this);
+            list->setAccessibleName(QStringLiteral("rows"));
+            for (int row = 0; row < rows; ++row)
+                list->addItem(QStringLiteral("Row %1 of the list").arg(row + 1));
+            layout->addWidget(list, 1);
+        }
         m_edit->setFocus();
     }
 
@@ -144,8 +152,9 @@ int main(int argc, char** argv)
     QString text = QString::fromUtf8(kDefaultText);
     QByteArray windowClass = kDefaultClass;
     QColor background;
+    int rows = 0;
     if ((argc - 1) % 2 != 0) {
-        std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--background #RRGGBB]\n");
+        std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--rows N] [--background #RRGGBB]\n");
         return 2;
     }
     for (int index = 1; index + 1 < argc; index += 2) {
@@ -157,10 +166,12 @@ int main(int argc, char** argv)
             text = unescape(QString::fromUtf8(value));
         else if (option == "--class")
             windowClass = value;
+        else if (option == "--rows")
+            rows = value.toInt();
         else if (option == "--background")
             background = QColor(QString::fromUtf8(value));
         else {
-            std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--background #RRGGBB]\n");
+            std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--rows N] [--background #RRGGBB]\n");
             return 2;
         }
     }
@@ -171,7 +182,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(windowClass));
 
-    TestWindow window(title, text, background);
+    TestWindow window(title, text, rows, background);
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &window, [&] {

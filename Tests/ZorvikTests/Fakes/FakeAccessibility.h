@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zorvik::test {
@@ -31,6 +32,13 @@ public:
     QHash<QString, QString> documentAttributes;
     std::optional<QString> textValue;
     QRect frame;
+    /// Failures to inject: the state set, the text (count and ranges) cannot be read.
+    bool statesFail = false;
+    bool textFails = false;
+    /// A child count to report in place of the true one (a lying application).
+    std::optional<int> reportedChildCount;
+    /// The ranges asked of the text, in order.
+    std::vector<std::pair<int, int>> textRequests;
     /// Each read first calls this (a test can block or count here).
     std::function<void()> onRead;
     mutable std::atomic<int> reads { 0 };
@@ -40,9 +48,14 @@ public:
     AccessibilityRead<QString> description() override { return touch(), descriptionRead; }
     AccessibilityRead<AccessibilityStates> states() override
     {
-        return touch(), AccessibilityRead<AccessibilityStates>::of(stateValue);
+        touch();
+        return statesFail ? AccessibilityRead<AccessibilityStates>::failed()
+                          : AccessibilityRead<AccessibilityStates>::of(stateValue);
     }
-    AccessibilityRead<int> childCount() override { return touch(), AccessibilityRead<int>::of(int(children.size())); }
+    AccessibilityRead<int> childCount() override
+    {
+        return touch(), AccessibilityRead<int>::of(reportedChildCount.value_or(int(children.size())));
+    }
     AccessibilityRead<AccessibilityElementRef> child(int index) override
     {
         touch();
@@ -67,11 +80,16 @@ public:
     AccessibilityRead<int> characterCount() override
     {
         touch();
+        if (textFails)
+            return AccessibilityRead<int>::failed();
         return textValue ? AccessibilityRead<int>::of(int(textValue->size())) : AccessibilityRead<int>::absent();
     }
     AccessibilityRead<QString> text(int start, int end) override
     {
         touch();
+        textRequests.emplace_back(start, end);
+        if (textFails)
+            return AccessibilityRead<QString>::failed();
         return textValue ? AccessibilityRead<QString>::of(textValue->mid(start, end - start))
                          : AccessibilityRead<QString>::absent();
     }

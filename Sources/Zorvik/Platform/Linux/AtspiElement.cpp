@@ -119,6 +119,17 @@ AccessibilityRead<AccessibilityStates> AtspiElement::states()
     AtspiStateSet* set = atspi_accessible_get_state_set(m_accessible);
     if (!set)
         return AccessibilityRead<AccessibilityStates>::failed();
+    // libatspi answers a call that failed (a client that does not answer in
+    // time) with an empty set rather than an error; a live element always has
+    // some state, so an empty set is no answer.
+    GArray* all = atspi_state_set_get_states(set);
+    const bool empty = !all || all->len == 0;
+    if (all)
+        g_array_free(all, TRUE);
+    if (empty) {
+        g_object_unref(set);
+        return AccessibilityRead<AccessibilityStates>::failed();
+    }
     AccessibilityStates states;
     states.active = atspi_state_set_contains(set, ATSPI_STATE_ACTIVE);
     states.focused = atspi_state_set_contains(set, ATSPI_STATE_FOCUSED);
@@ -139,6 +150,9 @@ AccessibilityRead<int> AtspiElement::childCount()
         g_error_free(error);
         return AccessibilityRead<int>::failed();
     }
+    // A call that failed without saying so answers -1.
+    if (count < 0)
+        return AccessibilityRead<int>::failed();
     return AccessibilityRead<int>::of(qMax(0, int(count)));
 }
 
