@@ -45,8 +45,9 @@ public:
                         std::function<void(AppshotTextRead)> done) override;
     std::optional<QImage> windowImage(quint32 windowID) override;
 
-    /// How long the text of one window may take to read, in seconds.
-    static constexpr double textTimeout = 2.0;
+    /// How long the text of one window may take to read, in seconds: the walk's
+    /// own time budget and a margin for its last read.
+    static constexpr double textTimeout = 2.5;
 
 private:
     Parts m_parts;
