@@ -1,5 +1,6 @@
 #include "X11WindowImage.h"
 
+#include <QHash>
 #include <QRect>
 
 #include <xcb/composite.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace zorvik::X11WindowImage {
 
@@ -124,17 +126,32 @@ std::optional<QImage> read(const Connection& c, xcb_drawable_t drawable, const Q
     return image;
 }
 
+/// One connection per display for the life of the process (xcb connections
+/// are thread-safe); made again once the server has dropped it.
+std::shared_ptr<Connection> connection(const QByteArray& display)
+{
+    static std::mutex lock;
+    static QHash<QByteArray, std::shared_ptr<Connection>> connections;
+    std::lock_guard guard(lock);
+    std::shared_ptr<Connection>& shared = connections[display];
+    if (!shared || !shared->connection || xcb_connection_has_error(shared->connection))
+        shared = std::make_shared<Connection>(display);
+    return shared;
+}
+
 } // namespace
 
 bool isCompositing(const QByteArray& display)
 {
-    const Connection c(display);
+    const std::shared_ptr<Connection> shared = connection(display);
+    const Connection& c = *shared;
     return c.connection && c.screen && compositing(c);
 }
 
 std::optional<QImage> capture(quint32 window, const QByteArray& display)
 {
-    const Connection c(display);
+    const std::shared_ptr<Connection> shared = connection(display);
+    const Connection& c = *shared;
     if (!c.connection || !c.screen || window == 0)
         return std::nullopt;
     Reply<xcb_get_geometry_reply_t> geometry(
