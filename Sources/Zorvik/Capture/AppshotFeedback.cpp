@@ -27,7 +27,7 @@ AppshotFeedback::AppshotFeedback(ActivityService& activity, std::shared_ptr<Apps
                                  GlobalShortcuts& shortcuts, QObject* parent)
     : QObject(parent)
     , m_activity(activity)
-    , m_service(std::make_unique<AppshotService>(activity, std::move(platform), shortcuts))
+    , m_service(std::make_unique<AppshotService>(activity, platform, shortcuts))
     , m_flash(std::make_unique<AppshotFlash>())
     , m_toast(std::make_unique<AppshotToast>())
 {
@@ -40,6 +40,8 @@ AppshotFeedback::AppshotFeedback(ActivityService& activity, std::shared_ptr<Apps
     };
     // There is no screen-capture permission to ask for on this desktop, so
     // the toast's screen-recording action stays unset.
+    // A click on "Allow Accessibility to take appshots" is the user's own request.
+    m_toast->onOpenAccessibility = [platform] { platform->requestAccessibility(); };
     m_toast->onOpen = [this](const ActivityEvent& event) {
         m_window = std::make_unique<CapturedContentWindowController>(event, m_activity);
         m_window->present();

@@ -66,6 +66,8 @@ public:
     /// the screen when the window is not drawn off-screen; nothing when the
     /// window is gone or cannot be read. Thread-safe: called off the main thread.
     virtual std::optional<QImage> windowImage(quint32 windowID) = 0;
+    /// Asks the desktop to turn accessibility on; only on the user's own action.
+    virtual void requestAccessibility() {}
     /// Device pixels per logical pixel of the screens.
     virtual double pixelScale() const { return 1; }
 

@@ -130,6 +130,11 @@ void X11AppshotPlatform::readWindowText(const AccessibilityElementRef& window, Q
         });
 }
 
+void X11AppshotPlatform::requestAccessibility()
+{
+    m_parts.trust->requestTrust();
+}
+
 std::optional<QImage> X11AppshotPlatform::windowImage(quint32 windowID)
 {
     return X11WindowImage::capture(windowID);

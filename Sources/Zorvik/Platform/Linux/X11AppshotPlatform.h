@@ -44,6 +44,7 @@ public:
     void readWindowText(const AccessibilityElementRef& window, QObject* receiver,
                         std::function<void(AppshotTextRead)> done) override;
     std::optional<QImage> windowImage(quint32 windowID) override;
+    void requestAccessibility() override;
 
     /// How long the text of one window may take to read, in seconds: the walk's
     /// own time budget and a margin for its last read.
