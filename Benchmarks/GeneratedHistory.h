@@ -2,7 +2,12 @@
 // raw SQLite inserts in one transaction into a store's schema, for the
 // benchmarks that read history. Events start at `firstEvent`, several often
 // share one second, and about one title in five holds `commonTerm`; no event
-// holds `missingTerm`.
+// holds `missingTerm`. Besides common words, texts hold made-up words of a
+// larger vocabulary, and every title one word of its own, so that rare terms
+// exist (`History::rareTerms`: two words that occur together in about 250
+// events). The file is written without the trigram index, as an earlier
+// version left it; the store's first read-write opening builds the index,
+// and its time and size are reported.
 #pragma once
 
 #include "ActivityStore.h"
@@ -46,16 +51,30 @@ struct Template {
     SearchText text;
 };
 
+/// A made-up lower-case word of five to nine letters.
+inline QString madeUpWord(std::mt19937& random)
+{
+    QString word;
+    const int length = 5 + int(random() % 5);
+    for (int i = 0; i < length; ++i)
+        word += QChar(u'a' + char16_t(random() % 26));
+    return word;
+}
+
 /// A few thousand distinct event shapes; their folded texts are computed once.
 inline std::vector<Template> makeTemplates()
 {
     std::mt19937 random(7);
+    QStringList vocabulary;
+    for (int i = 0; i < 3000; ++i)
+        vocabulary.append(madeUpWord(random));
     const auto sentence = [&](int length) {
         QString text;
         for (int i = 0; i < length; ++i) {
             if (i)
                 text += i % 12 == 0 ? QStringLiteral(". ") : QStringLiteral(" ");
-            text += QString::fromUtf8(words[random() % std::size(words)]);
+            text += random() % 4 == 0 ? vocabulary[int(random() % vocabulary.size())]
+                                      : QString::fromUtf8(words[random() % std::size(words)]);
         }
         return text;
     };
@@ -70,9 +89,9 @@ inline std::vector<Template> makeTemplates()
         t.application = apps[int(random() % apps.size())];
         t.name = t.application.section(u'.', -1);
         t.title = sentence(4) + (random() % 5 == 0 ? QStringLiteral(" ") + commonTerm : QString()) +
-            QStringLiteral(" — ") + t.name;
+            QStringLiteral(" ") + madeUpWord(random) + QStringLiteral(" — ") + t.name;
         if (t.kind == ActivityKind::contentChanged || t.kind == ActivityKind::appshot)
-            t.captured = sentence(30 + int(random() % 50));
+            t.captured = sentence(30 + int(random() % 50)) + QStringLiteral(" ") + madeUpWord(random);
         ActivityEvent event { .id = "x", .occurredAt = 0, .kind = t.kind,
                               .context = { .applicationID = t.application, .applicationName = t.name,
                                            .windowTitle = t.title },
@@ -96,6 +115,13 @@ struct History {
     double middleTime = 0;
     QString middleID;
     double generationSeconds = 0;
+    /// Two words of one title and its captured text, found together in a few hundred events.
+    QString rareTerms;
+    /// The trigram index: the time its build took at the first opening, the
+    /// bytes it added to the file, and the bytes of the search table itself.
+    double trigramBuildSeconds = 0;
+    qint64 trigramIndexBytes = 0;
+    qint64 searchTableBytes = 0;
 
     History()
     {
@@ -104,18 +130,53 @@ struct History {
         { ActivityStore schema(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readWrite); }
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_exec(raw, "PRAGMA synchronous = OFF; PRAGMA cache_size = -1000000", nullptr, nullptr, nullptr);
+        // The file as a version without the trigram index left it.
+        sqlite3_exec(raw, "DROP TRIGGER activity_search_trigrams_insert; DROP TRIGGER activity_search_trigrams_delete;"
+                          "DROP TRIGGER activity_search_trigrams_update; DROP TABLE activity_search_trigrams;"
+                          "DELETE FROM activity_metadata WHERE key IN ('search_trigrams', 'search_trigrams_through')",
+                     nullptr, nullptr, nullptr);
         generate();
         generationSeconds = seconds(started);
         sqlite3_exec(raw, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr);
+        const qint64 before = QFile(path).size();
+        const auto building = Stopwatch::now();
         store = std::make_unique<ActivityStore>(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readWrite);
-        std::fprintf(stderr, "generated %d events in %.1f s (%.0f MB)\n", eventCount, generationSeconds,
-                     double(QFile(path).size()) / 1e6);
+        trigramBuildSeconds = seconds(building);
+        sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        const qint64 after = QFile(path).size();
+        trigramIndexBytes = pageBytes("name LIKE 'activity_search_trigrams%'");
+        searchTableBytes = pageBytes("name = 'activity_search'");
+        std::fprintf(stderr,
+                     "generated %d events in %.1f s (%.0f MB); trigram index built in %.1f s, file %.0f -> %.0f MB; "
+                     "index %.0f MB = %.0f %% of the search table's %.0f MB\n",
+                     eventCount, generationSeconds, double(before) / 1e6, trigramBuildSeconds, double(before) / 1e6,
+                     double(after) / 1e6, double(trigramIndexBytes) / 1e6,
+                     100.0 * double(trigramIndexBytes) / double(searchTableBytes), double(searchTableBytes) / 1e6);
+    }
+
+    /// The bytes of the pages of the tables and indexes a condition on dbstat's `name` selects.
+    qint64 pageBytes(const char* condition) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray sql = QByteArray("SELECT sum(pgsize) FROM dbstat WHERE ") + condition;
+        sqlite3_prepare_v2(raw, sql.constData(), -1, &statement, nullptr);
+        qint64 bytes = 0;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            bytes = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return bytes;
     }
     ~History() { sqlite3_close_v2(raw); }
 
     void generate()
     {
         const std::vector<Template> templates = makeTemplates();
+        for (const Template& t : templates) {
+            if (t.captured) {
+                rareTerms = t.title.section(u' ', -3, -3) + QStringLiteral(" ") + t.captured->section(u' ', -1);
+                break;
+            }
+        }
         std::mt19937 random(11);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* event = nullptr;

@@ -703,5 +703,293 @@
         <source>You looked at daily review tools and gathered a few references. The idea began to take shape as a small, quiet place to reflect.</source>
         <translation>你看了一些每日回顾工具，收集了几个参考。这个想法开始成形：一个小小的、安静的反思之处。</translation>
     </message>
+    <message>
+        <source>Chat</source>
+        <translation>聊天</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>时间线</translation>
+    </message>
+    <message>
+        <source>Page navigation</source>
+        <translation>页面导航</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Back to today</source>
+        <translation>回到今天</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Back to today (viewing %@)</source>
+        <translation>回到今天（正在查看 %@）</translation>
+    </message>
+    <message>
+        <source>Recording scope</source>
+        <translation>录制范围</translation>
+    </message>
+    <message>
+        <source>Connect your agent</source>
+        <translation>连接你的智能体</translation>
+    </message>
+    <message>
+        <source>Diagnostics</source>
+        <translation>诊断</translation>
+    </message>
+    <message>
+        <source>AI settings</source>
+        <translation>AI 设置</translation>
+    </message>
+    <message>
+        <source>Back to chat</source>
+        <translation>返回聊天</translation>
+    </message>
+    <message>
+        <source>Back to your day</source>
+        <translation>返回你的一天</translation>
+    </message>
+    <message>
+        <source>Open %@</source>
+        <translation>打开 %@</translation>
+    </message>
+    <message>
+        <source>Take an appshot</source>
+        <translation>拍摄应用快照</translation>
+    </message>
+    <message>
+        <source>Pause recording</source>
+        <translation>暂停录制</translation>
+    </message>
+    <message>
+        <source>Resume recording</source>
+        <translation>继续录制</translation>
+    </message>
+    <message>
+        <source>%@ — a little perspective on your day</source>
+        <translation>%@ — 换个角度看看你的一天</translation>
+    </message>
+    <message>
+        <source>A moment saved</source>
+        <translation>已保存一个时刻</translation>
+    </message>
+    <message>
+        <source>Accessibility permission missing</source>
+        <translation>缺少辅助功能权限</translation>
+    </message>
+    <message>
+        <source>Add a note</source>
+        <translation>添加笔记</translation>
+    </message>
+    <message>
+        <source>Clicked</source>
+        <translation>点击</translation>
+    </message>
+    <message>
+        <source>Clicked a button</source>
+        <translation>点击了按钮</translation>
+    </message>
+    <message>
+        <source>Content updated</source>
+        <translation>内容已更新</translation>
+    </message>
+    <message>
+        <source>Delete %@ at %@</source>
+        <translation>删除 %2$@ 的%1$@</translation>
+    </message>
+    <message>
+        <source>Delete this event</source>
+        <translation>删除此事件</translation>
+    </message>
+    <message>
+        <source>Display asleep</source>
+        <translation>显示器休眠</translation>
+    </message>
+    <message>
+        <source>Dragged</source>
+        <translation>拖动</translation>
+    </message>
+    <message>
+        <source>Generating period %d of %d…</source>
+        <translation>正在生成第 %d 个时段（共 %d 个）…</translation>
+    </message>
+    <message>
+        <source>Input activity · %d key presses</source>
+        <translation>输入活动 · %d 次按键</translation>
+    </message>
+    <message>
+        <source>Keyboard shortcut</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <source>No automatic recording during this interval</source>
+        <translation>此时间段内没有自动记录</translation>
+    </message>
+    <message>
+        <source>No recorded events for this day yet. Enable recording in Settings to begin.</source>
+        <translation>这一天还没有记录的事件。请在设置中启用记录以开始。</translation>
+    </message>
+    <message>
+        <source>No summaries for this day yet. Recorded activity will appear here by period.</source>
+        <translation>这一天还没有摘要。记录的活动将按时段显示在这里。</translation>
+    </message>
+    <message>
+        <source>Prepare Skill creation</source>
+        <translation>准备创建技能</translation>
+    </message>
+    <message>
+        <source>Pressed Return</source>
+        <translation>按下了回车键</translation>
+    </message>
+    <message>
+        <source>Read captured text</source>
+        <translation>阅读捕获的文本</translation>
+    </message>
+    <message>
+        <source>Read captured text for %@ at %@</source>
+        <translation>阅读 %2$@ %1$@ 的捕获文本</translation>
+    </message>
+    <message>
+        <source>Recording interrupted</source>
+        <translation>记录中断</translation>
+    </message>
+    <message>
+        <source>Recording off</source>
+        <translation>记录已关闭</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Screen locked</source>
+        <translation>屏幕已锁定</translation>
+    </message>
+    <message>
+        <source>Session inactive</source>
+        <translation>会话未激活</translation>
+    </message>
+    <message>
+        <source>Sleep</source>
+        <translation>睡眠</translation>
+    </message>
+    <message>
+        <source>Storage failed</source>
+        <translation>存储失败</translation>
+    </message>
+    <message>
+        <source>Suggested Skill</source>
+        <translation>建议的技能</translation>
+    </message>
+    <message>
+        <source>Summaries could not be loaded. Please try again.</source>
+        <translation>无法加载摘要，请重试。</translation>
+    </message>
+    <message>
+        <source>Switched to %@</source>
+        <translation>切换到 %@</translation>
+    </message>
+    <message>
+        <source>View appshot</source>
+        <translation>查看应用快照</translation>
+    </message>
+    <message>
+        <source>View appshot of %@ at %@</source>
+        <translation>查看 %2$@ %1$@ 的应用快照</translation>
+    </message>
+    <message>
+        <source>View details</source>
+        <translation>查看详情</translation>
+    </message>
+    <message>
+        <source>View details for %@</source>
+        <translation>查看“%@”的详情</translation>
+    </message>
+    <message>
+        <source>View records</source>
+        <translation>查看记录</translation>
+    </message>
+    <message>
+        <source>View suggested Skill: %@</source>
+        <translation>查看建议的技能：%@</translation>
+    </message>
+    <message>
+        <source>View the full summary and source events</source>
+        <translation>查看完整摘要和来源事件</translation>
+    </message>
+    <message>
+        <source>Your activity timeline</source>
+        <translation>你的活动时间线</translation>
+    </message>
+    <message>
+        <source>Your activity timeline, %d events</source>
+        <translation>你的活动时间线，%d 个事件</translation>
+    </message>
+    <message>
+        <source>Your activity timeline, %d summaries</source>
+        <translation>你的活动时间线，%d 条摘要</translation>
+    </message>
+    <message>
+        <source>Zorvik quit</source>
+        <translation>Zorvik 已退出</translation>
+    </message>
+    <message>
+        <source>Captured</source>
+        <translation>已捕获</translation>
+    </message>
+    <message>
+        <source>Captured — limited</source>
+        <translation>已捕获 — 受限制</translation>
+    </message>
+    <message>
+        <source>No readable content</source>
+        <translation>没有可读取的内容</translation>
+    </message>
+    <message>
+        <source>No content within capture limits</source>
+        <translation>捕获限制内没有内容</translation>
+    </message>
+    <message>
+        <source>Accessibility content unavailable</source>
+        <translation>无法读取辅助功能内容</translation>
+    </message>
+    <message>
+        <source>Skipped — secure context</source>
+        <translation>已跳过 — 安全输入环境</translation>
+    </message>
+    <message>
+        <source>Capture cancelled</source>
+        <translation>捕获已取消</translation>
+    </message>
+    <message>
+        <source>Content capture off</source>
+        <translation>内容捕获已关闭</translation>
+    </message>
+    <message>
+        <source>Skipped — content excluded for this app</source>
+        <translation>已跳过 — 已排除此应用的内容</translation>
+    </message>
+    <message>
+        <source>Skipped — unknown focused element</source>
+        <translation>已跳过 — 无法确定焦点元素</translation>
+    </message>
+    <message>
+        <source>Skipped — private browsing window</source>
+        <translation>已跳过 — 隐私浏览窗口</translation>
+    </message>
+    <message>
+        <source>No accessible window</source>
+        <translation>没有可访问的窗口</translation>
+    </message>
+    <message>
+        <source>Readable — unchanged</source>
+        <translation>可读取 — 无变化</translation>
+    </message>
 </context>
 </TS>

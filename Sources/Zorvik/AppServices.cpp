@@ -1,8 +1,15 @@
 #include "AppServices.h"
 
+#include "Capture/ActivityRecordingControl.h"
+#include "Capture/ActivityService.h"
 #include "Capture/AppshotFeedback.h"
+#include "PanelPages.h"
 #include "Platform/GlobalShortcuts.h"
 #include "Platform/Linux/X11AppshotPlatform.h"
+#include "StatusItemController.h"
+#include "ZorvikViewController.h"
+
+#include "DiagnosticLog.h"
 
 namespace zorvik {
 
@@ -10,8 +17,27 @@ AppServices AppServices::available()
 {
     // Each service joins here with one factory once it exists.
     AppServices services;
+    services.makeRecording = [](const RecordingSetup& setup) -> std::unique_ptr<RecordingControl> {
+        return std::make_unique<ActivityRecordingControl>(setup);
+    };
+    services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin) -> std::unique_ptr<PanelControl> {
+        ActivityService* activity = recording.service();
+        if (!activity)
+            return nullptr;
+        return std::make_unique<StatusItemController>(*activity, &launchAtLogin, DiagnosticLog::shared(),
+                                                      PanelPages::available());
+    };
+    services.makePanelSnapshot = [](const PanelSnapshotRequest& request) -> std::unique_ptr<QWidget> {
+        ActivityService* activity = request.activity.service();
+        if (!activity)
+            return nullptr;
+        auto root = std::make_unique<ZorvikViewController>(*activity, DiagnosticLog::shared(), PanelPages::available(),
+                                                           &request.launchAtLogin);
+        root->showPreviewState(request.state.name.value_or(QString()));
+        return root;
+    };
     services.makeAppshots = [](RecordingControl& recording) -> std::unique_ptr<BackgroundService> {
-        ActivityService* activity = recording.activityService();
+        ActivityService* activity = recording.service();
         if (!activity)
             return nullptr;
         return std::make_unique<AppshotFeedback>(*activity, std::make_shared<X11AppshotPlatform>(),

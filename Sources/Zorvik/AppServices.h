@@ -30,9 +30,9 @@ public:
     /// Stops the recorder, ends the open capture span and returns once every
     /// queued store write is in the file.
     virtual void shutdown() = 0;
-    /// The recording controller behind this control, for the services that
-    /// write through it (appshots); null when there is none.
-    virtual ActivityService* activityService() { return nullptr; }
+    /// The recording controller itself, which the panel's screens read; null
+    /// for a stand-in without one.
+    virtual ActivityService* service() { return nullptr; }
 };
 
 /// How start-up creates the recording controller.

@@ -152,6 +152,12 @@ ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode)
         execute(contentIndex, database, "index latest content");
         configureSearchIndex(database);
         try {
+            indexMissingTrigrams(database);
+        } catch (const ActivityStoreError&) {
+            // Keyword pages walk the search table until a later opening
+            // completes the trigram index.
+        }
+        try {
             indexMissingSearchText(database);
         } catch (const ActivityStoreError&) {
             // Opening goes on; keyword pages filter in memory until a later

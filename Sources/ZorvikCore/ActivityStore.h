@@ -208,6 +208,30 @@ private:
     /// The next (at most 500) events after a rowid that lack their search row.
     static QList<UnindexedRecord> unindexedRecords(qint64 after, sqlite3* database);
 
+    // The trigram index: candidate rows for keyword pages.
+
+    /// A candidate count above which a keyword page walks the page order
+    /// instead: the matches are then dense enough to fill a page quickly.
+    static constexpr qint64 maximumTrigramCandidates = 4000;
+    /// Creates the trigram index when missing and adds the search rows it
+    /// lacks in batches, then marks it complete.
+    static void indexMissingTrigrams(sqlite3* database);
+    static bool trigramIndexIsReady(sqlite3* database);
+    /// The index query that every row holding all terms matches: the
+    /// trigrams of the terms of three or more characters, or empty when no
+    /// term is that long.
+    static QString trigramExpression(const QStringList& terms);
+    /// How many search rows match an index query, counting up to one more
+    /// than `atMost`; nothing when the index cannot answer.
+    static std::optional<qint64> trigramCandidates(const QString& expression, qint64 atMost, sqlite3* database);
+    /// Merges the index's segments so that deleted rows leave no entries.
+    static void mergeTrigramIndex(sqlite3* database);
+    /// Empties the index and marks it as covering no row, so that deleting
+    /// every search row runs no index trigger; resumeTrigramIndex then marks
+    /// the (empty) index complete. Both do nothing without the index.
+    static void suspendTrigramIndex(sqlite3* database);
+    static void resumeTrigramIndex(sqlite3* database);
+
 private:
     // Opening.
     void prepareLocation() const;
@@ -246,8 +270,10 @@ private:
     void removeImageIfRecordIsGone(const QString& id);
 
     // Deletion and capture span helpers.
+    /// `beforeCommit` runs after the deletion is counted, inside its transaction.
     void performDeletion(sqlite3* database, bool cleanIfEmpty, const std::function<void()>& action,
-                         const std::function<void()>& afterCommit = {});
+                         const std::function<void()>& afterCommit = {},
+                         const std::function<void()>& beforeCommit = {});
     static void cleanDeletedPages(sqlite3* database);
     void updateOpenCaptureSpan(Instant end, std::optional<CaptureGapReason> reason);
     static QList<CaptureSpan> captureSpans(const char* sql, const QList<Instant>& bounds, sqlite3* database);

@@ -29,7 +29,8 @@ bool ActivityStore::isDeletionCleanupFailure(const ActivityStoreError& error)
 }
 
 void ActivityStore::performDeletion(sqlite3* database, bool cleanIfEmpty, const std::function<void()>& action,
-                                    const std::function<void()>& afterCommit)
+                                    const std::function<void()>& afterCommit,
+                                    const std::function<void()>& beforeCommit)
 {
     execute("BEGIN IMMEDIATE", database, "begin deletion");
     qint64 removed = 0;
@@ -38,6 +39,8 @@ void ActivityStore::performDeletion(sqlite3* database, bool cleanIfEmpty, const 
         // The action's last statement is always the delete of events; rows the
         // search trigger removes are not counted here.
         removed = sqlite3_changes64(database);
+        if (beforeCommit)
+            beforeCommit();
         if (removed > 0) {
             execute("UPDATE activity_metadata SET value = value + 1 WHERE key = 'history_revision'", database,
                     "advance history revision");
@@ -57,6 +60,7 @@ void ActivityStore::performDeletion(sqlite3* database, bool cleanIfEmpty, const 
 
 void ActivityStore::cleanDeletedPages(sqlite3* database)
 {
+    mergeTrigramIndex(database);
     execute("VACUUM", database, kCleanPagesOperation);
     // Truncate mode writes every frame back and cuts the WAL to zero bytes. It
     // waits (busy timeout) for readers of older snapshots and gives up with
@@ -108,11 +112,15 @@ void ActivityStore::deleteAll()
                 database, true,
                 [&] {
                     execute("DELETE FROM capture_spans", database, "delete capture spans");
+                    // Emptied at once rather than row by row through the triggers.
+                    suspendTrigramIndex(database);
                     execute("DELETE FROM activity_events", database, "delete all records");
                 },
                 // Only a committed deletion removed the open span's row; after a
                 // rollback the span goes on being extended and ended.
-                [&] { m_openCaptureSpan.reset(); });
+                [&] { m_openCaptureSpan.reset(); },
+                // Nothing is left to index: the empty index is complete.
+                [&] { resumeTrigramIndex(database); });
         });
     } catch (...) {
         sweep();

@@ -81,6 +81,23 @@ ActivityPage ActivityStore::activityPage(Instant from, Instant to, const std::op
             return ActivityPage();
 
         const bool indexed = search && searchIndexIsReady(database);
+        const ProgressHandler handler(database, cancellation);
+
+        // The trigram index narrows a search to its candidate rows when a
+        // term is long enough for it and few rows hold all its trigrams. With
+        // more candidates the matches are dense, and walking the page order
+        // fills a page sooner. A cancelled count leaves the walk, whose
+        // cancellation check follows.
+        QString candidates;
+        if (indexed && trigramIndexIsReady(database)) {
+            const QString expression = trigramExpression(search->terms());
+            if (!expression.isEmpty()) {
+                const std::optional<qint64> count =
+                    trigramCandidates(expression, maximumTrigramCandidates, database);
+                if (count && *count <= maximumTrigramCandidates)
+                    candidates = expression;
+            }
+        }
         // Column names differ between the plain statement and the one over the search table.
         const QString time = indexed ? QStringLiteral("s.occurred_at") : QStringLiteral("occurred_at");
         const QString id = indexed ? QStringLiteral("s.event_id") : QStringLiteral("id");
@@ -89,8 +106,16 @@ ActivityPage ActivityStore::activityPage(Instant from, Instant to, const std::op
         QList<Parameter> parameters;
         conditions << time + QStringLiteral(" >= ?");
         parameters << Parameter::real(lower);
-        conditions << time + QStringLiteral(" < ?");
-        parameters << Parameter::real(end);
+        if (position) {
+            // The cursor lies before `to` (checked above), so its time bounds
+            // the page from above; as the range's only upper bound it makes
+            // the ordered walk start at the cursor instead of the newest row.
+            conditions << time + QStringLiteral(" <= ?");
+            parameters << Parameter::real(position->timestamp);
+        } else {
+            conditions << time + QStringLiteral(" < ?");
+            parameters << Parameter::real(end);
+        }
         if (applicationID) {
             conditions << (indexed ? QStringLiteral("s.app_id = ?") : QStringLiteral("app_id = ?"));
             parameters << Parameter::text(*applicationID);
@@ -120,11 +145,27 @@ ActivityPage ActivityStore::activityPage(Instant from, Instant to, const std::op
                 }
             }
             parameters << Parameter::integer(pageLimit + 1);
-            sql = QStringLiteral("SELECT s.occurred_at, s.event_id, e.payload\n"
-                                 "FROM activity_search AS s CROSS JOIN activity_events AS e\n"
-                                 "WHERE e.id = s.event_id AND ")
-                + conditions.join(QStringLiteral(" AND "))
-                + QStringLiteral("\nORDER BY s.occurred_at DESC, s.event_id DESC LIMIT ?");
+            if (candidates.isEmpty()) {
+                sql = QStringLiteral("SELECT s.occurred_at, s.event_id, e.payload\n"
+                                     "FROM activity_search AS s CROSS JOIN activity_events AS e\n"
+                                     "WHERE e.id = s.event_id AND ")
+                    + conditions.join(QStringLiteral(" AND "))
+                    + QStringLiteral("\nORDER BY s.occurred_at DESC, s.event_id DESC LIMIT ?");
+            } else {
+                // The same conditions over the index's candidates only; the
+                // payloads are read for the page's rows alone.
+                parameters.prepend(Parameter::text(candidates));
+                sql = QStringLiteral("SELECT p.occurred_at, p.event_id, e.payload FROM (\n"
+                                     "SELECT s.occurred_at, s.event_id, e.rowid AS event_row\n"
+                                     "FROM (SELECT rowid AS docid FROM activity_search_trigrams "
+                                     "WHERE activity_search_trigrams MATCH ?) AS c\n"
+                                     "CROSS JOIN activity_search AS s CROSS JOIN activity_events AS e\n"
+                                     "WHERE s.docid = c.docid AND e.id = s.event_id AND ")
+                    + conditions.join(QStringLiteral(" AND "))
+                    + QStringLiteral("\nORDER BY s.occurred_at DESC, s.event_id DESC LIMIT ?\n"
+                                     ") AS p CROSS JOIN activity_events AS e ON e.rowid = p.event_row\n"
+                                     "ORDER BY p.occurred_at DESC, p.event_id DESC");
+            }
         } else {
             sql = QStringLiteral("SELECT occurred_at, id, payload FROM activity_events\nWHERE ")
                 + conditions.join(QStringLiteral(" AND "))
@@ -133,7 +174,6 @@ ActivityPage ActivityStore::activityPage(Instant from, Instant to, const std::op
 
         SqliteStatement statement = prepare(sql.toUtf8().constData(), database, "prepare history page");
         bind(statement, parameters, database);
-        const ProgressHandler handler(database, cancellation);
         cancellation.check();
 
         // Without the index, each decoded event is matched in memory.

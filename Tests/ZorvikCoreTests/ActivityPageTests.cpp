@@ -466,16 +466,295 @@ TEST_F(ActivityPages, CancellationStopsAPageReadPromptly)
     EXPECT_THROW(store->activityPage(0, 1e9, std::nullopt, 10, QString("nothing"), {}, true, {}, {}, cancelled),
                  CancellationError);
 
-    // Cancelled while SQLite scans the search table for a term that matches nothing.
+    // Cancelled while SQLite scans the search table for a term that matches
+    // nothing (two characters: too short for the trigram index to answer).
     const CancellationToken token;
     std::thread canceller([token] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         token.cancel();
     });
-    EXPECT_THROW(store->activityPage(0, 1e9, std::nullopt, 10, QString("nothing"), {}, true, {}, {}, token),
+    EXPECT_THROW(store->activityPage(0, 1e9, std::nullopt, 10, QString("zq"), {}, true, {}, {}, token),
                  CancellationError);
     canceller.join();
 
     // The handler is gone afterwards: the next read runs to its end.
     EXPECT_TRUE(store->activityPage(0, 1e9, std::nullopt, 10, QString("nothing")).events().isEmpty());
+}
+
+namespace {
+
+/// The trigram index's own check: its entries are exactly those of the search table.
+void expectTrigramIndexMatchesSearchTable(RawDatabase& raw)
+{
+    raw.exec("INSERT INTO activity_search_trigrams (activity_search_trigrams, rank) VALUES ('integrity-check', 1)");
+}
+
+/// Removes the trigram index and its state, leaving the file as a version
+/// without it wrote it.
+void removeTrigramIndex(RawDatabase& raw)
+{
+    raw.exec("DROP TRIGGER activity_search_trigrams_insert; DROP TRIGGER activity_search_trigrams_delete; "
+             "DROP TRIGGER activity_search_trigrams_update; DROP TABLE activity_search_trigrams; "
+             "DELETE FROM activity_metadata WHERE key IN ('search_trigrams', 'search_trigrams_through');");
+}
+
+/// `count` content events written directly, with search rows the triggers index.
+void writeRawHistory(RawDatabase& raw, int count, const char* captured)
+{
+    // Every row carries the payload of one event; only the rows' own columns differ.
+    const QByteArray payload =
+        searchable("R", 1, ActivityKind::contentChanged, "org.gnome.TextEditor", "Window", QString("text"))
+            .encoded()
+            .toHex();
+    raw.exec("BEGIN");
+    const QByteArray sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                          "INSERT INTO activity_events (id, occurred_at, kind, app_id, payload) "
+                                          "SELECT printf('R%08d', i), i, 'content_changed', 'org.gnome.TextEditor', "
+                                          "x'%2' FROM n")
+                               .arg(count)
+                               .arg(QString::fromLatin1(payload))
+                               .toUtf8();
+    raw.exec(sql.constData());
+    raw.exec(QByteArray("INSERT INTO activity_search (event_id, occurred_at, kind, app_id, metadata, captured) "
+                        "SELECT id, occurred_at, kind, app_id, 'text editor', '")
+                 .append(captured)
+                 .append(" ' || id FROM activity_events WHERE id LIKE 'R%'")
+                 .constData());
+    raw.exec("COMMIT");
+}
+
+} // namespace
+
+TEST_F(ActivityPages, TheTrigramIndexGivesTheSamePagesForEveryKindOfTerm)
+{
+    struct Text {
+        const char* title;
+        const char* captured;
+    };
+    const Text texts[] = {
+        { "Café résumé — Notes", "Le café est fermé" },
+        { "ＦＵＬＬ width ＡＢＣ report", "full-width ｒｅｐｏｒｔ inside" },
+        { "日本語のテキスト 東京タワー", "東京の天気は晴れ" },
+        { "中文搜索 测试数据", "北京 上海 测试" },
+        { "Straße und Fluss", "İstanbul trip plan" },
+        { "quarterly report draft", "the report is attached; see numbers in the quarterly appendix for details" },
+        { "a", "x" },
+        { "ab cd ef", "hello world foo bar" },
+        { "🎉 party 🎈 time", "emoji 🎉🎈 together" },
+        { "Budget \"Q3\" review", "mixed CASE Words and MORE words" },
+    };
+    const ActivityKind kinds[] = { ActivityKind::windowChanged, ActivityKind::contentChanged, ActivityKind::appshot };
+    for (int i = 0; i < 60; ++i) {
+        const Text& text = texts[i % std::size(texts)];
+        const ActivityKind kind = kinds[(i / 3) % 3];
+        add(searchable(QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')), 1000 + (i / 4) * 10, kind,
+                       i % 5 == 0 ? "org.mozilla.firefox" : "org.gnome.TextEditor", QString::fromUtf8(text.title),
+                       kind == ActivityKind::windowChanged ? std::nullopt
+                                                           : std::optional(QString::fromUtf8(text.captured))));
+    }
+
+    const char* const queries[] = {
+        "cafe", "RÉSUMÉ", "ｒｅｐｏｒｔ", "abc", "東京", "東京タワー", "北京", "测试数据", "strasse", "ISTANBUL",
+        "a", "é", "ab", "ss", "🎉", "🎉🎈", "\"port dra\"", "\"hello world foo\"", "\"b cd e\"", "report numbers",
+        "report attached; numbers see the", "quarterly report draft attached numbers see is the mixed words case",
+        "\"Q3\"", "zzz", "東京 测试", "fermé cafe", "width abc",
+        // More trigrams than one index query takes.
+        "\"the report is attached; see numbers in the quarterly appendix for details\" \"quarterly report draft\"",
+    };
+    QList<Request> requests;
+    for (const char* query : queries) {
+        requests.append(Request { .query = QString::fromUtf8(query) });
+        requests.append(Request { .query = QString::fromUtf8(query), .content = true });
+        requests.append(Request { .query = QString::fromUtf8(query), .content = true, .appshots = false });
+        requests.append(Request { .query = QString::fromUtf8(query), .content = false, .appshots = true });
+        requests.append(Request { .from = 1030, .to = 1120, .query = QString::fromUtf8(query),
+                                  .application = "org.gnome.TextEditor", .content = true, .notBefore = 1040 });
+    }
+
+    RawDatabase raw(path);
+    ASSERT_EQ(raw.scalar("SELECT value FROM activity_metadata WHERE key = 'search_trigrams'"), "1");
+    expectTrigramIndexMatchesSearchTable(raw);
+    int found = 0;
+    for (const Request& request : requests) {
+        SCOPED_TRACE(QStringLiteral("query %1 content %2 appshots %3 app %4")
+                         .arg(request.query.value_or("-"))
+                         .arg(request.content)
+                         .arg(request.appshots ? int(*request.appshots) : -1)
+                         .arg(request.application.value_or("-"))
+                         .toStdString());
+        const QStringList wanted = expected(request);
+        found += wanted.isEmpty() ? 0 : 1;
+        EXPECT_EQ(walk(request, 3), wanted);
+        EXPECT_EQ(walk(request, 1000), wanted);
+
+        // Pages read alternately with and without the index continue each other.
+        QStringList alternating;
+        std::optional<QString> cursor;
+        for (int page = 0; page < 100; ++page) {
+            raw.exec(page % 2 ? "DELETE FROM activity_metadata WHERE key = 'search_trigrams'"
+                              : "INSERT OR REPLACE INTO activity_metadata (key, value) VALUES ('search_trigrams', 1)");
+            const ActivityPage result = request.page(*store, cursor, 2);
+            alternating.append(ids(result.events()));
+            cursor = result.nextCursor();
+            if (!cursor)
+                break;
+        }
+        raw.exec("INSERT OR REPLACE INTO activity_metadata (key, value) VALUES ('search_trigrams', 1)");
+        EXPECT_EQ(alternating, wanted);
+    }
+    EXPECT_GT(found, 80); // most requests find something
+}
+
+TEST_F(ActivityPages, LongTermsTakeTheirCandidatesFromTheTrigramIndexAndShortTermsWalk)
+{
+    add(searchable("ONE", 100, ActivityKind::contentChanged, "org.gnome.TextEditor", "Window", QString("alpha beta")));
+    add(searchable("TWO", 200, ActivityKind::contentChanged, "org.gnome.TextEditor", "Window", QString("alpha beta")));
+    const auto found = [&](const char* query) {
+        return ids(store->activityPage(0, 1000, std::nullopt, 10, QString(query), {}, true).events());
+    };
+    EXPECT_EQ(found("alpha"), QStringList({ "TWO", "ONE" }));
+
+    // Taking one row out of the index by hand hides it from terms the index
+    // serves; a term of two characters still walks the search table.
+    RawDatabase raw(path);
+    raw.exec("INSERT INTO activity_search_trigrams (activity_search_trigrams, rowid, metadata, captured) "
+             "SELECT 'delete', docid, metadata, captured FROM activity_search WHERE event_id = 'ONE'");
+    EXPECT_EQ(found("alpha"), QStringList({ "TWO" }));
+    EXPECT_EQ(found("alpha al"), QStringList({ "TWO" }));
+    EXPECT_EQ(found("al"), QStringList({ "TWO", "ONE" }));
+    // Read-only stores use the index too, and not once it is marked incomplete.
+    EXPECT_EQ(ids(ActivityStore(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readOnly)
+                      .activityPage(0, 1000, std::nullopt, 10, QString("alpha"), {}, true)
+                      .events()),
+              QStringList({ "TWO" }));
+    raw.exec("DELETE FROM activity_metadata WHERE key = 'search_trigrams'");
+    EXPECT_EQ(found("alpha"), QStringList({ "TWO", "ONE" }));
+
+    // Without its state the index is built again at the next opening.
+    store.reset();
+    store.emplace(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readWrite);
+    EXPECT_EQ(raw.scalar("SELECT value FROM activity_metadata WHERE key = 'search_trigrams'"), "1");
+    expectTrigramIndexMatchesSearchTable(raw);
+    EXPECT_EQ(found("alpha"), QStringList({ "TWO", "ONE" }));
+}
+
+TEST_F(ActivityPages, AFileWithoutTheTrigramIndexOpensReadOnlyAndIsUpgradedByTheWriter)
+{
+    fillSearchableHistory();
+    store.reset();
+    {
+        RawDatabase raw(path);
+        removeTrigramIndex(raw);
+    }
+    const QStringList wanted = expected(Request { .query = "alpha beta", .content = true });
+    ASSERT_FALSE(wanted.isEmpty());
+
+    {
+        ActivityStore reader(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readOnly);
+        EXPECT_TRUE(reader.searchIndexIsReady());
+        EXPECT_EQ(ids(reader.activityPage(0, 10000, std::nullopt, 1000, QString("alpha beta"), {}, true).events()),
+                  wanted);
+    }
+    RawDatabase raw(path);
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'activity_search_trigrams%'"), "0");
+
+    store.emplace(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readWrite);
+    EXPECT_EQ(raw.scalar("PRAGMA user_version"), "1");
+    EXPECT_EQ(raw.scalar("SELECT value FROM activity_metadata WHERE key = 'search_trigrams'"), "1");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM activity_metadata WHERE key = 'search_trigrams_through'"), "0");
+    expectTrigramIndexMatchesSearchTable(raw);
+    EXPECT_EQ(ids(store->activityPage(0, 10000, std::nullopt, 1000, QString("alpha beta"), {}, true).events()),
+              wanted);
+    ActivityStore reader(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readOnly);
+    EXPECT_EQ(ids(reader.activityPage(0, 10000, std::nullopt, 1000, QString("alpha beta"), {}, true).events()),
+              wanted);
+}
+
+TEST_F(ActivityPages, AnInterruptedTrigramBuildResumesAndChangesMeanwhileKeepTheIndexExact)
+{
+    store.reset();
+    {
+        RawDatabase raw(path);
+        removeTrigramIndex(raw);
+        writeRawHistory(raw, 12000, "alpha");
+        // The second batch fails; each position written is logged.
+        raw.exec("CREATE TABLE positions (value INTEGER)");
+        raw.exec("CREATE TRIGGER log_position AFTER INSERT ON activity_metadata "
+                 "WHEN new.key = 'search_trigrams_through' BEGIN INSERT INTO positions VALUES (new.value); END");
+        raw.exec("CREATE TRIGGER second_batch_fails BEFORE INSERT ON activity_metadata "
+                 "WHEN new.key = 'search_trigrams_through' AND new.value > 5000 BEGIN SELECT RAISE(ABORT, 'full'); END");
+    }
+    store.emplace(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readWrite);
+    RawDatabase raw(path);
+    EXPECT_EQ(raw.scalar("SELECT value FROM activity_metadata WHERE key = 'search_trigrams_through'"), "5000");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM activity_metadata WHERE key = 'search_trigrams'"), "0");
+
+    // While the index is incomplete, pages walk the search table and stay complete.
+    const auto count = [&](const char* query) {
+        qint64 total = 0;
+        std::optional<QString> cursor;
+        do {
+            const ActivityPage page = store->activityPage(0, 1e9, cursor, 1000, QString(query), {}, true);
+            total += page.events().size();
+            cursor = page.nextCursor();
+        } while (cursor);
+        return total;
+    };
+    EXPECT_EQ(count("alpha"), 12000);
+    // Changes on both sides of the position: a new event, deletions of an
+    // indexed and of a not yet indexed row, and a pruning.
+    store->append(searchable("NEW", 20000, ActivityKind::contentChanged, "org.gnome.TextEditor", "Window",
+                             QString("alpha late")));
+    store->deleteEvent("R00000010");
+    store->deleteEvent("R00009000");
+    store->prune(101);
+
+    raw.exec("DROP TRIGGER second_batch_fails");
+    raw.exec("DELETE FROM positions");
+    store.reset();
+    store.emplace(QUrl::fromLocalFile(path), ActivityStore::AccessMode::readWrite);
+    // The build went on after the position it had reached: its next batch
+    // of 5,000 rows ends at docid 10,001, since 9,000 is gone.
+    EXPECT_EQ(raw.scalar("SELECT min(value) FROM positions"), "10001");
+    EXPECT_EQ(raw.scalar("SELECT value FROM activity_metadata WHERE key = 'search_trigrams'"), "1");
+    expectTrigramIndexMatchesSearchTable(raw);
+    EXPECT_EQ(count("alpha"), 12000 - 100 - 1 + 1);
+    EXPECT_EQ(count("late"), 1);
+    EXPECT_EQ(count("00009000"), 0);
+}
+
+TEST_F(ActivityPages, DeletionsAndReplacedSearchRowsKeepTheTrigramIndexExact)
+{
+    fillSearchableHistory();
+    RawDatabase raw(path);
+    // A search row whose event is gone, replaced when its event is appended again.
+    raw.exec("INSERT INTO activity_search (event_id, occurred_at, kind, app_id, metadata, captured) "
+             "VALUES ('BACK', 1, 'moment', 'x', 'orphaned words', '')");
+    add(searchable("BACK", 1500, ActivityKind::windowChanged, "org.gnome.TextEditor", "returned window",
+                   std::nullopt));
+    expectTrigramIndexMatchesSearchTable(raw);
+    EXPECT_TRUE(store->activityPage(0, 10000, std::nullopt, 10, QString("orphaned")).events().isEmpty());
+    EXPECT_EQ(ids(store->activityPage(0, 10000, std::nullopt, 10, QString("returned")).events()),
+              QStringList { "BACK" });
+
+    store->deleteEvent("E005");
+    stored.removeIf([](const ActivityEvent& e) { return e.id == "E005"; });
+    store->prune(1030);
+    stored.removeIf([](const ActivityEvent& e) { return e.occurredAt < 1030; });
+    expectTrigramIndexMatchesSearchTable(raw);
+    for (const char* query : { "alpha", "alpha beta", "cafe", "resume" }) {
+        const Request request { .query = query, .content = true };
+        EXPECT_EQ(walk(request, 5), expected(request)) << query;
+    }
+
+    store->deleteAll();
+    stored.clear();
+    expectTrigramIndexMatchesSearchTable(raw);
+    EXPECT_EQ(raw.scalar("SELECT value FROM activity_metadata WHERE key = 'search_trigrams'"), "1");
+    EXPECT_TRUE(store->activityPage(0, 10000, std::nullopt, 10, QString("alpha"), {}, true).events().isEmpty());
+    add(searchable("AFTER", 1500, ActivityKind::windowChanged, "org.gnome.TextEditor", "alpha again",
+                   std::nullopt));
+    EXPECT_EQ(ids(store->activityPage(0, 10000, std::nullopt, 10, QString("alpha")).events()),
+              QStringList { "AFTER" });
+    expectTrigramIndexMatchesSearchTable(raw);
 }

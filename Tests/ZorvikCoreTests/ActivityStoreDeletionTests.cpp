@@ -50,11 +50,26 @@ protected:
 TEST_F(ActivityStoreDeletion, DeletingAnAppshotLeavesNoTraceOfItsText)
 {
     const QByteArray marker = "ZQX7MARKER41";
-    store.appendAppshot(appshot("SHOT-1", 1700000000, "invoice " + QString::fromLatin1(marker) + " draft"),
-                        QByteArray("jpeg-bytes"));
+    // Characters found nowhere else: the trigram index stores its terms with
+    // shared leading bytes left out, but two of these in a row always stand
+    // together in its pages.
+    const QString rare = QString::fromUtf8("鱻龘靐齉爩麤");
+    QList<QByteArray> rarePairs;
+    for (qsizetype i = 0; i + 1 < rare.size(); ++i)
+        rarePairs.append(rare.mid(i, 2).toUtf8());
+    store.appendAppshot(
+        appshot("SHOT-1", 1700000000, "invoice " + QString::fromLatin1(marker) + " draft " + rare),
+        QByteArray("jpeg-bytes"));
     store.append(storeEvent("KEEP", 1700000100));
     ASSERT_TRUE(QFileInfo::exists(image("SHOT-1")));
     ASSERT_FALSE(filesHolding(marker.toLower()).isEmpty()); // the folded search text holds it too
+    int pairsInIndex = 0;
+    for (const QByteArray& pair : rarePairs) {
+        const QByteArray sql = "SELECT count(*) FROM activity_search_trigrams_data WHERE instr(block, x'"
+            + pair.toHex() + "') > 0";
+        pairsInIndex += scalar(sql.constData()).toInt() > 0 ? 1 : 0;
+    }
+    ASSERT_GE(pairsInIndex, 4); // the trigram index holds the text as well
     const qint64 revision = store.historyRevision();
 
     store.deleteEvent("SHOT-1");
@@ -68,6 +83,8 @@ TEST_F(ActivityStoreDeletion, DeletingAnAppshotLeavesNoTraceOfItsText)
     EXPECT_EQ(walSize(), 0);
     EXPECT_EQ(filesHolding(marker), QStringList());
     EXPECT_EQ(filesHolding(marker.toLower()), QStringList());
+    for (const QByteArray& pair : rarePairs)
+        EXPECT_EQ(filesHolding(pair), QStringList()) << pair.toStdString();
 }
 
 TEST_F(ActivityStoreDeletion, DeletionsThatRemoveNothingKeepTheRevision)

@@ -86,10 +86,20 @@ TEST(AppShellDesktop, OneCopyOnTheDisplayAndAnOrderlyEnd)
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
+    // The second launch opens the first copy's panel.
+    timer.restart();
+    while (!operations(home).contains(QStringLiteral("panelOpen"))) {
+        ASSERT_LT(timer.elapsed(), 5000) << "the second launch did not open the panel";
+        QThread::msleep(20);
+    }
 
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_EQ(operations(home), (QStringList { "appStartup", "launchAtLogin", "appShutdown" }));
+    // The shell's own records (the history's come from the recording controller).
+    QStringList shell = operations(home);
+    shell.removeIf([](const QString& operation) { return operation.startsWith(QLatin1String("history"))
+                                                         || operation == QLatin1String("permissionCheck"); });
+    EXPECT_EQ(shell, (QStringList { "appStartup", "launchAtLogin", "panelOpen", "appShutdown", "panelClose" }));
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -179,9 +180,7 @@ TEST_F(AppProcessTest, CopyThatDiedLeavesNoLockBehind)
 TEST_F(AppProcessTest, SnapshotOfAScreenNotBuiltFailsNamingIt)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "timeline", "the Timeline tab of the panel" },
         { "onboarding-model", "the onboarding window" },
-        { "anything", "the chat page of the panel" },
     };
     for (const auto& [state, screen] : cases) {
         const QString path = m_home.path() + QStringLiteral("/shots/a.png");
@@ -196,6 +195,20 @@ TEST_F(AppProcessTest, SnapshotOfAScreenNotBuiltFailsNamingIt)
         EXPECT_TRUE(line.contains(QString::fromUtf8(state))) << line.toStdString();
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+TEST_F(AppProcessTest, SnapshotOfThePanelWritesThePictureAndEnds)
+{
+    for (const char* state : { "timeline", "settings", "anything" }) {
+        const QString path = m_home.path() + QStringLiteral("/shots/") + QString::fromUtf8(state) + QStringLiteral(".png");
+        QProcess& process = start({ QStringLiteral("--snapshot"), path, QStringLiteral("--snapshot-state"),
+                                    QString::fromUtf8(state) });
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 0) << state;
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith("Saved Zorvik preview to ")) << state;
+        const QImage image(path);
+        EXPECT_EQ(image.size(), QSize(432, 728)) << state;
     }
 }
 

@@ -245,32 +245,83 @@ void Capture::visit(const AccessibilityElementRef& element, int depth)
     }
 }
 
-// The text of a value element. Only its end is fetched: the part that can be
-// kept plus the context the secret scrubbing looks at before it, so a huge
-// text never crosses the process boundary whole.
+// The characters [start, end) of a long value that its element shows, from
+// the characters at the corners of its frame; nothing when it does not say.
+std::optional<std::pair<int, int>> Capture::visibleRange(const AccessibilityElementRef& element, int count)
+{
+    const AccessibilityRead<QRect> frame = read<QRect>([&] { return element->extents(); });
+    if (!frame.hasValue() || frame.value().isEmpty())
+        return std::nullopt;
+    const AccessibilityRead<int> first = read<int>([&] { return element->offsetAtPoint(frame.value().topLeft()); });
+    if (!first.hasValue())
+        return std::nullopt;
+    const AccessibilityRead<int> last = read<int>([&] { return element->offsetAtPoint(frame.value().bottomRight()); });
+    if (!last.hasValue())
+        return std::nullopt;
+    const int start = qBound(0, first.value(), count);
+    const int end = qBound(0, last.value() + 1, count);
+    if (end <= start)
+        return std::nullopt;
+    return std::pair(start, end);
+}
+
+// The text of a value element. Only the part that can be kept is fetched (its
+// end, or around what it shows when the limits keep the visible text), with
+// the context the secret scrubbing looks at around it, so a huge text never
+// crosses the process boundary whole.
 void Capture::appendValue(const AccessibilityElementRef& element)
 {
     const AccessibilityRead<int> count = read<int>([&] { return element->characterCount(); });
     if (!count.hasValue() || count.value() <= 0)
         return;
-    const qint64 window = m_limits.attributeLength * 4 + Redaction::sampleContext;
-    const int start = int(qMax<qint64>(0, count.value() - window));
-    const AccessibilityRead<QString> text = read<QString>([&] { return element->text(start, count.value()); });
+    const int total = count.value();
+    std::optional<std::pair<int, int>> visible;
+    if (m_limits.keepsVisibleText && total > m_limits.attributeLength)
+        visible = visibleRange(element, total);
+    const int context = int(qMin<qint64>(m_limits.attributeLength * 4 + Redaction::sampleContext, total));
+    const int start = visible ? qMax(0, visible->first - context) : qMax(0, total - context);
+    const int end = visible ? qMin(total, visible->second + context) : total;
+    const AccessibilityRead<QString> text = read<QString>([&] { return element->text(start, end); });
     if (!text.hasValue())
         return;
-    if (start > 0)
+    if (start > 0 || end < total)
         m_truncated = true;
-    QString value = text.value();
-    // Embedded objects stand for children, which are visited on their own.
-    value.remove(QChar(0xFFFC));
-    append(value);
+
+    // Offsets of the text interface count characters (code points); the kept
+    // part is chosen in UTF-16 units. Embedded objects stand for children,
+    // which are visited on their own, and are left out.
+    const QString& value = text.value();
+    const int from = visible ? visible->first - start : -1;
+    const int to = visible ? visible->second - start : -1;
+    QString cleaned;
+    cleaned.reserve(value.size());
+    qsizetype focusFrom = -1;
+    qsizetype focusTo = -1;
+    int codePoint = 0;
+    for (qsizetype index = 0; index <= value.size(); ++codePoint) {
+        if (codePoint == from)
+            focusFrom = cleaned.size();
+        if (codePoint == to)
+            focusTo = cleaned.size();
+        if (index == value.size())
+            break;
+        const qsizetype width
+            = value.at(index).isHighSurrogate() && index + 1 < value.size() && value.at(index + 1).isLowSurrogate() ? 2 : 1;
+        if (value.at(index) != QChar(0xFFFC))
+            cleaned.append(QStringView(value).mid(index, width));
+        index += width;
+    }
+    std::optional<ContentText::FocusRange> focus;
+    if (focusFrom >= 0 && focusTo > focusFrom)
+        focus = ContentText::FocusRange { focusFrom, focusTo - focusFrom };
+    append(cleaned, focus);
 }
 
-void Capture::append(const QString& text)
+void Capture::append(const QString& text, std::optional<ContentText::FocusRange> around)
 {
     if (text.isEmpty() || !withinBudget() || atCharacterLimit())
         return;
-    const ContentText::Retained retained = ContentText::retained(text, m_limits.attributeLength);
+    const ContentText::Retained retained = ContentText::retained(text, m_limits.attributeLength, around);
     if (retained.truncated)
         m_truncated = true;
     const qsizetype keptStart = retained.text.isEmpty() ? 0 : qsizetype(retained.text.data() - text.constData());

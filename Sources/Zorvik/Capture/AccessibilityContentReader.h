@@ -4,6 +4,7 @@
 #include "Capture/AccessibilityContentResult.h"
 #include "Clock.h"
 #include "ContentLimits.h"
+#include "ContentText.h"
 #include "Platform/AccessibilityDesktop.h"
 
 #include <QSet>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -72,7 +74,8 @@ private:
     void visit(const AccessibilityElementRef& element, int depth);
     bool markVisited(const AccessibilityElementRef& element);
     void appendValue(const AccessibilityElementRef& element);
-    void append(const QString& text);
+    std::optional<std::pair<int, int>> visibleRange(const AccessibilityElementRef& element, int count);
+    void append(const QString& text, std::optional<ContentText::FocusRange> around = std::nullopt);
     AccessibilityContentResult finish();
 
     Limits m_limits;

@@ -4,6 +4,7 @@
 #include "Platform/AccessibilityRole.h"
 #include "Platform/AccessibilityStates.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -41,6 +42,9 @@ public:
     virtual AccessibilityRead<QString> text(int start, int end) = 0;
     /// Frame in screen coordinates (origin top left).
     virtual AccessibilityRead<QRect> extents() = 0;
+    /// Text interface: the offset (in characters) of the character at a point
+    /// in screen coordinates; absent without a text interface.
+    virtual AccessibilityRead<int> offsetAtPoint(const QPoint& point) = 0;
 
     /// The same element of the same application (no round trip).
     virtual bool isSame(const AccessibilityElement& other) const = 0;

@@ -380,7 +380,9 @@ TEST_F(SettledCaptureDesktop, WindowInFrontIsStoredOnceThenOnNewTextButNotWhileP
     EXPECT_TRUE(rows[0].contains(QStringLiteral("[REDACTED:")));
     EXPECT_FALSE(rows[0].contains(QStringLiteral("b3BlbnNzaC1rZXktdjEAAAAABG5vbmU")));
     EXPECT_FALSE(rows[0].contains(passwordText));
-    EXPECT_TRUE(recorder->statuses.contains(QStringLiteral("Readable — unchanged")));
+    // Read again about 10 s after the first read, the unchanged text adds nothing.
+    EXPECT_TRUE(eventually([&] { return recorder->statuses.contains(QStringLiteral("Readable — unchanged")); }, 6000));
+    EXPECT_EQ(contentRows().size(), 1);
 
     ASSERT_TRUE(window.command(QStringLiteral("append A new paragraph about the release schedule")));
     EXPECT_TRUE(eventually([&] { return contentRows().size() == 2; }, 13000));

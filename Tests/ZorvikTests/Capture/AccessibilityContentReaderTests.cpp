@@ -171,6 +171,36 @@ TEST(AccessibilityContentReader, HugeTextKeepsItsEndAndIsNotFetchedWhole)
     EXPECT_TRUE(named.result.truncated);
 }
 
+// With the appshot limits a long text keeps up to 6,000 characters around what
+// its element shows (fetching only that part and the scrubbing's context),
+// and its end when the element does not say.
+TEST(AccessibilityContentReader, AppshotLimitsKeepTheVisiblePartOfALongText)
+{
+    QString text;
+    for (int line = 0; text.size() < 120000; ++line)
+        text += QStringLiteral("Line %1 of a long document\n").arg(line, 5, 10, QLatin1Char('0'));
+    Node area = node(AccessibilityRole::text, QString(), text);
+    area->frame = QRect(10, 10, 300, 200);
+    const int shownFrom = text.indexOf(QStringLiteral("Line 02000 "));
+    const int shownTo = text.indexOf(QStringLiteral("Line 02020 "));
+    area->offsetAt = [&](const QPoint& point) -> std::optional<int> {
+        return point == QPoint(10, 10) ? shownFrom : shownTo - 1;
+    };
+    const Walk shown = walk(window({ area }), Limits::appshot());
+    EXPECT_EQ(shown.result.status, QStringLiteral("Captured — limited"));
+    EXPECT_LE(Graphemes::count(shown.text()), 6000);
+    EXPECT_TRUE(shown.text().contains(text.mid(shownFrom, shownTo - shownFrom).trimmed()));
+    EXPECT_FALSE(shown.text().contains(QStringLiteral("Line 00000 ")));
+    EXPECT_FALSE(shown.text().endsWith(text.trimmed().right(30)));
+    EXPECT_GT(area->textRequests.back().first, 0);
+    EXPECT_LT(area->textRequests.back().second, text.size());
+
+    area->offsetAt = nullptr;
+    const Walk end = walk(window({ area }), Limits::appshot());
+    EXPECT_LE(Graphemes::count(end.text()), 6000);
+    EXPECT_TRUE(text.trimmed().endsWith(end.text()));
+}
+
 // A private key is scrubbed before the text leaves the walk, also when only
 // the key's end is kept.
 TEST(AccessibilityContentReader, PrivateKeyIsScrubbed)

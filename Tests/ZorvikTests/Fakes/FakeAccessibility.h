@@ -37,6 +37,8 @@ public:
     bool textFails = false;
     /// A child count to report in place of the true one (a lying application).
     std::optional<int> reportedChildCount;
+    /// The text offset at a screen point (absent when not set).
+    std::function<std::optional<int>(const QPoint&)> offsetAt;
     /// The ranges asked of the text, in order.
     std::vector<std::pair<int, int>> textRequests;
     /// Each read first calls this (a test can block or count here).
@@ -94,6 +96,12 @@ public:
                          : AccessibilityRead<QString>::absent();
     }
     AccessibilityRead<QRect> extents() override { return touch(), AccessibilityRead<QRect>::of(frame); }
+    AccessibilityRead<int> offsetAtPoint(const QPoint& point) override
+    {
+        touch();
+        const std::optional<int> offset = offsetAt ? offsetAt(point) : std::nullopt;
+        return offset ? AccessibilityRead<int>::of(*offset) : AccessibilityRead<int>::absent();
+    }
 
     bool isSame(const AccessibilityElement& other) const override { return &other == this; }
     std::size_t identityHash() const override { return std::hash<const void*>()(this); }

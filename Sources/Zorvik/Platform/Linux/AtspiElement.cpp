@@ -256,6 +256,23 @@ AccessibilityRead<QRect> AtspiElement::extents()
     return AccessibilityRead<QRect>::of(value);
 }
 
+AccessibilityRead<int> AtspiElement::offsetAtPoint(const QPoint& point)
+{
+    InterfaceRef<AtspiText> text { atspi_accessible_get_text_iface(m_accessible) };
+    if (!text.pointer)
+        return AccessibilityRead<int>::absent();
+    GError* error = nullptr;
+    const gint offset = atspi_text_get_offset_at_point(text.pointer, point.x(), point.y(), ATSPI_COORD_TYPE_SCREEN, &error);
+    if (error) {
+        g_error_free(error);
+        return AccessibilityRead<int>::failed();
+    }
+    // -1: no character there.
+    if (offset < 0)
+        return AccessibilityRead<int>::absent();
+    return AccessibilityRead<int>::of(int(offset));
+}
+
 bool AtspiElement::isSame(const AccessibilityElement& other) const
 {
     const auto* element = dynamic_cast<const AtspiElement*>(&other);

@@ -31,6 +31,7 @@ public:
     AccessibilityRead<int> characterCount() override;
     AccessibilityRead<QString> text(int start, int end) override;
     AccessibilityRead<QRect> extents() override;
+    AccessibilityRead<int> offsetAtPoint(const QPoint& point) override;
 
     bool isSame(const AccessibilityElement& other) const override;
     std::size_t identityHash() const override;

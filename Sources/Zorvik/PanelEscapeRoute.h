@@ -1,0 +1,38 @@
+#pragma once
+
+namespace zorvik {
+
+/// What the Escape key does in the app, in this order: an input method's
+/// composition keeps it; then it ends a shortcut recording, closes the day
+/// screen's note or calendar popover, clears an open history search, and only
+/// then closes the panel.
+struct PanelEscapeRoute {
+    enum class Action {
+        pass,
+        cancelShortcutRecording,
+        closePopover,
+        clearSearch,
+        closePanel,
+    };
+
+    struct Situation {
+        bool isEscape = true;
+        /// The focused text field has input-method text being composed.
+        bool composing = false;
+        /// The event's window is the panel (or one of its child windows).
+        bool inPanel = false;
+        bool panelVisible = false;
+        bool preview = false;
+        /// On the settings page, an appshot-shortcut recording runs.
+        bool recordingShortcut = false;
+        /// The day screen's note editor or calendar is open.
+        bool popoverOpen = false;
+        bool onDayPage = false;
+        /// A history search is open on the day screen.
+        bool searchOpen = false;
+    };
+
+    static Action route(const Situation& situation);
+};
+
+} // namespace zorvik

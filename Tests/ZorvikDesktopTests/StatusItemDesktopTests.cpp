@@ -1,0 +1,309 @@
+// The tray item of the Zorvik program on the session's StatusNotifierWatcher, its
+// DBusMenu, and the panel window it opens on the X display.
+
+#include "DesktopSession.h"
+
+#include "UserDefaults.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
+/// The panel in the corner of the session's 1920 × 1080 screen, 12 from its top and right.
+const QRect kCornerPanel(1920 - 12 - 432, 12, 432, 728);
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+/// One Zorvik program with its own home, stopped with SIGTERM at the end.
+class App {
+public:
+    explicit App(const QStringList& arguments, const std::function<void(zorvik::UserDefaults&)>& setUp = {},
+                 const QString& busAddress = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/run"));
+        QDir().mkpath(m_home.path() + QStringLiteral("/run"));
+        QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        zorvik::UserDefaults defaults(m_home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
+        // Onboarding is done, so nothing opens at start-up unless asked.
+        defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
+        defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
+        if (setUp)
+            setUp(defaults);
+        if (!busAddress.isEmpty())
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(kProgram, arguments);
+        m_process.waitForStarted(5000);
+    }
+
+    ~App()
+    {
+        if (m_process.state() == QProcess::Running) {
+            ::kill(pid_t(m_process.processId()), SIGTERM);
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+        }
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+    QProcess& process() { return m_process; }
+
+    /// The operations in the app's diagnostic log with their outcomes.
+    QStringList records() const
+    {
+        QStringList result;
+        QFile file(m_home.path() + QStringLiteral("/.local/state/Zorvik/diagnostics.0.jsonl"));
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QJsonObject record = QJsonDocument::fromJson(line).object();
+                if (!record.isEmpty())
+                    result.append(record.value(QStringLiteral("operation")).toString() + QLatin1Char(' ')
+                                  + record.value(QStringLiteral("outcome")).toString());
+            }
+        }
+        return result;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+/// The visible X windows named "Zorvik" (of process `pid` unless 0), with their frames.
+QList<QRect> panelWindows(qint64 pid)
+{
+    QList<QRect> result;
+    QStringList arguments { "search", "--onlyvisible", "--all" };
+    if (pid)
+        arguments << "--pid" << QString::number(pid);
+    arguments << "--name" << "^Zorvik$";
+    const QStringList ids = output(QStringLiteral("xdotool"), arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString info = output(QStringLiteral("xwininfo"), { "-id", id.trimmed() });
+        const auto number = [&](const char* label) {
+            const QRegularExpression pattern(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
+            return pattern.match(info).captured(1).toInt();
+        };
+        if (info.contains(QLatin1String("IsViewable")))
+            result.append(QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                                number("Height")));
+    }
+    return result;
+}
+
+/// The bus name of the tray item that process `pid` registered, once it has.
+QString trayItemOf(qint64 pid)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString found;
+    waitFor([&] {
+        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                               QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
+        const QStringList items = watcher.property("RegisteredStatusNotifierItems").toStringList();
+        for (const QString& item : items) {
+            const QString service = item.section(QLatin1Char('/'), 0, 0);
+            const QDBusReply<uint> owner = bus.interface()->servicePid(service);
+            if (owner.isValid() && qint64(owner.value()) == pid) {
+                found = service;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+void activate(const QString& service)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                       QStringLiteral("org.kde.StatusNotifierItem"),
+                                                       QStringLiteral("Activate"));
+    call << 0 << 0;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+}
+
+/// The labels of the exported menu's top level ("-" for a separator, "(label)" when disabled), after AboutToShow.
+QStringList menuItems(const QString& service)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusMessage aboutToShow = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
+                                                              QStringLiteral("com.canonical.dbusmenu"),
+                                                              QStringLiteral("AboutToShow"));
+    aboutToShow << 0;
+    bus.call(aboutToShow, QDBus::Block, 5000);
+
+    QDBusMessage layout = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
+                                                         QStringLiteral("com.canonical.dbusmenu"),
+                                                         QStringLiteral("GetLayout"));
+    layout << 0 << -1 << QStringList();
+    const QDBusMessage reply = bus.call(layout, QDBus::Block, 5000);
+    QStringList result;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return { QStringLiteral("error: ") + reply.errorMessage() };
+    const QDBusArgument root = reply.arguments().at(1).value<QDBusArgument>();
+    int id = 0;
+    QVariantMap properties;
+    QVariantList children;
+    root.beginStructure();
+    root >> id >> properties;
+    root.beginArray();
+    while (!root.atEnd()) {
+        QDBusVariant child;
+        root >> child;
+        children.append(child.variant());
+    }
+    root.endArray();
+    root.endStructure();
+    for (const QVariant& value : children) {
+        const QDBusArgument item = value.value<QDBusArgument>();
+        int childID = 0;
+        QVariantMap childProperties;
+        item.beginStructure();
+        item >> childID >> childProperties;
+        item.beginArray();
+        while (!item.atEnd()) {
+            QDBusVariant ignored;
+            item >> ignored;
+        }
+        item.endArray();
+        item.endStructure();
+        if (childProperties.value(QStringLiteral("visible"), true).toBool() == false)
+            continue;
+        if (childProperties.value(QStringLiteral("type")).toString() == QLatin1String("separator")) {
+            result.append(QStringLiteral("-"));
+            continue;
+        }
+        const QString label = childProperties.value(QStringLiteral("label")).toString();
+        result.append(childProperties.value(QStringLiteral("enabled"), true).toBool() ? label
+                                                                                       : QLatin1Char('(') + label + QLatin1Char(')'));
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(StatusItemDesktop, ActivateShowsThePanelInTheCornerAndASecondHidesIt)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    App app({});
+    const QString item = trayItemOf(app.pid());
+    ASSERT_FALSE(item.isEmpty()) << "the app registered no tray item";
+    EXPECT_TRUE(panelWindows(app.pid()).isEmpty()) << "nothing opens at start-up";
+
+    activate(item);
+    ASSERT_TRUE(waitFor([&] { return !panelWindows(app.pid()).isEmpty(); })) << "no panel after Activate";
+    // The watcher's host tells no icon geometry: the corner of the screen under the pointer.
+    EXPECT_EQ(panelWindows(app.pid()), QList<QRect> { kCornerPanel });
+
+    activate(item);
+    EXPECT_TRUE(waitFor([&] { return panelWindows(app.pid()).isEmpty(); })) << "the second Activate left the panel open";
+}
+
+TEST(StatusItemDesktop, MenuClosesThePanelAndFollowsTheRecordingState)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        std::function<void(zorvik::UserDefaults&)> setUp;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { "preview", { "--demo" }, {}, { "Open Zorvik", "-", "Quit Zorvik" } },
+        { "recording off", {}, [](zorvik::UserDefaults& d) { d.setBool(QStringLiteral("recordingEnabled"), false); },
+          { "Open Zorvik", "-", "Quit Zorvik" } },
+        { "recording on", {}, [](zorvik::UserDefaults& d) { d.setBool(QStringLiteral("recordingEnabled"), true); },
+          { "Open Zorvik", "-", "Pause recording", "-", "Quit Zorvik" } },
+        { "paused", {},
+          [](zorvik::UserDefaults& d) {
+              d.setBool(QStringLiteral("recordingEnabled"), true);
+              d.setBool(QStringLiteral("recordingPaused"), true);
+          },
+          { "Open Zorvik", "-", "Resume recording", "-", "Quit Zorvik" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app(c.arguments, c.setUp);
+        const QString item = trayItemOf(app.pid());
+        ASSERT_FALSE(item.isEmpty());
+        if (c.arguments.contains(QStringLiteral("--demo"))) {
+            // --demo opens the panel: the menu closes it.
+            ASSERT_TRUE(waitFor([&] { return !panelWindows(app.pid()).isEmpty(); }));
+            menuItems(item);
+            EXPECT_TRUE(waitFor([&] { return panelWindows(app.pid()).isEmpty(); })) << "the menu left the panel open";
+        }
+        // The history opens shortly after start-up; the menu follows it.
+        QStringList items;
+        waitFor([&] { return (items = menuItems(item)) == c.expected; }, 5000);
+        EXPECT_EQ(items, c.expected);
+    }
+}
+
+TEST(StatusItemDesktop, WithoutATrayHostShowOpensTheCornerPanel)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    // A bus of its own has no StatusNotifierWatcher, and the display has no XEmbed tray.
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), { "--session", "--nofork", "--print-address" });
+    ASSERT_TRUE(bus.waitForReadyRead(5000));
+    const QString address = QString::fromLocal8Bit(bus.readLine()).trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    {
+        App app({ QStringLiteral("--show") }, {}, address);
+        ASSERT_TRUE(waitFor([&] { return !panelWindows(app.pid()).isEmpty(); }, 15000)) << "no panel";
+        EXPECT_EQ(panelWindows(app.pid()), QList<QRect> { kCornerPanel });
+        ASSERT_TRUE(waitFor([&] { return app.records().contains(QStringLiteral("panelOpen succeeded")); }));
+        // Said once in the diagnostic log.
+        EXPECT_EQ(app.records().count(QStringLiteral("panelOpen failed")), 1) << app.records().join(", ").toStdString();
+    }
+    bus.terminate();
+    bus.waitForFinished(5000);
+}
