@@ -247,12 +247,14 @@ void capture(std::shared_ptr<AppshotPlatform> platform, const AppshotTarget& tar
     // the accessibility thread.
     QPointer<QObject> owner(receiver);
     const std::optional<quint32> windowID = target.windowID;
-    Dispatch::background([platform, windowID, owner, join, finish] {
+    Dispatch::background([platform, windowID, owner, join, finish]() mutable {
         ImageResult result = takeImage(*platform, windowID);
         Dispatch::toOwner(owner.data(), [join, finish, result = std::move(result)]() mutable {
             join->image = std::move(result);
             finish();
         });
+        // The platform lives on the main thread: it is never released here.
+        Dispatch::toMain([keep = std::move(platform)] {});
     });
 
     if (!target.window) {
