@@ -2,6 +2,8 @@
 
 #include "AppEnvironment.h"
 #include "ApplicationMenu.h"
+#include "Capture/AppshotFeedback.h"
+#include "Capture/AppshotService.h"
 #include "DiagnosticLog.h"
 #include "LaunchAtLogin.h"
 #include "Motion.h"
@@ -10,12 +12,16 @@
 #include "Platform/SessionEndMonitor.h"
 #include "SingleInstance.h"
 #include "SnapshotWindow.h"
+#include "StatusItemController.h"
+#include "StatusItemMenu.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -298,8 +304,30 @@ void AppDelegate::startAppshots()
     // The appshot service wires its own feedback (flash, toast, captured-content
     // window); screen images need no permission on X11, so the toast's
     // screen-recording action has nothing to ask for.
-    if (BackgroundService* service = appshots())
-        service->start();
+    BackgroundService* service = appshots();
+    if (!service)
+        return;
+    service->start();
+    auto* feedback = dynamic_cast<AppshotFeedback*>(service);
+    auto* statusItem = dynamic_cast<StatusItemController*>(m_panel.get());
+    if (!feedback || !statusItem)
+        return;
+    // The status menu's appshot item, and the toast hanging from the tray icon
+    // where the tray host tells where that is.
+    QPointer<AppshotFeedback> appshots(feedback);
+    if (StatusItemMenu* menu = statusItem->menu()) {
+        menu->onCaptureAppshot = [appshots] {
+            if (appshots)
+                appshots->service().capture();
+        };
+    }
+    QPointer<StatusItemController> item(statusItem);
+    feedback->anchor = [item]() -> std::optional<QRect> {
+        if (!item || !item->trayIcon())
+            return std::nullopt;
+        const QRect frame = item->trayIcon()->geometry();
+        return frame.isEmpty() ? std::nullopt : std::optional(frame);
+    };
 }
 
 void AppDelegate::applyLaunchAtLoginDefault()

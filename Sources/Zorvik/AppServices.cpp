@@ -2,7 +2,10 @@
 
 #include "Capture/ActivityRecordingControl.h"
 #include "Capture/ActivityService.h"
+#include "Capture/AppshotFeedback.h"
 #include "PanelPages.h"
+#include "Platform/GlobalShortcuts.h"
+#include "Platform/Linux/X11AppshotPlatform.h"
 #include "StatusItemController.h"
 #include "ZorvikViewController.h"
 
@@ -32,6 +35,13 @@ AppServices AppServices::available()
                                                            &request.launchAtLogin);
         root->showPreviewState(request.state.name.value_or(QString()));
         return root;
+    };
+    services.makeAppshots = [](RecordingControl& recording) -> std::unique_ptr<BackgroundService> {
+        ActivityService* activity = recording.service();
+        if (!activity)
+            return nullptr;
+        return std::make_unique<AppshotFeedback>(*activity, std::make_shared<X11AppshotPlatform>(),
+                                                 GlobalShortcuts::shared());
     };
     return services;
 }

@@ -2,8 +2,10 @@
 // Its options and standard-input commands are described in README.md beside this file.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QColor>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QSocketNotifier>
 #include <QTextEdit>
 #include <QTimer>
@@ -44,9 +46,17 @@ void syncWithServer()
 
 class TestWindow : public QWidget {
 public:
-    TestWindow(const QString& title, const QString& text, int rows)
+    TestWindow(const QString& title, const QString& text, int rows, const QColor& background)
     {
         setWindowTitle(title);
+        if (background.isValid()) {
+            // One known colour wherever no text is drawn.
+            QPalette palette = this->palette();
+            palette.setColor(QPalette::Window, background);
+            palette.setColor(QPalette::Base, background);
+            setPalette(palette);
+            setAutoFillBackground(true);
+        }
         resize(640, 480);
         auto* layout = new QVBoxLayout(this);
         m_edit = new QLineEdit(QStringLiteral("Plain line edit"), this);
@@ -141,9 +151,10 @@ int main(int argc, char** argv)
     QString title = QString::fromUtf8(kDefaultTitle);
     QString text = QString::fromUtf8(kDefaultText);
     QByteArray windowClass = kDefaultClass;
+    QColor background;
     int rows = 0;
     if ((argc - 1) % 2 != 0) {
-        std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--rows N]\n");
+        std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--rows N] [--background #RRGGBB]\n");
         return 2;
     }
     for (int index = 1; index + 1 < argc; index += 2) {
@@ -157,8 +168,10 @@ int main(int argc, char** argv)
             windowClass = value;
         else if (option == "--rows")
             rows = value.toInt();
+        else if (option == "--background")
+            background = QColor(QString::fromUtf8(value));
         else {
-            std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--rows N]\n");
+            std::fprintf(stderr, "usage: zorvik-test-window-qt [--title T] [--text T] [--class C] [--rows N] [--background #RRGGBB]\n");
             return 2;
         }
     }
@@ -169,7 +182,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(windowClass));
 
-    TestWindow window(title, text, rows);
+    TestWindow window(title, text, rows, background);
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &window, [&] {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ActivityContext.h"
+#include "Platform/AccessibilityElement.h"
+
+#include <QRect>
+
+#include <optional>
+
+namespace zorvik {
+
+/// The window an appshot is taken of, as chosen from the front application.
+struct AppshotTarget {
+    qint64 processID = 0;
+    ActivityContext context;
+    /// The window's accessibility element, when known.
+    AccessibilityElementRef window;
+    /// The window system's id of the window, when one was matched.
+    std::optional<quint32> windowID;
+    /// The window's frame on the screen (origin top left), when known.
+    std::optional<QRect> frame;
+};
+
+} // namespace zorvik

@@ -1,0 +1,366 @@
+#include "DesktopSession.h"
+#include "TestSupport.h"
+#include "TestWindow.h"
+
+#include "Capture/ActivityService.h"
+#include "Capture/AppshotCapturer.h"
+#include "Capture/AppshotFeedback.h"
+#include "Capture/AppshotFlash.h"
+#include "Capture/AppshotOverlayPanel.h"
+#include "Capture/AppshotService.h"
+#include "Capture/AppshotToast.h"
+#include "DiagnosticLog.h"
+#include "Platform/Linux/X11AppshotPlatform.h"
+#include "Platform/Linux/X11GlobalShortcuts.h"
+#include "Platform/Linux/X11KeyCodes.h"
+#include "Platform/Linux/X11WindowImage.h"
+#include "Theme.h"
+#include "UserDefaults.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+using namespace zorvik;
+using namespace zorvik::test;
+
+namespace {
+
+const QColor knownColour(42, 157, 143);
+
+/// A second X client: reads the active window and types with XTest.
+class XClient {
+public:
+    XClient()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        auto* atom = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name),
+                                           nullptr);
+        m_active = atom ? atom->atom : 0;
+        std::free(atom);
+    }
+    ~XClient() { xcb_disconnect(m_connection); }
+
+    quint32 activeWindow()
+    {
+        auto* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_root, m_active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        quint32 window = 0;
+        if (reply && xcb_get_property_value_length(reply) >= 4)
+            window = *static_cast<quint32*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return window;
+    }
+    void key(std::uint16_t storedCode, bool press)
+    {
+        const auto code = x11::keyCodeForStored(storedCode);
+        ASSERT_TRUE(code);
+        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE,
+                            0, 0, 0);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    void tap(std::initializer_list<std::uint16_t> held, std::uint16_t key)
+    {
+        for (auto code : held)
+            this->key(code, true);
+        this->key(key, true);
+        this->key(key, false);
+        for (auto code : held)
+            this->key(code, false);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
+    xcb_atom_t m_active;
+};
+
+constexpr std::uint16_t keyA = 0, ctrlL = 55, altL = 58;
+const AppshotShortcut ctrlAltA
+    = AppshotShortcut::keys(KeyCombination(keyA, { ShortcutModifier::command, ShortcutModifier::option }));
+
+class AppshotDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZORVIK_REQUIRE_DESKTOP();
+        QDir().mkpath(home.path() + "/log");
+        activity = std::make_unique<ActivityService>(
+            false, defaults, QUrl::fromLocalFile(home.path() + "/activity.sqlite"), log, true);
+        ASSERT_TRUE(waitUntil([this] { return activity->store() != nullptr; }));
+        platform = std::make_shared<X11AppshotPlatform>();
+    }
+
+    void TearDown() override
+    {
+        feedback.reset();
+        if (activity)
+            activity->shutdown();
+    }
+
+    /// Starts a Qt test window in the known colour and waits until it is in front.
+    std::unique_ptr<TestWindow> frontWindow(const QStringList& arguments = {})
+    {
+        auto window = std::make_unique<TestWindow>(TestWindow::Toolkit::qt,
+                                                   QStringList { "--background", knownColour.name() } + arguments);
+        EXPECT_TRUE(window->start()) << window->errorString().toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            const auto front = platform->frontmostApplication();
+            return front && front->processID == window->processId();
+        })) << "the test window never came to the front";
+        return window;
+    }
+
+    AppshotOutcome captureNow(AppshotService& service)
+    {
+        outcomes.clear();
+        service.capture();
+        EXPECT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }, 10000));
+        return outcomes.value(0, AppshotOutcome::refused(AppshotRefusal::noWindow));
+    }
+
+    AppshotFeedback& makeFeedback()
+    {
+        feedback = std::make_unique<AppshotFeedback>(*activity, platform, keyboard);
+        auto previous = feedback->service().onOutcome;
+        feedback->service().onOutcome = [this, previous](const AppshotOutcome& outcome) {
+            outcomes.append(outcome);
+            previous(outcome);
+        };
+        return *feedback;
+    }
+
+    static QImage storedImage(ActivityService& activity, const ActivityEvent& event)
+    {
+        const std::optional<QUrl> url = activity.appshotImageURL(event);
+        if (!url)
+            return {};
+        QFile file(url->toLocalFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        if (!bytes.startsWith("\xff\xd8\xff"))
+            return {};
+        return QImage::fromData(bytes, "JPEG");
+    }
+
+    static void expectKnownColour(const QColor& colour)
+    {
+        EXPECT_NEAR(colour.red(), knownColour.red(), 8);
+        EXPECT_NEAR(colour.green(), knownColour.green(), 8);
+        EXPECT_NEAR(colour.blue(), knownColour.blue(), 8);
+    }
+
+    TemporaryHome home;
+    UserDefaults defaults { home.path() + "/defaults.conf" };
+    DiagnosticLog log { home.path() + "/log", DiagnosticLog::kDefaultMaxFileBytes, DiagnosticLog::kDefaultMaxFiles,
+                        DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system() };
+    std::unique_ptr<ActivityService> activity;
+    std::shared_ptr<X11AppshotPlatform> platform;
+    X11GlobalShortcuts keyboard;
+    std::unique_ptr<AppshotFeedback> feedback;
+    QList<AppshotOutcome> outcomes;
+    XClient x;
+};
+
+TEST_F(AppshotDesktopTest, TheShortcutStoresThePictureAndTextOfTheFrontWindow)
+{
+    auto window = frontWindow();
+    const std::optional<WindowInfo> info = [&]() -> std::optional<WindowInfo> {
+        for (const WindowInfo& candidate : platform->windows())
+            if (candidate.processID == window->processId())
+                return candidate;
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(info);
+
+    activity->setAppshotShortcut(ctrlAltA);
+    AppshotFeedback& appshots = makeFeedback();
+    appshots.start();
+    ASSERT_FALSE(appshots.service().shortcutProblem());
+    x.tap({ ctrlL, altL }, keyA);
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }, 10000));
+    const AppshotOutcome::Saved* saved = outcomes.first().asSaved();
+    ASSERT_TRUE(saved) << message(outcomes.first().asRefused()->refusal).toStdString();
+    activity->drainWrites();
+
+    const ActivityEvent& event = saved->event;
+    ASSERT_TRUE(event.appshot);
+    EXPECT_FALSE(event.appshot->imageGap);
+    EXPECT_FALSE(event.appshot->textGap);
+    EXPECT_EQ(event.appshot->imageWidth, info->geometry.width());
+    EXPECT_EQ(event.appshot->imageHeight, info->geometry.height());
+    ASSERT_TRUE(event.content);
+    EXPECT_TRUE(event.content->text.contains("ZORVIK-TEST-TEXT")) << event.content->text.toStdString();
+    EXPECT_FALSE(event.content->text.contains("hunter2-zorvik-secret"));
+    EXPECT_EQ(saved->window, info->geometry);
+
+    const QImage stored = storedImage(*activity, event);
+    ASSERT_FALSE(stored.isNull()) << "the stored file is no JPEG";
+    EXPECT_EQ(stored.size(), info->geometry.size());
+    expectKnownColour(stored.pixelColor(stored.width() / 2, stored.height() / 2));
+
+    // The toast answered, with the picture.
+    ASSERT_TRUE(appshots.toast().card());
+    EXPECT_TRUE(appshots.toast().card()->thumbnail());
+}
+
+TEST_F(AppshotDesktopTest, WithThisAppInFrontTheLastOtherWindowIsCaptured)
+{
+    auto window = frontWindow();
+    AppshotFeedback& appshots = makeFeedback();
+    appshots.start();
+
+    QWidget own;
+    own.setWindowTitle(QStringLiteral("Zorvik panel"));
+    own.resize(300, 200);
+    own.show();
+    own.activateWindow();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = platform->frontmostApplication();
+        return front && front->processID == QCoreApplication::applicationPid();
+    })) << "this app's window never came to the front";
+
+    const AppshotOutcome outcome = captureNow(appshots.service());
+    const AppshotOutcome::Saved* saved = outcome.asSaved();
+    ASSERT_TRUE(saved) << message(outcome.asRefused()->refusal).toStdString();
+    const QImage stored = storedImage(*activity, saved->event);
+    ASSERT_FALSE(stored.isNull());
+    expectKnownColour(stored.pixelColor(stored.width() / 2, stored.height() / 2));
+}
+
+TEST_F(AppshotDesktopTest, FeedbackNeverTakesTheFocusAndTheFlashIsNotInThePicture)
+{
+    auto window = frontWindow();
+    const quint32 active = x.activeWindow();
+    ASSERT_NE(active, 0u);
+    std::optional<WindowInfo> info;
+    for (const WindowInfo& candidate : platform->windows())
+        if (candidate.processID == window->processId())
+            info = candidate;
+    ASSERT_TRUE(info);
+
+    AppshotFlash flash;
+    flash.show(info->geometry);
+    QTest::qWait(50);
+    const std::optional<QImage> picture = X11WindowImage::capture(info->id);
+    ASSERT_TRUE(picture);
+    // Edges and corners are the window's own colour: no tint, no ring.
+    for (const QPoint& point : { QPoint(1, picture->height() / 2), QPoint(picture->width() - 2, picture->height() / 2),
+                                 QPoint(picture->width() / 2, picture->height() - 2),
+                                 QPoint(picture->width() / 2, picture->height() / 2) }) {
+        SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+        expectKnownColour(picture->pixelColor(point));
+    }
+    EXPECT_EQ(x.activeWindow(), active);
+
+    AppshotToast toast;
+    ActivityEvent event;
+    event.id = QStringLiteral("E");
+    event.kind = ActivityKind::appshot;
+    event.context.applicationName = QStringLiteral("Editor");
+    event.appshot = Appshot { 10, 10, std::nullopt, std::nullopt };
+    QImage thumbnail(100, 80, QImage::Format_RGB32);
+    thumbnail.fill(Qt::white);
+    toast.show(AppshotOutcome::saved(event, thumbnail, info->geometry));
+    QTest::qWait(300);
+    EXPECT_TRUE(toast.panel()->isVisible());
+    EXPECT_EQ(x.activeWindow(), active);
+    QTest::qWait(300);
+    EXPECT_EQ(x.activeWindow(), active);
+    EXPECT_FALSE(flash.panel()->isVisible());
+}
+
+TEST_F(AppshotDesktopTest, ARefusedAppshotShowsTheAmberCard)
+{
+    auto window = frontWindow({ "--class", "ZorvikExcludedWindow" });
+    const std::optional<RunningApplication> front = platform->frontmostApplication();
+    ASSERT_TRUE(front && front->applicationID);
+    CapturePolicy policy = activity->policy();
+    policy.excludedApplicationIDs.insert(*front->applicationID);
+    activity->setPolicy(policy);
+
+    AppshotFeedback& appshots = makeFeedback();
+    appshots.start();
+    const quint32 active = x.activeWindow();
+    const AppshotOutcome outcome = captureNow(appshots.service());
+    ASSERT_TRUE(outcome.asRefused());
+    EXPECT_EQ(outcome.asRefused()->refusal, AppshotRefusal::excludedApp);
+    AppshotToastView* card = appshots.toast().card();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isWarning());
+    EXPECT_EQ(card->title(), message(AppshotRefusal::excludedApp));
+    EXPECT_TRUE(appshots.toast().panel()->isVisible());
+    // The card is drawn with amber in it.
+    const QImage drawn = card->grab().toImage();
+    bool amber = false;
+    for (int y = 0; y < drawn.height() && !amber; ++y)
+        for (int x = 0; x < 40 && !amber; ++x) {
+            const QColor colour = drawn.pixelColor(x, y);
+            amber = std::abs(colour.red() - Theme::amber().red()) < 20
+                && std::abs(colour.green() - Theme::amber().green()) < 20
+                && std::abs(colour.blue() - Theme::amber().blue()) < 20;
+        }
+    EXPECT_TRUE(amber);
+    EXPECT_EQ(x.activeWindow(), active);
+}
+
+TEST_F(AppshotDesktopTest, ClosedOffScreenAndHugeWindowsGiveARefusalOrABoundedPicture)
+{
+    // A window that is gone has no picture.
+    quint32 closed = 0;
+    {
+        QWidget gone;
+        gone.resize(200, 100);
+        gone.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&gone));
+        closed = quint32(gone.winId());
+        ASSERT_TRUE(X11WindowImage::capture(closed));
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(X11WindowImage::capture(closed));
+    EXPECT_FALSE(X11WindowImage::capture(0));
+
+    // A capture whose window closes meanwhile is stored without a picture.
+    AppshotTarget target;
+    target.processID = qint32(QCoreApplication::applicationPid());
+    target.context.applicationID = QStringLiteral("org.example.gone");
+    target.context.applicationName = QStringLiteral("Gone");
+    target.windowID = closed;
+    std::optional<AppshotCapturer::CaptureResult> result;
+    QObject receiver;
+    AppshotCapturer::capture(platform, target, *Clock::system(), &receiver,
+                             [&](AppshotCapturer::CaptureResult value) { result = std::move(value); });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<CapturedAppshot>(*result));
+    EXPECT_EQ(std::get<CapturedAppshot>(*result).event.appshot->imageGap, Appshot::Gap::failed);
+
+    // Entirely off the screen: nothing to read.
+    QWidget away(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    away.setGeometry(-3000, -3000, 200, 100);
+    away.show();
+    QTest::qWait(100);
+    EXPECT_FALSE(X11WindowImage::capture(quint32(away.winId())));
+
+    // 16,000 pixels wide: a bounded picture, at most 2560 wide once scaled.
+    QWidget wide(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    wide.setGeometry(0, 0, 16000, 120);
+    wide.show();
+    QTest::qWait(100);
+    const std::optional<QImage> raw = X11WindowImage::capture(quint32(wide.winId()));
+    ASSERT_TRUE(raw);
+    EXPECT_LE(raw->width(), 16000);
+    const QImage scaled = AppshotCapturer::scaled(*raw, 1);
+    EXPECT_LE(std::max(scaled.width(), scaled.height()), 2560);
+    EXPECT_TRUE(AppshotCapturer::encodeJPEG(scaled));
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#pragma once
+
+// A desktop for appshot logic tests: every answer is set by the test, the
+// accessibility reads answer through the event loop as the real ones do.
+
+#include "Capture/AppshotPlatform.h"
+#include "Dispatch.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <mutex>
+
+namespace zorvik::test {
+
+class FakeAppshotPlatform final : public AppshotPlatform {
+public:
+    bool trusted = true;
+    bool locked = false;
+    bool onConsole = true;
+    std::optional<RunningApplication> front;
+    QSet<qint64> terminated;
+    bool secureInput = false;
+    /// The context of each process id; absent ones read as no snapshot.
+    QHash<qint64, AppshotWindowContext> contexts;
+    QList<WindowInfo> stacking;
+    AppshotTextRead text { AppshotTextRead::Outcome::empty, std::nullopt, std::nullopt };
+    /// The picture of each window id (read off the main thread).
+    QHash<quint32, QImage> images;
+    double scale = 1;
+
+    /// What the last context read was asked with.
+    std::optional<CapturePolicy> readPolicy;
+    int contextReads = 0;
+    int textReads = 0;
+    std::atomic<int> imageReads { 0 };
+
+    bool isAccessibilityTrusted() const override { return trusted; }
+    bool isScreenLocked() const override { return locked; }
+    bool isSessionOnConsole() const override { return onConsole; }
+    std::optional<RunningApplication> frontmostApplication() const override { return front; }
+    bool isRunning(qint64 processID) const override { return !terminated.contains(processID); }
+    bool isSecureInputActive() const override { return secureInput; }
+    void readWindowContext(const RunningApplication& application, const CapturePolicy& policy, QObject* receiver,
+                           std::function<void(std::optional<AppshotWindowContext>)> done) override
+    {
+        ++contextReads;
+        readPolicy = policy;
+        std::optional<AppshotWindowContext> context;
+        if (contexts.contains(application.processID))
+            context = contexts.value(application.processID);
+        Dispatch::toOwner(receiver, [done, context] { done(context); });
+    }
+    QList<WindowInfo> windows() const override { return stacking; }
+    void readWindowText(const AccessibilityElementRef&, QObject* receiver,
+                        std::function<void(AppshotTextRead)> done) override
+    {
+        ++textReads;
+        Dispatch::toOwner(receiver, [done, read = text] { done(read); });
+    }
+    std::optional<QImage> windowImage(quint32 windowID) override
+    {
+        ++imageReads;
+        std::lock_guard lock(m_images);
+        if (!images.contains(windowID))
+            return std::nullopt;
+        return images.value(windowID);
+    }
+    double pixelScale() const override { return scale; }
+
+    void activate(std::optional<RunningApplication> application)
+    {
+        front = std::move(application);
+        Q_EMIT frontmostApplicationChanged();
+    }
+
+private:
+    std::mutex m_images;
+};
+
+inline RunningApplication application(qint64 pid, std::optional<QString> id, const QString& name = QStringLiteral("App"))
+{
+    RunningApplication app;
+    app.processID = pid;
+    app.applicationID = std::move(id);
+    app.localizedName = name;
+    app.className = name;
+    return app;
+}
+
+inline WindowInfo window(quint32 id, qint64 pid, const QRect& geometry, WindowInfo::Type type = WindowInfo::Type::normal)
+{
+    WindowInfo info;
+    info.id = id;
+    info.processID = pid;
+    info.geometry = geometry;
+    info.type = type;
+    return info;
+}
+
+} // namespace zorvik::test
