@@ -1239,5 +1239,57 @@
         <source>Nothing was recorded in this time range yet. Save a moment or ask about a day with activity, then try again.</source>
         <translation>这个时间范围内还没有任何记录。请保存一个瞬间，或询问有活动的某一天，然后重试。</translation>
     </message>
+    <message>
+        <source>Allow Accessibility to take appshots</source>
+        <translation>允许辅助功能以拍摄应用快照</translation>
+    </message>
+    <message>
+        <source>Local history isn&apos;t open yet</source>
+        <translation>本地历史尚未打开</translation>
+    </message>
+    <message>
+        <source>Still saving the last appshot</source>
+        <translation>仍在保存上一张应用快照</translation>
+    </message>
+    <message>
+        <source>Unlock your screen to take an appshot</source>
+        <translation>解锁屏幕后才能拍摄应用快照</translation>
+    </message>
+    <message>
+        <source>No window to capture</source>
+        <translation>没有可拍摄的窗口</translation>
+    </message>
+    <message>
+        <source>This app is never captured</source>
+        <translation>此应用从不拍摄</translation>
+    </message>
+    <message>
+        <source>This app is excluded</source>
+        <translation>此应用已排除</translation>
+    </message>
+    <message>
+        <source>Skipped — couldn&apos;t confirm this isn&apos;t a private window</source>
+        <translation>已跳过 — 无法确认这不是隐私窗口</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the appshot</source>
+        <translation>无法保存应用快照</translation>
+    </message>
+    <message>
+        <source>Appshot saved</source>
+        <translation>应用快照已保存</translation>
+    </message>
+    <message>
+        <source>Text only · Allow Screen Recording for the image</source>
+        <translation>仅文本 · 允许屏幕录制以获取图像</translation>
+    </message>
+    <message>
+        <source>Text only</source>
+        <translation>仅文本</translation>
+    </message>
+    <message>
+        <source>Image only</source>
+        <translation>仅图像</translation>
+    </message>
 </context>
 </TS>
