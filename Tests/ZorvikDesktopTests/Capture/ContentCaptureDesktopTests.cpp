@@ -246,7 +246,13 @@ TEST(ContentCaptureDesktop, WalksOfQtAndGtkWindowsGiveTheirTextButNeverThePasswo
             snapshot = snapshotOf(application);
             return snapshot && snapshot->focusIsKnown && snapshot->window;
         }));
-        const std::optional<AccessibilityContentResult> result = walkOf(snapshot->window);
+        // A toolkit may expose an entry's text a moment after the window shows it: walk
+        // again until the line edit's text is there (each walk must still be whole).
+        std::optional<AccessibilityContentResult> result;
+        eventually([&] {
+            result = walkOf(snapshot->window);
+            return result && result->snapshot && result->snapshot->text.contains(QStringLiteral("Plain line edit"));
+        });
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, QStringLiteral("Captured"));
         ASSERT_TRUE(result->snapshot);
