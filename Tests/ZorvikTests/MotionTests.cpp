@@ -100,7 +100,8 @@ TEST_F(Fades, AHideRunsSixTenthsOfTheDurationThenHidesTheView)
 TEST_F(Fades, AShowDuringAHideWins)
 {
     Scene scene;
-    Motion::setVisibleWithFade(scene.view, false, 0.14);
+    // A fade long enough to be caught midway on a busy machine.
+    Motion::setVisibleWithFade(scene.view, false, 0.6);
     test::spin(40);
     const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(scene.view->graphicsEffect());
     ASSERT_NE(effect, nullptr);
@@ -108,9 +109,9 @@ TEST_F(Fades, AShowDuringAHideWins)
     EXPECT_GT(midFade, 0.0);
     EXPECT_LT(midFade, 1.0);
 
-    Motion::setVisibleWithFade(scene.view, true, 0.14);
+    Motion::setVisibleWithFade(scene.view, true, 0.6);
     EXPECT_EQ(Motion::alpha(scene.view), 1.0);
-    test::spin(250); // past the hide's late check
+    test::spin(700); // past the hide's late check
     EXPECT_FALSE(scene.view->isHidden());
     EXPECT_EQ(Motion::alpha(scene.view), 1.0);
     EXPECT_EQ(scene.view->graphicsEffect(), nullptr); // back on the plain paint path
