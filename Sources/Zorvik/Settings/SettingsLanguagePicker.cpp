@@ -1,7 +1,7 @@
 #include "SettingsLanguagePicker.h"
 
 #include "L10n.h"
-#include "Theme.h"
+#include "SettingsPickerStyle.h"
 
 namespace zorvik {
 
@@ -23,7 +23,7 @@ SettingsLanguagePicker::SettingsLanguagePicker(LanguagePreference selection,
             index = i;
     }
     setCurrentIndex(index < 0 ? 0 : int(index));
-    setFont(Theme::font(12));
+    applySettingsPickerStyle(*this);
     setAccessibleName(L10n::tr("Language"));
     setObjectName(QStringLiteral("interface-language"));
     connect(this, &QComboBox::activated, this, &SettingsLanguagePicker::changeSelection);

@@ -36,13 +36,14 @@ SettingsNavigationRow::SettingsNavigationRow(const QString& title, const QString
     setFocusPolicy(Qt::TabFocus);
     m_row = new SettingsRow(title, icon, tint, subtitle, symbol(chevron, 10, Theme::muted()), Theme::secondary());
     m_row->accessory()->setObjectName(QStringLiteral("settings-chevron"));
-    inset(m_row, this, 0);
+    // Laid out by hand: the button's size follows the row's.
+    m_row->setParent(this);
     passMouseThrough(m_row);
-    auto* effect = new QGraphicsOpacityEffect(m_row);
-    m_row->setGraphicsEffect(effect);
     setEnabled(enabled);
     updateOpacity();
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_handler)
             m_handler();
@@ -57,17 +58,24 @@ qreal SettingsNavigationRow::rowOpacity() const
 
 QSize SettingsNavigationRow::sizeHint() const
 {
-    return layout() ? layout()->sizeHint() : m_row->sizeHint();
+    return m_row->sizeHint().expandedTo(m_row->minimumSize());
 }
 
 QSize SettingsNavigationRow::minimumSizeHint() const
 {
-    return layout() ? layout()->minimumSize() : m_row->minimumSizeHint();
+    return m_row->minimumSizeHint().expandedTo(m_row->minimumSize());
 }
 
 int SettingsNavigationRow::heightForWidth(int width) const
 {
-    return layout() ? layout()->heightForWidth(width) : m_row->heightForWidth(width);
+    const int height = m_row->hasHeightForWidth() ? m_row->heightForWidth(width) : -1;
+    return std::max(height < 0 ? sizeHint().height() : height, m_row->minimumHeight());
+}
+
+void SettingsNavigationRow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    m_row->setGeometry(rect());
 }
 
 void SettingsNavigationRow::paintEvent(QPaintEvent*)
@@ -93,8 +101,14 @@ void SettingsNavigationRow::changeEvent(QEvent* event)
 
 void SettingsNavigationRow::updateOpacity()
 {
-    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_row->graphicsEffect()))
-        effect->setOpacity(isEnabled() ? 1.0 : 0.45);
+    // An effect only while dimmed: an enabled row draws directly.
+    if (isEnabled()) {
+        m_row->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(m_row);
+    effect->setOpacity(0.45);
+    m_row->setGraphicsEffect(effect);
 }
 
 } // namespace zorvik

@@ -1,7 +1,7 @@
 #include "SettingsSummaryIntervalPicker.h"
 
 #include "L10n.h"
-#include "Theme.h"
+#include "SettingsPickerStyle.h"
 
 namespace zorvik {
 
@@ -13,7 +13,7 @@ SettingsSummaryIntervalPicker::SettingsSummaryIntervalPicker(int selection, std:
         addItem(L10n::format("%d minutes", minutes));
     const qsizetype index = m_entries.indexOf(selection);
     setCurrentIndex(index < 0 ? 1 : int(index));
-    setFont(Theme::font(12));
+    applySettingsPickerStyle(*this);
     setAccessibleName(L10n::tr("Summarize every"));
     setObjectName(QStringLiteral("summary-interval"));
     connect(this, &QComboBox::activated, this, &SettingsSummaryIntervalPicker::changeSelection);

@@ -1,7 +1,7 @@
 #include "SettingsTodoIntervalPicker.h"
 
 #include "L10n.h"
-#include "Theme.h"
+#include "SettingsPickerStyle.h"
 
 namespace zorvik {
 
@@ -13,7 +13,7 @@ SettingsTodoIntervalPicker::SettingsTodoIntervalPicker(int selection, std::funct
         addItem(L10n::format("%d hours", hours));
     const qsizetype index = m_entries.indexOf(selection);
     setCurrentIndex(index < 0 ? 1 : int(index));
-    setFont(Theme::font(12));
+    applySettingsPickerStyle(*this);
     setAccessibleName(L10n::tr("Update every"));
     setObjectName(QStringLiteral("todo-interval"));
     connect(this, &QComboBox::activated, this, &SettingsTodoIntervalPicker::changeSelection);
