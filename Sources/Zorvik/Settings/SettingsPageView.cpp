@@ -120,6 +120,14 @@ SettingsPageView::SettingsPageView(SettingsPageState state, SettingsPageActions 
         m_mcpView->hide();
 }
 
+SettingsPageView::~SettingsPageView()
+{
+    if (m_mcpView && m_mcpView->parent()) {
+        m_mcpView->hide();
+        m_mcpView->setParent(nullptr);
+    }
+}
+
 void SettingsPageView::add(QWidget* block)
 {
     m_content->addWidget(block);

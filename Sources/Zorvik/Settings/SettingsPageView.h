@@ -19,9 +19,11 @@ class SettingsPageView : public QWidget {
     Q_OBJECT
 public:
     /// `mcpView` (the MCP settings page) is shown in the agent section only; the
-    /// page takes it into its widget tree.
+    /// page holds it in its widget tree but does not own it.
     SettingsPageView(SettingsPageState state, SettingsPageActions actions, QWidget* mcpView = nullptr,
                      QWidget* parent = nullptr);
+    /// Gives `mcpView` back (hidden, without parent): it outlives the pages it is shown in.
+    ~SettingsPageView() override;
 
     const SettingsPageState& state() const { return m_state; }
 

@@ -250,7 +250,8 @@ TEST(SettingsPageViewTest, AgentSectionFollowsPathDisclosureNoticeAndMCPView)
     state.showsDatabasePath = true;
     state.promptCopyNotice = QStringLiteral("Copy failed. Please try again.");
     state.promptCopyFailed = true;
-    auto* mcp = new QWidget;
+    auto mcpView = std::make_unique<QWidget>();
+    QWidget* mcp = mcpView.get();
     mcp->setObjectName("mcp-inline-settings");
     SettingsPageView open(state, {}, mcp);
     EXPECT_EQ(child<QLabel>(open, "database-path")->text(), *state.databasePath);
