@@ -270,7 +270,17 @@ void MCPSettingsViewController::toggleEnabled(bool on)
 
 void MCPSettingsViewController::toggleContent(bool on)
 {
-    if (m_access.enabled)
+    // Read the file first: access switched off meanwhile (by hand, by another
+    // copy of the app) must not be switched on again from a stale page.
+    bool enabled = m_access.enabled;
+    if (m_store && enabled) {
+        try {
+            enabled = m_store->load().enabled;
+        } catch (...) {
+            enabled = false;
+        }
+    }
+    if (enabled)
         save(true, on);
     else
         reload();
