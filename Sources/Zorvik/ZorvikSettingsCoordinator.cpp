@@ -86,8 +86,7 @@ ZorvikSettingsCoordinator::System ZorvikSettingsCoordinator::System::desktop()
         QMessageBox alert(parent);
         alert.setIcon(QMessageBox::Warning);
         alert.setText(L10n::tr("Clear local history?"));
-        alert.setInformativeText(L10n::tr("This removes all recorded events and saved moments from this computer. "
-                                          "Recording will be paused. Saved conversations are kept."));
+        alert.setInformativeText(L10n::tr("This removes all recorded events and saved moments from this computer. Recording will be paused. Saved conversations are kept."));
         alert.addButton(L10n::tr("Cancel"), QMessageBox::RejectRole);
         QPushButton* clear = alert.addButton(L10n::tr("Clear history"), QMessageBox::DestructiveRole);
         alert.exec();
