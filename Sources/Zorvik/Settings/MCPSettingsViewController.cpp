@@ -6,6 +6,8 @@
 #include "ContentActionButton.h"
 #include "Theme.h"
 
+#include "FileError.h"
+#include "JsonDecodeError.h"
 #include "L10n.h"
 #include "MCPClientConfiguration.h"
 #include "Prompts/MCPPrompts.h"
@@ -17,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace zorvik {
 
@@ -33,6 +37,10 @@ QString describe(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const JsonDecodeError& decode) {
+        return L10n::format("The file is damaged (%@).", decode.path());
+    } catch (const FileError& file) {
+        return QString::fromLocal8Bit(std::strerror(file.code()));
     } catch (const std::exception& exception) {
         return QString::fromUtf8(exception.what());
     } catch (...) {
@@ -46,6 +54,7 @@ QLabel* pageLabel(const QString& text, const QColor& color, bool selectable = fa
     field->setFont(Theme::font(12));
     field->setWordWrap(true);
     field->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = field->palette();
     palette.setColor(QPalette::WindowText, color);
     field->setPalette(palette);

@@ -73,6 +73,7 @@ QLabel* wrappingText(const QString& text, const QColor& color, bool selectable)
     field->setFont(Theme::font(12));
     field->setWordWrap(true);
     field->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = field->palette();
     palette.setColor(QPalette::WindowText, color);
     field->setPalette(palette);
