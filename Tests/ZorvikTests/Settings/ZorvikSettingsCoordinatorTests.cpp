@@ -376,3 +376,32 @@ TEST_F(SettingsCoordinatorTest, TheMCPPageIsMadeOnceAndOutlivesThePages)
     EXPECT_EQ(settings.mcpSettings(), mcp.data());
     EXPECT_EQ(page->findChild<MCPSettingsViewController*>(), mcp);
 }
+
+TEST_F(SettingsCoordinatorTest, DiagnosticsExportShowsItsProgressOnThePage)
+{
+    ZorvikSettingsCoordinator& settings = makeCoordinator();
+    DiagnosticsController::DestinationCompletion pending;
+    settings.diagnosticsController().destinationPicker = [&](DiagnosticsController::DestinationCompletion completion) {
+        pending = std::move(completion);
+    };
+    render();
+    changes.clear();
+    settings.makeActions().exportDiagnostics();
+    EXPECT_TRUE(settings.makeState().diagnosticsBusy);
+    EXPECT_EQ(changes, QList { SettingsPage::Change::content });
+    ASSERT_TRUE(pending);
+    pending(home.path() + "/diagnostics.json");
+    EXPECT_TRUE(waitUntil([&] { return !settings.makeState().diagnosticsBusy; }));
+    EXPECT_EQ(settings.makeState().diagnosticsNotice, "Diagnostics exported.");
+    EXPECT_TRUE(QFile::exists(home.path() + "/diagnostics.json"));
+}
+
+TEST_F(SettingsCoordinatorTest, LanguageIsStoredForTheNextLaunchOnly)
+{
+    ZorvikSettingsCoordinator& settings = makeCoordinator();
+    render();
+    changes.clear();
+    settings.makeActions().setLanguage(LanguagePreference::simplifiedChinese);
+    EXPECT_EQ(defaults.value(LanguagePreference::defaultsKey).toString(), "zh-Hans");
+    EXPECT_TRUE(changes.isEmpty());
+}
