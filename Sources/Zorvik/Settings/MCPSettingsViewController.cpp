@@ -5,6 +5,7 @@
 #include "CardView.h"
 #include "ContentActionButton.h"
 #include "Theme.h"
+#include "Settings/SettingsWrappingLabel.h"
 
 #include "FileError.h"
 #include "JsonDecodeError.h"
@@ -50,16 +51,7 @@ QString describe(std::exception_ptr error)
 
 QLabel* pageLabel(const QString& text, const QColor& color, bool selectable = false)
 {
-    auto* field = new QLabel(text);
-    field->setFont(Theme::font(12));
-    field->setWordWrap(true);
-    field->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::WindowText, color);
-    field->setPalette(palette);
-    field->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    return field;
+    return new SettingsWrappingLabel(text, color, selectable);
 }
 
 QWidget* buttonRow(const QList<QWidget*>& controls)

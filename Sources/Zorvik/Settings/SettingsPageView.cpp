@@ -14,6 +14,7 @@
 #include "SharedViews.h"
 #include "SymbolView.h"
 #include "Theme.h"
+#include "Settings/SettingsWrappingLabel.h"
 
 #include "L10n.h"
 
@@ -69,16 +70,7 @@ protected:
 
 QLabel* wrappingText(const QString& text, const QColor& color, bool selectable)
 {
-    auto* field = new QLabel(text);
-    field->setFont(Theme::font(12));
-    field->setWordWrap(true);
-    field->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::WindowText, color);
-    field->setPalette(palette);
-    field->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    return field;
+    return new SettingsWrappingLabel(text, color, selectable);
 }
 
 QWidget* permissionButtons(bool allowed, bool enabled, const QString& allowLabel, const QString& checkLabel,

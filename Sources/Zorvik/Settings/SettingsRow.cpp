@@ -2,6 +2,7 @@
 
 #include "ElidedLabel.h"
 #include "SettingsIconView.h"
+#include "SettingsWrappingLabel.h"
 #include "SharedViews.h"
 #include "Theme.h"
 
@@ -35,20 +36,8 @@ SettingsRow::SettingsRow(const QString& title, const QString& icon, const QColor
     m_title->setObjectName(QStringLiteral("settings-row-title"));
     text->addWidget(m_title);
     if (subtitle) {
-        m_subtitle = new QLabel(*subtitle);
+        m_subtitle = new SettingsWrappingLabel(*subtitle, subtitleColor);
         m_subtitle->setObjectName(QStringLiteral("settings-row-subtitle"));
-        m_subtitle->setFont(Theme::font(12));
-        m_subtitle->setWordWrap(true);
-        m_subtitle->setTextInteractionFlags(Qt::NoTextInteraction);
-        m_subtitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_subtitle->setMinimumWidth(1);
-        QPalette palette = m_subtitle->palette();
-        palette.setColor(QPalette::WindowText, subtitleColor);
-        m_subtitle->setPalette(palette);
-        // Its height follows the width it gets (see resizeEvent): one line until laid out.
-        m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        m_subtitle->setFixedHeight(m_subtitle->fontMetrics().lineSpacing() + 1);
-        m_subtitle->installEventFilter(this);
         text->addWidget(m_subtitle);
     }
     text->addStretch(1);
@@ -62,28 +51,6 @@ SettingsRow::SettingsRow(const QString& title, const QString& icon, const QColor
         holder->setContentsMargins(0, 5, 0, 5);
         holder->addWidget(accessory, 0, Qt::AlignVCenter);
         layout->addLayout(holder);
-    }
-}
-
-bool SettingsRow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_subtitle && event->type() == QEvent::Resize)
-        fitSubtitle();
-    return QWidget::eventFilter(watched, event);
-}
-
-void SettingsRow::fitSubtitle()
-{
-    if (!m_subtitle || m_subtitle->width() <= 1)
-        return;
-    const int height = m_subtitle->heightForWidth(m_subtitle->width());
-    if (height <= 0 || height == m_subtitle->height())
-        return;
-    m_subtitle->setFixedHeight(height);
-    // Lay the page out again now, so that the row is as tall as its text at once.
-    for (QWidget* widget = m_subtitle->parentWidget(); widget; widget = widget->parentWidget()) {
-        if (widget->layout())
-            widget->layout()->activate();
     }
 }
 

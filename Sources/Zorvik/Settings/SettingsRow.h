@@ -28,12 +28,7 @@ public:
     QLabel* subtitleLabel() const { return m_subtitle; }
     QWidget* accessory() const { return m_accessory; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void fitSubtitle();
-
     ElidedLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QWidget* m_accessory = nullptr;
