@@ -55,7 +55,7 @@ SettingsPageState live(SettingsSection section)
     state.accessibilityAllowed = true;
     state.opensAtLogin = true;
     state.excludedAppCount = 2;
-    state.databasePath = QStringLiteral("/home/alex/.local/share/Zorvik/activity.sqlite");
+    state.databasePath = QStringLiteral("/home/alexandra-konstantinopoulou/.local/share/Zorvik/activity.sqlite");
     state.canUseAISummaries = true;
     state.summaryIntervalMinutes = 60;
     state.todoIntervalHours = 6;

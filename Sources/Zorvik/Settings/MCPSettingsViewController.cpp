@@ -5,6 +5,7 @@
 #include "CardView.h"
 #include "ContentActionButton.h"
 #include "Theme.h"
+#include "Settings/SettingsPathView.h"
 #include "Settings/SettingsWrappingLabel.h"
 
 #include "FileError.h"
@@ -238,7 +239,7 @@ void MCPSettingsViewController::render()
     m_body->addWidget(buttonRow({ disclosure }));
 
     if (m_showsManualConfiguration) {
-        QLabel* path = pageLabel(MCPClientConfiguration(m_helperURL, m_environment).helperPath(), Theme::secondary(), true);
+        auto* path = new SettingsPathView(MCPClientConfiguration(m_helperURL, m_environment).helperPath(), Theme::secondary());
         path->setObjectName(QStringLiteral("mcp-helper-path"));
         auto* json = new ContentActionButton(L10n::tr("Copy Claude / Cursor JSON"), [self] {
             if (self)

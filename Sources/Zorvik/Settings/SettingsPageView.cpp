@@ -3,6 +3,7 @@
 #include "AppshotShortcutRecorder.h"
 #include "SettingsLanguagePicker.h"
 #include "SettingsNavigationRow.h"
+#include "SettingsPathView.h"
 #include "SettingsRow.h"
 #include "SettingsSummaryIntervalPicker.h"
 #include "SettingsSwitch.h"
@@ -462,7 +463,7 @@ void SettingsPageView::makeAgentPage()
         line->addStretch(1);
         stack->addLayout(line);
         if (m_state.showsDatabasePath) {
-            QLabel* path = wrappingText(*m_state.databasePath, Theme::secondary(), true);
+            auto* path = new SettingsPathView(*m_state.databasePath, Theme::secondary());
             path->setObjectName(QStringLiteral("database-path"));
             stack->addWidget(path);
         }

@@ -1,6 +1,7 @@
 // The MCP page over a temporary storage root: the access file's effects, the
 // disabled states and the copied client entries.
 #include "Settings/MCPSettingsViewController.h"
+#include "Settings/SettingsPathView.h"
 
 #include "Files.h"
 #include "L10n.h"
@@ -157,7 +158,7 @@ TEST_F(MCPPageTest, TheCopiedEntriesParseBackAndNameTheFlavour)
            std::tuple { AppEnvironment::development(), "zorvik-dev", "development" } }) {
         auto page = makePage(false, true, std::nullopt, environment);
         button(*page, "mcp-manual-configuration")->click();
-        EXPECT_EQ(page->findChild<QLabel*>("mcp-helper-path")->text(), helperPath());
+        EXPECT_EQ(page->findChild<SettingsPathView*>("mcp-helper-path")->path(), helperPath());
 
         button(*page, "copy-mcp-json")->click();
         EXPECT_EQ(page->notice()->left(12), "JSON copied.");

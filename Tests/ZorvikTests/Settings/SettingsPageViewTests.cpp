@@ -3,6 +3,7 @@
 #include "Settings/AppshotShortcutRecorder.h"
 #include "Settings/SettingsNavigationRow.h"
 #include "Settings/SettingsPageView.h"
+#include "Settings/SettingsPathView.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsSwitch.h"
 
@@ -254,7 +255,7 @@ TEST(SettingsPageViewTest, AgentSectionFollowsPathDisclosureNoticeAndMCPView)
     QWidget* mcp = mcpView.get();
     mcp->setObjectName("mcp-inline-settings");
     SettingsPageView open(state, {}, mcp);
-    EXPECT_EQ(child<QLabel>(open, "database-path")->text(), *state.databasePath);
+    EXPECT_EQ(child<SettingsPathView>(open, "database-path")->path(), *state.databasePath);
     EXPECT_EQ(child(open, "mcp-inline-settings"), mcp);
     EXPECT_EQ(child<SymbolView>(open, "settings-chevron")->symbolName(), "chevron.down");
     auto* notice = child(open, "prompt-copy-notice");
