@@ -1,6 +1,7 @@
 #include "PanelPages.h"
 
 #include "PlaceholderPage.h"
+#include "ZorvikSettingsCoordinator.h"
 
 #include "DayCalendar.h"
 #include "DiagnosticLog.h"
@@ -65,45 +66,6 @@ private:
     Instant m_day;
 };
 
-class PlaceholderSettingsPage final : public SettingsPage {
-public:
-    explicit PlaceholderSettingsPage(DiagnosticLog& diagnostics) : m_diagnostics(diagnostics) {}
-    QWidget* makeView(QWidget*) override { return new PlaceholderPage(settingsSectionTitle(m_section)); }
-    SettingsSection section() const override { return m_section; }
-    void setSection(SettingsSection section) override { m_section = section; }
-    void showSection(SettingsSection section) override
-    {
-        if (section == m_section)
-            return;
-        switch (section) {
-        case SettingsSection::main: break;
-        case SettingsSection::capture:
-            m_diagnostics.record(DiagnosticOperation::settingsCapture, DiagnosticOutcome::changed);
-            break;
-        case SettingsSection::agent:
-            m_diagnostics.record(DiagnosticOperation::settingsAgent, DiagnosticOutcome::changed);
-            break;
-        case SettingsSection::diagnostics:
-            m_diagnostics.record(DiagnosticOperation::settingsDiagnostics, DiagnosticOutcome::changed);
-            break;
-        }
-        m_section = section;
-        if (onChange)
-            onChange(Change::section);
-    }
-    void goBack() override
-    {
-        if (m_section != SettingsSection::main)
-            showSection(SettingsSection::main);
-        else if (onClose)
-            onClose();
-    }
-
-private:
-    DiagnosticLog& m_diagnostics;
-    SettingsSection m_section = SettingsSection::main;
-};
-
 class PlaceholderAIPage final : public AIPage {
 public:
     QWidget* view() override
@@ -142,8 +104,9 @@ PanelPages PanelPages::available()
     PanelPages pages;
     pages.makeDay = [](const PanelPageSetup&) { return std::make_unique<PlaceholderDayPage>(); };
     pages.makeChat = [](const ChatPageSetup& setup) { return std::make_unique<PlaceholderChatPage>(setup.day); };
-    pages.makeSettings = [](const PanelPageSetup& setup) {
-        return std::make_unique<PlaceholderSettingsPage>(setup.diagnostics);
+    pages.makeSettings = [](const PanelPageSetup& setup) -> std::unique_ptr<SettingsPage> {
+        return std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin, nullptr,
+                                                           setup.diagnostics, nullptr);
     };
     pages.makeAI = [](const PanelPageSetup&) { return std::make_unique<PlaceholderAIPage>(); };
     pages.makePreviewTimeline = [](int) {

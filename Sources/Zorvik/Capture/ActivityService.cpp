@@ -199,7 +199,7 @@ std::optional<MaskingSettingsStore> ActivityService::maskingStore() const
 {
     if (!m_databaseURL)
         return std::nullopt;
-    return MaskingSettingsStore(QFileInfo(m_databaseURL->toLocalFile()).absolutePath());
+    return MaskingSettingsStore::inDirectory(QFileInfo(m_databaseURL->toLocalFile()).absolutePath());
 }
 
 std::optional<ActivityContext> ActivityService::contextForMoment() { return m_recorder->contextForMoment(); }

@@ -1,0 +1,24 @@
+#include "SettingsPickerStyle.h"
+
+#include "Theme.h"
+
+#include <QComboBox>
+
+namespace zorvik {
+
+void applySettingsPickerStyle(QComboBox& picker)
+{
+    picker.setFont(Theme::font(12));
+    picker.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    picker.setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 0.5px solid %3;"
+                                        " border-radius: 6px; padding: 2px 8px; min-height: 18px; }"
+                                        "QComboBox:disabled { color: %4; }"
+                                        "QComboBox::drop-down { border: none; width: 16px; }"
+                                        "QComboBox QAbstractItemView { background: %1; color: %2;"
+                                        " selection-background-color: %5; }")
+                             .arg(Theme::Surface::input().name(QColor::HexArgb), Theme::text().name(QColor::HexArgb),
+                                  Theme::border().name(QColor::HexArgb), Theme::muted().name(QColor::HexArgb),
+                                  Theme::Surface::selected().name(QColor::HexArgb)));
+}
+
+} // namespace zorvik
