@@ -1291,5 +1291,397 @@
         <source>Image only</source>
         <translation>仅图像</translation>
     </message>
+    <message>
+        <source>Export diagnostics</source>
+        <translation>导出诊断信息</translation>
+    </message>
+    <message>
+        <source>JSON files (*.json)</source>
+        <translation>JSON 文件 (*.json)</translation>
+    </message>
+    <message>
+        <source>Diagnostics exported.</source>
+        <translation>诊断信息已导出。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t export diagnostics. Choose another location and try again.</source>
+        <translation>无法导出诊断信息。请选择其他位置后重试。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the logs folder.</source>
+        <translation>无法打开日志文件夹。</translation>
+    </message>
+    <message>
+        <source>%d minutes</source>
+        <translation>%d 分钟</translation>
+    </message>
+    <message>
+        <source>Summarize every</source>
+        <translation>总结间隔</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read MCP permission. Access is unavailable until the file is repaired or reset. %@</source>
+        <translation>无法读取 MCP 权限。在修复或重置该文件之前，访问不可用。%@</translation>
+    </message>
+    <message>
+        <source>Copy setup prompt</source>
+        <translation>复制设置提示词</translation>
+    </message>
+    <message>
+        <source>Paste into your agent and let it configure the connection.</source>
+        <translation>粘贴到你的智能体中，让它配置连接。</translation>
+    </message>
+    <message>
+        <source>Zorvik MCP helper is missing or cannot be executed. Build or reinstall this app before connecting a client.</source>
+        <translation>Zorvik MCP 助手缺失或无法执行。请先构建或重新安装本应用，再连接客户端。</translation>
+    </message>
+    <message>
+        <source>Design preview: MCP permissions cannot be changed here. Open Zorvik in recording mode to configure access.</source>
+        <translation>设计预览：此处无法更改 MCP 权限。请在记录模式下打开 Zorvik 以配置访问。</translation>
+    </message>
+    <message>
+        <source>The local history location is unavailable. MCP permissions cannot be changed.</source>
+        <translation>本地历史位置不可用，无法更改 MCP 权限。</translation>
+    </message>
+    <message>
+        <source>Enable MCP access</source>
+        <translation>启用 MCP 访问</translation>
+    </message>
+    <message>
+        <source>Share captured app text</source>
+        <translation>共享捕获的应用文本</translation>
+    </message>
+    <message>
+        <source>Read-only history access. Your agent may send results to its model provider.</source>
+        <translation>只读历史访问。你的智能体可能会把结果发送给其模型提供商。</translation>
+    </message>
+    <message>
+        <source>Reset MCP access to off</source>
+        <translation>将 MCP 访问重置为关闭</translation>
+    </message>
+    <message>
+        <source>Manual configuration</source>
+        <translation>手动配置</translation>
+    </message>
+    <message>
+        <source>Copy Claude / Cursor JSON</source>
+        <translation>复制 Claude / Cursor JSON</translation>
+    </message>
+    <message>
+        <source>Copy Codex TOML</source>
+        <translation>复制 Codex TOML</translation>
+    </message>
+    <message>
+        <source>MCP permission saved.</source>
+        <translation>MCP 权限已保存。</translation>
+    </message>
+    <message>
+        <source>MCP access is off.</source>
+        <translation>MCP 访问已关闭。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save MCP permission: %@</source>
+        <translation>无法保存 MCP 权限：%@</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create client configuration: %@</source>
+        <translation>无法生成客户端配置：%@</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t copy configuration. Try the copy button again.</source>
+        <translation>无法复制配置。请再次点击复制按钮。</translation>
+    </message>
+    <message>
+        <source>Setup prompt copied. Paste it into your agent to connect Zorvik.</source>
+        <translation>设置提示词已复制。粘贴到你的智能体中即可连接 Zorvik。</translation>
+    </message>
+    <message>
+        <source>JSON copied. Merge this server into Claude or Cursor&apos;s MCP settings, then restart the MCP connection.</source>
+        <translation>JSON 已复制。请将此服务器合并到 Claude 或 Cursor 的 MCP 设置中，然后重启 MCP 连接。</translation>
+    </message>
+    <message>
+        <source>TOML copied. Merge this server table into ~/.codex/config.toml, then restart the MCP connection.</source>
+        <translation>TOML 已复制。请将此服务器表合并到 ~/.codex/config.toml，然后重启 MCP 连接。</translation>
+    </message>
+    <message>
+        <source>Follow system</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>允许</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>检查</translation>
+    </message>
+    <message>
+        <source>Preview · Nothing is recorded</source>
+        <translation>预览 · 不会记录任何内容</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>Accessibility</source>
+        <translation>辅助功能</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>已允许</translation>
+    </message>
+    <message>
+        <source>Not allowed</source>
+        <translation>未允许</translation>
+    </message>
+    <message>
+        <source>Allow Accessibility</source>
+        <translation>允许辅助功能</translation>
+    </message>
+    <message>
+        <source>Check permissions</source>
+        <translation>检查权限</translation>
+    </message>
+    <message>
+        <source>Recording &amp; privacy</source>
+        <translation>记录与隐私</translation>
+    </message>
+    <message>
+        <source>Use AI for summaries</source>
+        <translation>使用 AI 生成总结</translation>
+    </message>
+    <message>
+        <source>Set up AI summaries</source>
+        <translation>设置 AI 总结</translation>
+    </message>
+    <message>
+        <source>Automatically generated after each period</source>
+        <translation>每个时段结束后自动生成</translation>
+    </message>
+    <message>
+        <source>Save your model and API key first</source>
+        <translation>请先保存模型和 API 密钥</translation>
+    </message>
+    <message>
+        <source>Timeline summaries</source>
+        <translation>时间线总结</translation>
+    </message>
+    <message>
+        <source>To-dos</source>
+        <translation>待办</translation>
+    </message>
+    <message>
+        <source>Update every</source>
+        <translation>更新间隔</translation>
+    </message>
+    <message>
+        <source>To-dos stay until completion is confirmed</source>
+        <translation>待办会保留到确认完成为止</translation>
+    </message>
+    <message>
+        <source>AI settings…</source>
+        <translation>AI 设置…</translation>
+    </message>
+    <message>
+        <source>Hide personal data</source>
+        <translation>隐藏个人数据</translation>
+    </message>
+    <message>
+        <source>Emails, phone, ID and card numbers</source>
+        <translation>邮箱、电话、证件号和卡号</translation>
+    </message>
+    <message>
+        <source>AI &amp; connections</source>
+        <translation>AI 与连接</translation>
+    </message>
+    <message>
+        <source>Takes effect after restart</source>
+        <translation>重启后生效</translation>
+    </message>
+    <message>
+        <source>Clear…</source>
+        <translation>清除…</translation>
+    </message>
+    <message>
+        <source>Clear local history…</source>
+        <translation>清除本地历史…</translation>
+    </message>
+    <message>
+        <source>Local history</source>
+        <translation>本地历史</translation>
+    </message>
+    <message>
+        <source>Kept on this computer until you clear it</source>
+        <translation>保存在这台电脑上，直到你清除</translation>
+    </message>
+    <message>
+        <source>Welcome tour</source>
+        <translation>欢迎导览</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Reset sample plans</source>
+        <translation>重置示例计划</translation>
+    </message>
+    <message>
+        <source>Quit Zorvik</source>
+        <translation>退出 Zorvik</translation>
+    </message>
+    <message>
+        <source>Open at login</source>
+        <translation>登录时打开</translation>
+    </message>
+    <message>
+        <source>Appshots</source>
+        <translation>应用快照</translation>
+    </message>
+    <message>
+        <source>Press keys…</source>
+        <translation>请按键…</translation>
+    </message>
+    <message>
+        <source>Recording a new appshot shortcut</source>
+        <translation>正在录制新的应用快照快捷键</translation>
+    </message>
+    <message>
+        <source>Appshot shortcut: %@</source>
+        <translation>应用快照快捷键：%@</translation>
+    </message>
+    <message>
+        <source>Both keys of one modifier, or a key with Ctrl or Super. Esc cancels.</source>
+        <translation>同一修饰键的左右两键，或带 Ctrl 或 Super 的按键。按 Esc 取消。</translation>
+    </message>
+    <message>
+        <source>Data sources</source>
+        <translation>数据来源</translation>
+    </message>
+    <message>
+        <source>Save window titles</source>
+        <translation>保存窗口标题</translation>
+    </message>
+    <message>
+        <source>Include browser apps</source>
+        <translation>包括浏览器应用</translation>
+    </message>
+    <message>
+        <source>Read app content</source>
+        <translation>读取应用内容</translation>
+    </message>
+    <message>
+        <source>Excluded apps</source>
+        <translation>排除的应用</translation>
+    </message>
+    <message>
+        <source>%d excluded</source>
+        <translation>已排除 %d 个</translation>
+    </message>
+    <message>
+        <source>Private windows cannot always be identified. Exclude browsers you want to keep private.</source>
+        <translation>隐私窗口并不总能被识别。请排除你希望保持私密的浏览器。</translation>
+    </message>
+    <message>
+        <source>App text stays local. AI settings separately control whether it is shared with a model.</source>
+        <translation>应用文本保存在本地。是否与模型共享由 AI 设置单独控制。</translation>
+    </message>
+    <message>
+        <source>Copy prompt</source>
+        <translation>复制提示词</translation>
+    </message>
+    <message>
+        <source>History prompt</source>
+        <translation>历史提示词</translation>
+    </message>
+    <message>
+        <source>For Codex or Claude Code</source>
+        <translation>适用于 Codex 或 Claude Code</translation>
+    </message>
+    <message>
+        <source>Let your agent set it up</source>
+        <translation>让你的智能体来设置</translation>
+    </message>
+    <message>
+        <source>Paste a prompt into your agent to query history or set up MCP.</source>
+        <translation>将提示词粘贴到你的智能体中，以查询历史或设置 MCP。</translation>
+    </message>
+    <message>
+        <source>Database path</source>
+        <translation>数据库路径</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Local logs</source>
+        <translation>本地日志</translation>
+    </message>
+    <message>
+        <source>Up to 7 days · 4 MB maximum</source>
+        <translation>最多 7 天 · 最大 4 MB</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>正在导出…</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message>
+        <source>No keys, chat messages, or activity content.</source>
+        <translation>不含密钥、聊天消息或活动内容。</translation>
+    </message>
+    <message>
+        <source>%d hours</source>
+        <translation>%d 小时</translation>
+    </message>
+    <message>
+        <source>Clear local history?</source>
+        <translation>清除本地历史？</translation>
+    </message>
+    <message>
+        <source>This removes all recorded events and saved moments from this computer. Recording will be paused. Saved conversations are kept.</source>
+        <translation>这将从这台电脑上删除所有记录的事件和保存的时刻。记录将暂停。已保存的对话会保留。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Clear history</source>
+        <translation>清除历史</translation>
+    </message>
+    <message>
+        <source>No open apps</source>
+        <translation>没有打开的应用</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create the prompt. Check the database path and try again.</source>
+        <translation>无法生成提示词。请检查数据库路径后重试。</translation>
+    </message>
+    <message>
+        <source>Prompt copied. Paste it into Codex / Claude Code to get started.</source>
+        <translation>提示词已复制。粘贴到 Codex / Claude Code 中即可开始。</translation>
+    </message>
+    <message>
+        <source>Copy failed. Please try again.</source>
+        <translation>复制失败，请重试。</translation>
+    </message>
+    <message>
+        <source>The file is damaged (%@).</source>
+        <translation>文件已损坏（%@）。</translation>
+    </message>
 </context>
 </TS>
