@@ -7,7 +7,7 @@
 #include "LoginItemService.h"
 #include "Platform/AccessibilityTrust.h"
 #include "Platform/OpenApplications.h"
-#include "Settings/AppshotShortcutControl.h"
+#include "Capture/AppshotShortcutControl.h"
 #include "Settings/AppshotShortcutRecorder.h"
 #include "Settings/DiagnosticsController.h"
 #include "Settings/MCPSettingsViewController.h"

@@ -77,7 +77,14 @@ void AppshotService::updateTrigger()
         m_trigger->deactivate();
     }
     if (m_trigger->problem() != old)
-        Q_EMIT shortcutDidChange();
+        announceShortcutChange();
+}
+
+void AppshotService::announceShortcutChange()
+{
+    Q_EMIT shortcutDidChange();
+    if (onShortcutChange)
+        onShortcutChange();
 }
 
 std::optional<AppshotShortcutProblem> AppshotService::shortcutProblem() const
@@ -96,7 +103,7 @@ void AppshotService::resumeShortcut()
     m_trigger->setShortcut(m_activity.appshotShortcut());
     m_trigger->resume();
     if (m_trigger->problem() != old)
-        Q_EMIT shortcutDidChange();
+        announceShortcutChange();
 }
 
 void AppshotService::suspendShortcut()

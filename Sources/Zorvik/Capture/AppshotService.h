@@ -63,6 +63,7 @@ Q_SIGNALS:
     void shortcutDidChange();
 
 private:
+    void announceShortcutChange();
     void noteFrontmost();
     void updateTrigger();
     void report(const AppshotOutcome& outcome);

@@ -3,6 +3,7 @@
 #include "Capture/AppshotShortcutProblem.h"
 #include "Capture/KeyCombination.h"
 
+#include <functional>
 #include <optional>
 
 namespace zorvik {
@@ -19,6 +20,9 @@ public:
     virtual void resumeShortcut() = 0;
     /// Stops the live shortcut while a new one is being recorded.
     virtual void suspendShortcut() = 0;
+
+    /// Set by the settings: called when the shortcut or its problem changed.
+    std::function<void()> onShortcutChange;
 };
 
 } // namespace zorvik

@@ -2,7 +2,7 @@
 // fake recorder) with fakes for the desktop and the appshot service.
 #include "ActivityServiceTestSupport.h"
 
-#include "Settings/AppshotShortcutControl.h"
+#include "Capture/AppshotShortcutControl.h"
 #include "Settings/AppshotShortcutRecorder.h"
 #include "Settings/DiagnosticsController.h"
 #include "Settings/SettingsAIState.h"
