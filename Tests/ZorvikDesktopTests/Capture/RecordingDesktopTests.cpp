@@ -281,11 +281,14 @@ TEST(RecordingDesktop, SwitchingAccessibilityOffStopsRecordingWithinTwoSeconds)
     RecordingApp app;
     spin(1000);
     const double off = now();
+    // Switched on again however the test ends: the setting is the whole session's.
+    struct Restore {
+        ~Restore() { setAccessibilityEnabled(true); }
+    } restore;
     setAccessibilityEnabled(false);
     spin(2500);
     ASSERT_TRUE(mail->command(QStringLiteral("title After the switch")));
     spin(2500);
-    setAccessibilityEnabled(true);
     EXPECT_TRUE(app.terminate());
 
     const QStringList spans = app.query(QStringLiteral("SELECT ended_at, end_reason FROM capture_spans"))
