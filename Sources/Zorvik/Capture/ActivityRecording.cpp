@@ -1,13 +1,12 @@
 #include "ActivityRecording.h"
 
-#include "UnavailableActivityRecorder.h"
+#include "NativeActivityRecorder.h"
 
 namespace zorvik {
 
 std::unique_ptr<ActivityRecording> ActivityRecording::makeDefault(const CapturePolicy& policy)
 {
-    // No native recorder is part of this build yet.
-    return std::make_unique<UnavailableActivityRecorder>(policy);
+    return std::make_unique<NativeActivityRecorder>(policy, NativeActivityRecorder::Dependencies::desktop());
 }
 
 } // namespace zorvik

@@ -1,0 +1,28 @@
+#include "Capture/NativeActivityRecorder.h"
+
+#include "Platform/Linux/AtspiBusTrust.h"
+#include "Platform/Linux/AtspiThread.h"
+#include "Platform/Linux/DesktopApplicationIdentity.h"
+#include "Platform/Linux/LogindSessionLifecycle.h"
+#include "Platform/Linux/XcbActiveWindowWatcher.h"
+
+namespace zorvik {
+
+NativeActivityRecorder::Dependencies NativeActivityRecorder::Dependencies::desktop()
+{
+    Dependencies dependencies;
+    dependencies.windows = std::make_shared<XcbActiveWindowWatcher>();
+    dependencies.identity = std::make_shared<DesktopApplicationIdentity>();
+    dependencies.lifecycle = std::make_shared<LogindSessionLifecycle>();
+    dependencies.trust = std::make_shared<AtspiBusTrust>();
+    // The bus's first answer may not have arrived when recording starts.
+    dependencies.trustProbe = [] { return AccessibilityTrust::isProcessTrusted(); };
+    // The AT-SPI thread lives as long as the process.
+    AtspiThread& thread = AtspiThread::shared();
+    dependencies.worker = std::shared_ptr<AccessibilityWorker>(&thread, [](AccessibilityWorker*) {});
+    dependencies.secureInput = std::shared_ptr<SecureInput>(&thread, [](SecureInput*) {});
+    dependencies.electron = ElectronAccessibility::Platform::desktop();
+    return dependencies;
+}
+
+} // namespace zorvik

@@ -1,0 +1,364 @@
+// Recording end to end: the Zorvik program records the test windows of the
+// session into its database under a temporary home.
+
+#include "DesktopSession.h"
+#include "TestWindow.h"
+
+#include "UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace zorvik::test {
+namespace {
+
+const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
+
+void spin(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+double now() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+
+/// One recorded row: kind, application and the title held in its payload.
+struct Row {
+    double at;
+    QString kind;
+    QString application;
+    QString payload;
+};
+
+/// The Zorvik program with recording on, in a home of its own.
+class RecordingApp {
+public:
+    explicit RecordingApp(const std::function<void(UserDefaults&)>& setUp = {},
+                          const QProcessEnvironment& extra = QProcessEnvironment())
+    {
+        UserDefaults defaults(m_home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
+        defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
+        defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
+        defaults.setBool(QStringLiteral("recordingEnabled"), true);
+        defaults.setBool(QStringLiteral("captureAppContent"), false);
+        if (setUp)
+            setUp(defaults);
+        m_extra = extra;
+        start();
+    }
+
+    ~RecordingApp() { terminate(); }
+
+    void start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/run"));
+        for (const QString& name : m_extra.keys())
+            environment.insert(name, m_extra.value(name));
+        QDir().mkpath(m_home.path() + QStringLiteral("/run"));
+        QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(kProgram, {});
+        m_process.waitForStarted(5000);
+        // Until the recorder follows the window in front.
+        spin(2500);
+    }
+
+    /// SIGTERM, and waits for the orderly end.
+    bool terminate()
+    {
+        if (m_process.state() != QProcess::Running)
+            return true;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        for (int i = 0; i < 500 && m_process.state() == QProcess::Running; ++i) {
+            spin(20);
+            m_process.waitForFinished(0);
+        }
+        if (m_process.state() == QProcess::Running) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+            return false;
+        }
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    void killHard()
+    {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(5000);
+    }
+
+    QString database() const { return m_home.path() + QStringLiteral("/.local/share/Zorvik/activity.sqlite"); }
+
+    QString query(const QString& sql) const
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), { QStringLiteral("-separator"), QStringLiteral("\t"), database(), sql });
+        sqlite.waitForFinished(10000);
+        return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+    }
+
+    /// The context events of the test applications, oldest first.
+    QList<Row> rows(double since = 0) const
+    {
+        QList<Row> result;
+        const QString out = query(QStringLiteral("SELECT occurred_at, kind, app_id, CAST(payload AS TEXT) FROM "
+                                                 "activity_events WHERE app_id LIKE 'zorvik%' ORDER BY occurred_at"));
+        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() < 4 || fields[0].toDouble() < since)
+                continue;
+            result.append({ fields[0].toDouble(), fields[1], fields[2], fields.mid(3).join(QLatin1Char('\t')) });
+        }
+        return result;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_extra;
+    QProcess m_process;
+};
+
+QStringList summary(const QList<Row>& rows, const QStringList& titles)
+{
+    QStringList result;
+    for (const Row& row : rows) {
+        QString title;
+        for (const QString& candidate : titles)
+            if (row.payload.contains(candidate))
+                title = candidate;
+        result.append(row.kind + QLatin1Char(' ') + row.application + QLatin1Char(' ') + title);
+    }
+    return result;
+}
+
+std::unique_ptr<TestWindow> window(const QString& className, const QString& title)
+{
+    auto result = std::make_unique<TestWindow>(TestWindow::Toolkit::qt,
+                                               QStringList { "--class", className, "--title", title });
+    if (!result->start())
+        return nullptr;
+    return result;
+}
+
+TEST(RecordingDesktop, SwitchesAndTitleBurstsAreRecordedOnceEachAndSurviveSigterm)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("(3) Inbox"));
+    auto notes = window(QStringLiteral("ZorvikNotes"), QStringLiteral("Notes"));
+    ASSERT_TRUE(mail && notes);
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    RecordingApp app;
+    spin(2500);
+    const double since = now();
+
+    ASSERT_TRUE(notes->command(QStringLiteral("focus edit")));
+    spin(600);
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    spin(2600);
+    for (const char* title : { "Draft 1", "Draft 2", "Draft 3" }) {
+        ASSERT_TRUE(mail->command(QStringLiteral("title ") + QString::fromUtf8(title)));
+        spin(250);
+    }
+    spin(3000);
+    ASSERT_TRUE(mail->command(QStringLiteral("title (3) Inbox")));
+    spin(3000);
+    ASSERT_TRUE(mail->command(QStringLiteral("title (4) Inbox")));
+    spin(3000);
+
+    // The writes still queued at SIGTERM are on disk after the orderly end.
+    EXPECT_TRUE(app.terminate());
+    const QStringList titles { "Notes", "(3) Inbox", "(4) Inbox", "Draft 1", "Draft 2", "Draft 3" };
+    EXPECT_EQ(summary(app.rows(since), titles),
+              (QStringList { "app_activated zorviknotes Notes", "app_activated zorvikmail (3) Inbox",
+                             "window_changed zorvikmail Draft 3", "window_changed zorvikmail (3) Inbox" }));
+}
+
+/// A stand-in logind: the manager and the app's session.
+class StandInSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(bool Active READ active)
+    Q_PROPERTY(bool LockedHint READ lockedHint)
+public:
+    bool active() const { return true; }
+    bool lockedHint() const { return false; }
+};
+
+class StandInManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public Q_SLOTS:
+    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/c1")); }
+};
+
+TEST(RecordingDesktop, SleepEndsTheCaptureSpanAndRecordsNothingUntilWake)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    const QString name = QStringLiteral("zorvik-recording-logind");
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    StandInManager manager;
+    StandInSession session;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &manager, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/login1/session/c1"), &session,
+                                   QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.login1")));
+    auto sleep = [&](bool sleeping) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                                         QStringLiteral("PrepareForSleep"));
+        signal << sleeping;
+        bus.send(signal);
+    };
+
+    auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("Inbox"));
+    auto notes = window(QStringLiteral("ZorvikNotes"), QStringLiteral("Notes"));
+    ASSERT_TRUE(mail && notes);
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+    RecordingApp app({}, extra);
+    spin(2500);
+
+    sleep(true);
+    spin(500);
+    const double asleep = now();
+    ASSERT_TRUE(notes->command(QStringLiteral("focus edit")));
+    ASSERT_TRUE(notes->command(QStringLiteral("title Written while asleep")));
+    spin(3000);
+    const double wake = now();
+    sleep(false);
+    spin(3000);
+    EXPECT_TRUE(app.terminate());
+
+    const QString spans = app.query(QStringLiteral("SELECT end_reason FROM capture_spans ORDER BY started_at"));
+    EXPECT_TRUE(spans.startsWith(QStringLiteral("sleep"))) << spans.toStdString();
+    for (const Row& row : app.rows(asleep - 0.1))
+        EXPECT_GE(row.at, wake) << row.kind.toStdString() << " recorded while asleep";
+    const QStringList after = summary(app.rows(wake), { "Written while asleep" });
+    EXPECT_EQ(after, (QStringList { "app_activated zorviknotes Written while asleep" }));
+
+    bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
+    QDBusConnection::disconnectFromBus(name);
+}
+
+void setAccessibilityEnabled(bool enabled)
+{
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Set"));
+    set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(enabled));
+    QDBusConnection::sessionBus().call(set, QDBus::Block, 2000);
+}
+
+TEST(RecordingDesktop, SwitchingAccessibilityOffStopsRecordingWithinTwoSeconds)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("Inbox"));
+    ASSERT_TRUE(mail);
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    RecordingApp app;
+    spin(1000);
+    const double off = now();
+    // Switched on again however the test ends: the setting is the whole session's.
+    struct Restore {
+        ~Restore() { setAccessibilityEnabled(true); }
+    } restore;
+    setAccessibilityEnabled(false);
+    spin(2500);
+    ASSERT_TRUE(mail->command(QStringLiteral("title After the switch")));
+    spin(2500);
+    EXPECT_TRUE(app.terminate());
+
+    const QStringList spans = app.query(QStringLiteral("SELECT ended_at, end_reason FROM capture_spans"))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(spans.isEmpty());
+    const QStringList first = spans.first().split(QLatin1Char('\t'));
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[1], QStringLiteral("permissionMissing"));
+    EXPECT_LE(first[0].toDouble() - off, 2.5);
+    EXPECT_TRUE(summary(app.rows(off), { "After the switch" }).filter(QStringLiteral("After the switch")).isEmpty());
+}
+
+TEST(RecordingDesktop, ExcludedApplicationsAndPrivateWindowsRecordNoTitles)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    auto vault = window(QStringLiteral("ZorvikVault"), QStringLiteral("Vault secret title"));
+    auto browser = window(QStringLiteral("firefox"),
+                          QStringLiteral("Hidden page title — Mozilla Firefox Private Browsing"));
+    auto notes = window(QStringLiteral("ZorvikNotes"), QStringLiteral("Notes"));
+    ASSERT_TRUE(vault && browser && notes);
+    ASSERT_TRUE(notes->command(QStringLiteral("focus edit")));
+    RecordingApp app([](UserDefaults& defaults) {
+        defaults.setValue(QStringLiteral("excludedApplicationIDs"), QStringList { QStringLiteral("zorvikvault") });
+    });
+    ASSERT_TRUE(vault->command(QStringLiteral("focus edit")));
+    spin(2500);
+    ASSERT_TRUE(browser->command(QStringLiteral("focus edit")));
+    spin(2500);
+    ASSERT_TRUE(notes->command(QStringLiteral("focus edit")));
+    spin(2500);
+    EXPECT_TRUE(app.terminate());
+
+    const QString everything = app.query(QStringLiteral("SELECT app_id, CAST(payload AS TEXT) FROM activity_events"));
+    EXPECT_FALSE(everything.contains(QStringLiteral("Vault secret title")));
+    EXPECT_FALSE(everything.contains(QStringLiteral("zorvikvault")));
+    EXPECT_FALSE(everything.contains(QStringLiteral("Hidden page title")));
+    EXPECT_TRUE(everything.contains(QStringLiteral("zorviknotes")));
+}
+
+TEST(RecordingDesktop, KilledMidRecordingLeavesAnOpenableDatabase)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("Inbox"));
+    auto notes = window(QStringLiteral("ZorvikNotes"), QStringLiteral("Notes"));
+    ASSERT_TRUE(mail && notes);
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    RecordingApp app;
+    spin(1000);
+    ASSERT_TRUE(notes->command(QStringLiteral("focus edit")));
+    spin(3000);
+    const QList<Row> before = app.rows();
+    ASSERT_FALSE(before.isEmpty()) << "nothing was committed while recording";
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    spin(300);
+    app.killHard();
+
+    EXPECT_EQ(app.query(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    const QList<Row> after = app.rows();
+    ASSERT_GE(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i].payload, before[i].payload);
+
+    // The next start closes the span the kill left open.
+    app.start();
+    EXPECT_TRUE(app.terminate());
+    EXPECT_EQ(app.query(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_GE(app.rows().size(), before.size());
+}
+
+} // namespace
+} // namespace zorvik::test
+
+#include "RecordingDesktopTests.moc"
