@@ -1683,5 +1683,61 @@
         <source>The file is damaged (%@).</source>
         <translation>文件已损坏（%@）。</translation>
     </message>
+    <message>
+        <source>sleep</source>
+        <translation>睡眠</translation>
+    </message>
+    <message>
+        <source>display asleep</source>
+        <translation>显示器休眠</translation>
+    </message>
+    <message>
+        <source>locked session</source>
+        <translation>会话已锁定</translation>
+    </message>
+    <message>
+        <source>inactive session</source>
+        <translation>会话未激活</translation>
+    </message>
+    <message>
+        <source>Suspended — %@</source>
+        <translation>已暂停 — %@</translation>
+    </message>
+    <message>
+        <source>Paused — no activity is being recorded</source>
+        <translation>已暂停 — 未记录任何活动</translation>
+    </message>
+    <message>
+        <source>Recording stopped — Accessibility permission was removed</source>
+        <translation>录制已停止 — 辅助功能权限已被移除</translation>
+    </message>
+    <message>
+        <source>Recording — window title hidden in secure context</source>
+        <translation>正在录制 — 安全环境中的窗口标题已隐藏</translation>
+    </message>
+    <message>
+        <source>Recording — window title unavailable for this application</source>
+        <translation>正在录制 — 无法获取此应用的窗口标题</translation>
+    </message>
+    <message>
+        <source>Recording — Zorvik is excluded</source>
+        <translation>正在录制 — Zorvik 已被排除</translation>
+    </message>
+    <message>
+        <source>Recording — current application is excluded</source>
+        <translation>正在录制 — 当前应用已被排除</translation>
+    </message>
+    <message>
+        <source>Recording on this computer — app, window and content snapshots</source>
+        <translation>正在此电脑上录制 — 应用、窗口和内容快照</translation>
+    </message>
+    <message>
+        <source>Recording on this computer — app and window changes</source>
+        <translation>正在此电脑上录制 — 应用和窗口变化</translation>
+    </message>
+    <message>
+        <source>Skipped — excluded application</source>
+        <translation>已跳过 — 已排除的应用</translation>
+    </message>
 </context>
 </TS>
