@@ -2,6 +2,8 @@
 
 #include "Capture/ActivityRecordingControl.h"
 #include "Capture/ActivityService.h"
+#include "Chat/AIService.h"
+#include "Timeline/TimelineSummaryService.h"
 #include "PanelPages.h"
 #include "StatusItemController.h"
 #include "ZorvikViewController.h"
@@ -16,6 +18,19 @@ AppServices AppServices::available()
     AppServices services;
     services.makeRecording = [](const RecordingSetup& setup) -> std::unique_ptr<RecordingControl> {
         return std::make_unique<ActivityRecordingControl>(setup);
+    };
+    services.makeAI = [](RecordingControl& recording) -> std::unique_ptr<AIService> {
+        ActivityService* activity = recording.service();
+        if (!activity)
+            return nullptr;
+        return AIService::makeDefault(*activity);
+    };
+    services.makeTimelineSummaries = [](RecordingControl& recording,
+                                        AIService* ai) -> std::unique_ptr<BackgroundService> {
+        ActivityService* activity = recording.service();
+        if (!activity || !ai)
+            return nullptr;
+        return std::make_unique<TimelineSummaryService>(*activity, *ai, activity->defaults());
     };
     services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin) -> std::unique_ptr<PanelControl> {
         ActivityService* activity = recording.service();
