@@ -3,6 +3,7 @@
 #include "Capture/ActivityRecordingControl.h"
 #include "Capture/ActivityService.h"
 #include "Chat/AIService.h"
+#include "Morning/MorningNoteService.h"
 #include "Timeline/TimelineSummaryService.h"
 #include "PanelPages.h"
 #include "StatusItemController.h"
@@ -31,6 +32,12 @@ AppServices AppServices::available()
         if (!activity || !ai)
             return nullptr;
         return std::make_unique<TimelineSummaryService>(*activity, *ai, activity->defaults());
+    };
+    services.makeMorningNote = [](RecordingControl& recording, AIService* ai) -> std::unique_ptr<BackgroundService> {
+        ActivityService* activity = recording.service();
+        if (!activity || !ai)
+            return nullptr;
+        return std::make_unique<MorningNoteService>(*activity, *ai, activity->defaults());
     };
     services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin) -> std::unique_ptr<PanelControl> {
         ActivityService* activity = recording.service();
