@@ -1739,5 +1739,53 @@
         <source>Skipped — excluded application</source>
         <translation>已跳过 — 已排除的应用</translation>
     </message>
+    <message>
+        <source>AI summaries are paused</source>
+        <translation>AI 总结已暂停</translation>
+    </message>
+    <message>
+        <source>Turn on AI summaries in Settings to generate a recap. Your original records are available below.</source>
+        <translation>在设置中开启 AI 总结即可生成回顾。你的原始记录在下方。</translation>
+    </message>
+    <message>
+        <source>Save your model and API key in Settings to summarize this activity.</source>
+        <translation>在设置中保存模型和 API 密钥，即可总结这段活动。</translation>
+    </message>
+    <message>
+        <source>Summary unavailable</source>
+        <translation>暂无总结</translation>
+    </message>
+    <message>
+        <source>The model could not finish this recap. Zorvik will retry at the next summary interval.</source>
+        <translation>模型未能完成这段回顾。Zorvik 会在下一个总结周期重试。</translation>
+    </message>
+    <message>
+        <source>Writing your summary…</source>
+        <translation>正在撰写总结…</translation>
+    </message>
+    <message>
+        <source>Turning this period&apos;s activity into a short recap.</source>
+        <translation>正在把这段时间的活动整理成简短回顾。</translation>
+    </message>
+    <message>
+        <source>Authorize access to your saved key.</source>
+        <translation>请授权访问你保存的密钥。</translation>
+    </message>
+    <message>
+        <source>The model response couldn’t be verified.</source>
+        <translation>无法验证模型的回复。</translation>
+    </message>
+    <message>
+        <source>Suggestions couldn’t be loaded.</source>
+        <translation>无法加载建议。</translation>
+    </message>
+    <message>
+        <source>Couldn’t save this to-do. Try again.</source>
+        <translation>无法保存这条待办，请重试。</translation>
+    </message>
+    <message>
+        <source>Your morning note couldn&apos;t be written. You can try again.</source>
+        <translation>晨间笔记没能写成，你可以再试一次。</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "Chat/AIService.h"
+
 #include "AppEnvironment.h"
 #include "ApplicationMenu.h"
 #include "Capture/AppshotFeedback.h"
@@ -255,17 +257,24 @@ void AppDelegate::handleReopen()
     openPanel();
 }
 
+AIService* AppDelegate::ai()
+{
+    if (!m_ai && m_activity && m_services.makeAI)
+        m_ai = m_services.makeAI(*m_activity);
+    return m_ai.get();
+}
+
 BackgroundService* AppDelegate::summaries()
 {
     if (!m_summaries && m_activity && m_services.makeTimelineSummaries)
-        m_summaries = m_services.makeTimelineSummaries(*m_activity);
+        m_summaries = m_services.makeTimelineSummaries(*m_activity, ai());
     return m_summaries.get();
 }
 
 BackgroundService* AppDelegate::morningNote()
 {
     if (!m_morningNote && m_activity && m_services.makeMorningNote)
-        m_morningNote = m_services.makeMorningNote(*m_activity);
+        m_morningNote = m_services.makeMorningNote(*m_activity, ai());
     return m_morningNote.get();
 }
 

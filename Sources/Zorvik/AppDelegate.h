@@ -77,6 +77,8 @@ public:
 
     // The services, made on first use; null when this build has none.
     RecordingControl* activity() const { return m_activity.get(); }
+    /// The AI facade, made on first use (null when this build has none).
+    AIService* ai();
     BackgroundService* summaries();
     BackgroundService* morningNote();
     BackgroundService* appshots();
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<SessionEndMonitor> m_sessionEnd;
 
     std::unique_ptr<RecordingControl> m_activity;
+    std::unique_ptr<AIService> m_ai;
     std::unique_ptr<BackgroundService> m_summaries;
     std::unique_ptr<BackgroundService> m_morningNote;
     std::unique_ptr<BackgroundService> m_appshots;

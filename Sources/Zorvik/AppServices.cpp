@@ -3,6 +3,9 @@
 #include "Capture/ActivityRecordingControl.h"
 #include "Capture/ActivityService.h"
 #include "Capture/AppshotFeedback.h"
+#include "Chat/AIService.h"
+#include "Morning/MorningNoteService.h"
+#include "Timeline/TimelineSummaryService.h"
 #include "PanelPages.h"
 #include "Platform/GlobalShortcuts.h"
 #include "Platform/Linux/X11AppshotPlatform.h"
@@ -19,6 +22,25 @@ AppServices AppServices::available()
     AppServices services;
     services.makeRecording = [](const RecordingSetup& setup) -> std::unique_ptr<RecordingControl> {
         return std::make_unique<ActivityRecordingControl>(setup);
+    };
+    services.makeAI = [](RecordingControl& recording) -> std::unique_ptr<AIService> {
+        ActivityService* activity = recording.service();
+        if (!activity)
+            return nullptr;
+        return AIService::makeDefault(*activity);
+    };
+    services.makeTimelineSummaries = [](RecordingControl& recording,
+                                        AIService* ai) -> std::unique_ptr<BackgroundService> {
+        ActivityService* activity = recording.service();
+        if (!activity || !ai)
+            return nullptr;
+        return std::make_unique<TimelineSummaryService>(*activity, *ai, activity->defaults());
+    };
+    services.makeMorningNote = [](RecordingControl& recording, AIService* ai) -> std::unique_ptr<BackgroundService> {
+        ActivityService* activity = recording.service();
+        if (!activity || !ai)
+            return nullptr;
+        return std::make_unique<MorningNoteService>(*activity, *ai, activity->defaults());
     };
     services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin) -> std::unique_ptr<PanelControl> {
         ActivityService* activity = recording.service();

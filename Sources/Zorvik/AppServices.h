@@ -16,6 +16,7 @@ class QWidget;
 namespace zorvik {
 
 class ActivityService;
+class AIService;
 class DiagnosticLog;
 class LaunchAtLogin;
 
@@ -90,8 +91,11 @@ struct PanelSnapshotRequest {
 /// empty is a service this build does not have: start-up skips what needs it.
 struct AppServices {
     std::function<std::unique_ptr<RecordingControl>(const RecordingSetup&)> makeRecording;
-    std::function<std::unique_ptr<BackgroundService>(RecordingControl&)> makeTimelineSummaries;
-    std::function<std::unique_ptr<BackgroundService>(RecordingControl&)> makeMorningNote;
+    /// The AI facade over the recording controller; made once, on first use.
+    std::function<std::unique_ptr<AIService>(RecordingControl&)> makeAI;
+    /// The background services that work through the AI facade (null when this build has none).
+    std::function<std::unique_ptr<BackgroundService>(RecordingControl&, AIService*)> makeTimelineSummaries;
+    std::function<std::unique_ptr<BackgroundService>(RecordingControl&, AIService*)> makeMorningNote;
     /// Appshots with their feedback (flash, toast, captured-content window) wired.
     std::function<std::unique_ptr<BackgroundService>(RecordingControl&)> makeAppshots;
     std::function<std::unique_ptr<PanelControl>(RecordingControl&, LaunchAtLogin&)> makePanel;

@@ -85,10 +85,10 @@ struct Harness {
                 journal.calls.append(QStringLiteral("activity.noBackgroundWork"));
             return std::make_unique<JournalRecording>(journal, setup.preview);
         };
-        services.makeTimelineSummaries = [this](RecordingControl&) {
+        services.makeTimelineSummaries = [this](RecordingControl&, AIService*) {
             return std::make_unique<JournalService>(journal, QStringLiteral("summaries"));
         };
-        services.makeMorningNote = [this](RecordingControl&) {
+        services.makeMorningNote = [this](RecordingControl&, AIService*) {
             return std::make_unique<JournalService>(journal, QStringLiteral("morningNote"));
         };
         services.makeAppshots = [this](RecordingControl&) {

@@ -140,6 +140,9 @@ public:
     const std::optional<Request>& lastRequest() const { return m_lastRequest; }
     const std::optional<SavedReview>& currentReview() const { return m_currentReview; }
     const QList<SavedAnswer>& answers() const { return m_answers; }
+    /// The to-do file of the storage root; absent without a database location.
+    const std::optional<TodoStore>& todoStore() const { return m_todoStore; }
+    ActivityService& activity() const { return m_activity; }
     /// Called before every didChange.
     std::function<void()> onChange;
 
