@@ -137,13 +137,19 @@ protected:
     }
 
     /// Lets every queued generation finish.
+    // GCC 12 warns wrongly about an atomic read through the shared script
+    // (GCC bug 104475, -Wstringop-overflow on atomics in allocated objects).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
     bool drained(qsizetype asked)
     {
-        return waitUntil([&] {
-            QMutexLocker lock(&script->mutex);
-            return script->asked.size() >= asked && script->inFlight == 0;
+        auto* const shared = script.get();
+        return waitUntil([shared, asked] {
+            QMutexLocker lock(&shared->mutex);
+            return shared->asked.size() >= asked && shared->inFlight.load() == 0;
         }) && waitUntil([] { return false; }, 100) == false;
     }
+#pragma GCC diagnostic pop
 
     QList<Instant> asked()
     {
