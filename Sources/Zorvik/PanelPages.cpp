@@ -1,52 +1,24 @@
 #include "PanelPages.h"
 
+#include "DemoContent.h"
 #include "PlaceholderPage.h"
+#include "Timeline/LiveDayViewController.h"
+#include "Timeline/TimelineHeaderView.h"
+#include "Timeline/TimelineViewController.h"
 
 #include "DayCalendar.h"
 #include "DiagnosticLog.h"
 #include "L10n.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace zorvik {
 
 namespace {
 
-Instant today()
-{
-    return DayCalendar::system().startOfDay(Clock::system()->now());
-}
-
 // The pages below stand in for screens that are not part of this build: each
 // shows its title and keeps only the state the panel reads back.
-
-class PlaceholderDayPage final : public DayPage {
-public:
-    QWidget* view() override
-    {
-        if (!m_view)
-            m_view = new PlaceholderPage(L10n::tr("Timeline"));
-        return m_view;
-    }
-    Instant selectedDate() const override { return m_day.value_or(today()); }
-    void showToday() override { select(today()); }
-    void showState(const QString& name) override
-    {
-        if (name == QLatin1String("yesterday"))
-            select(DayCalendar::system().startOfDay(today(), -1));
-    }
-
-private:
-    void select(Instant day)
-    {
-        m_day = day;
-        if (onDateChange)
-            onDateChange(day);
-    }
-
-    QPointer<QWidget> m_view;
-    std::optional<Instant> m_day;
-};
 
 class PlaceholderChatPage final : public ChatPage {
 public:
@@ -134,21 +106,47 @@ private:
     QString m_backTitle;
 };
 
+/// The Timeline tab in preview: the header over the demo recaps of the day.
+std::unique_ptr<QWidget> makePreviewDay(int daysAgo)
+{
+    const DayCalendar calendar = DayCalendar::system();
+    const Instant now = Clock::system()->now();
+    const Instant day = calendar.startOfDay(now, -daysAgo);
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* header = new TimelineHeaderView(nullptr, calendar);
+    header->update(day, now);
+    const QList<TimelineSummary> summaries = DemoContent::timelineSummaries(daysAgo);
+    QList<int> counts(24, 0);
+    for (const TimelineSummary& summary : summaries)
+        if (calendar.isSameDay(summary.startedAt, day))
+            counts[calendar.components(summary.startedAt).hour] += 1 + int(summary.endedAt - summary.startedAt) / 300;
+    header->updateActivity(counts, CaptureCoverage {}, day);
+    layout->addWidget(header);
+    auto* timeline = new TimelineViewController(nullptr, calendar);
+    timeline->setMinimumHeight(420);
+    timeline->updateSummaries(summaries, day, {}, {}, true);
+    layout->addWidget(timeline, 1);
+    return page;
+}
+
 } // namespace
 
 PanelPages PanelPages::available()
 {
     // Each screen joins here with its factory once it exists.
     PanelPages pages;
-    pages.makeDay = [](const PanelPageSetup&) { return std::make_unique<PlaceholderDayPage>(); };
+    pages.makeDay = [](const PanelPageSetup& setup) -> std::unique_ptr<DayPage> {
+        return std::make_unique<LiveDayViewController>(setup.activity, setup.diagnostics);
+    };
     pages.makeChat = [](const ChatPageSetup& setup) { return std::make_unique<PlaceholderChatPage>(setup.day); };
     pages.makeSettings = [](const PanelPageSetup& setup) {
         return std::make_unique<PlaceholderSettingsPage>(setup.diagnostics);
     };
     pages.makeAI = [](const PanelPageSetup&) { return std::make_unique<PlaceholderAIPage>(); };
-    pages.makePreviewTimeline = [](int) {
-        return std::make_unique<PlaceholderPage>(L10n::tr("Timeline"));
-    };
+    pages.makePreviewTimeline = [](int daysAgo) { return makePreviewDay(daysAgo); };
     return pages;
 }
 
