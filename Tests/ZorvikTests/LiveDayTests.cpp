@@ -18,17 +18,17 @@ using namespace zorvik::test;
 namespace {
 
 /// A recap source whose loads finish when the test says so.
-class FakeSummaryService final : public TimelineSummaryService {
+class FakeSummaryService final : public TimelineSummarySource {
 public:
     struct Request {
         Instant day;
         CancellationToken token;
-        std::function<void(AsyncResult<TimelineDaySnapshot>)> completion;
+        std::function<void(AsyncResult<TimelineSummarySource::Day>)> completion;
     };
     int intervalMinutes() const override { return 30; }
     std::pair<qint64, qint64> progress() const override { return { 1, 1 }; }
     void timeline(Instant day, CancellationToken token,
-                  std::function<void(AsyncResult<TimelineDaySnapshot>)> completion) override
+                  std::function<void(AsyncResult<TimelineSummarySource::Day>)> completion) override
     {
         requests.append({ day, token, std::move(completion) });
     }
@@ -40,12 +40,12 @@ public:
         summary.id = QString::number(qint64(summary.startedAt)) + QStringLiteral("-1800");
         summary.title = title;
         summary.body = title;
-        requests[index].completion(AsyncResult<TimelineDaySnapshot>::success({ { summary }, QList<int>(24, 1), {} }));
+        requests[index].completion(AsyncResult<TimelineSummarySource::Day>::success({ { summary }, QList<int>(24, 1), {} }));
     }
     void fail(int index)
     {
         requests[index].completion(
-            AsyncResult<TimelineDaySnapshot>::failure(std::make_exception_ptr(std::runtime_error("offline"))));
+            AsyncResult<TimelineSummarySource::Day>::failure(std::make_exception_ptr(std::runtime_error("offline"))));
     }
     QList<Request> requests;
 };

@@ -352,12 +352,12 @@ void LiveDayViewController::retryHistory()
 
 // MARK: - Recaps
 
-void LiveDayViewController::configureSummaries(TimelineSummaryService* service)
+void LiveDayViewController::configureSummaries(TimelineSummarySource* service)
 {
     disconnect(m_summaryObserver);
     m_summaryService = service;
     if (service)
-        m_summaryObserver = connect(service, &TimelineSummaryService::didChange, this, [this] {
+        m_summaryObserver = connect(service, &TimelineSummarySource::didChange, this, [this] {
             cancelSummaryLoad();
             if (m_summaryService && m_timeline->summaryIntervalMinutes != m_summaryService->intervalMinutes())
                 m_timelineDay.reset();
@@ -388,13 +388,13 @@ void LiveDayViewController::refreshSummaries()
     CancellationToken token;
     m_summaryTask = token;
     QPointer<LiveDayViewController> self(this);
-    m_summaryService->timeline(day, token, [self, generation, day, token](AsyncResult<TimelineDaySnapshot> result) {
+    m_summaryService->timeline(day, token, [self, generation, day, token](AsyncResult<TimelineSummarySource::Day> result) {
         if (!self || self->m_summaryGeneration != generation)
             return;
         if (result.succeeded()) {
             if (token.isCancelled() || self->m_history->selectedDate() != day || !self->m_active)
                 return;
-            const TimelineDaySnapshot& loaded = result.value();
+            const TimelineSummarySource::Day& loaded = result.value();
             self->m_timeline->setLoading(false, std::nullopt, nullptr);
             QList<ActivityEvent> moments;
             if (const auto& snapshot = self->m_history->snapshot())

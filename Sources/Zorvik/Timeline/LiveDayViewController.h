@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PanelPages.h"
-#include "TimelineSummaryService.h"
+#include "TimelineSummarySource.h"
 
 #include "DayCalendar.h"
 #include "DayHistoryState.h"
@@ -67,7 +67,7 @@ public:
     bool clearHistorySearch() override;
 
     /// Connects the recap source (null: raw events).
-    void configureSummaries(TimelineSummaryService* service);
+    void configureSummaries(TimelineSummarySource* service);
     void selectTimelineDay(Instant date);
     /// The day change / app activation check: follows today when asked to.
     void refreshCalendar();
@@ -133,7 +133,7 @@ private:
     QPlainTextEdit* m_noteEditor = nullptr;
     std::optional<ActivityContext> m_momentContext;
     QPointer<CapturedContentWindowController> m_inspector;
-    QPointer<TimelineSummaryService> m_summaryService;
+    QPointer<TimelineSummarySource> m_summaryService;
     QMetaObject::Connection m_summaryObserver;
     std::optional<CancellationToken> m_summaryTask;
     quint64 m_summaryGeneration = 0;

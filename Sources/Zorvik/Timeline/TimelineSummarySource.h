@@ -13,19 +13,20 @@
 
 namespace zorvik {
 
-/// One day's recaps as the timeline shows them.
-struct TimelineDaySnapshot {
-    QList<TimelineSummary> summaries; ///< newest first
-    QList<int> hourlyEventCounts;     ///< one per hour from midnight
-    std::optional<CaptureCoverage> captureCoverage;
-};
-
-/// Where the live-day screen gets the period recaps of a day. Main thread.
-class TimelineSummaryService : public QObject {
+/// Where the live-day screen gets the period recaps of a day (the recap
+/// service behind an adapter; a fake in tests). Main thread.
+class TimelineSummarySource : public QObject {
     Q_OBJECT
 public:
+    /// One day's recaps as the timeline shows them.
+    struct Day {
+        QList<TimelineSummary> summaries; ///< newest first
+        QList<int> hourlyEventCounts;     ///< one per hour from midnight
+        std::optional<CaptureCoverage> captureCoverage;
+    };
+
     using QObject::QObject;
-    ~TimelineSummaryService() override = default;
+    ~TimelineSummarySource() override = default;
 
     /// The period length in minutes.
     virtual int intervalMinutes() const = 0;
@@ -34,7 +35,7 @@ public:
     /// Loads the recaps of `day`; `completion` runs once on the main thread
     /// (a CancellationError failure after `token` was cancelled).
     virtual void timeline(Instant day, CancellationToken token,
-                          std::function<void(AsyncResult<TimelineDaySnapshot>)> completion) = 0;
+                          std::function<void(AsyncResult<Day>)> completion) = 0;
 
 Q_SIGNALS:
     /// The recaps or the period length changed.
