@@ -1,6 +1,8 @@
 #include "ActivityServiceTestSupport.h"
 #include "Motion.h"
 
+#include "Timeline/HistorySearchBarView.h"
+#include "Timeline/HistorySearchViewController.h"
 #include "Timeline/HourlyActivityView.h"
 #include "Timeline/LiveDayViewController.h"
 #include "Timeline/TimelineHeaderView.h"
@@ -232,4 +234,39 @@ TEST_F(LiveDayTest, FollowsTodayAcrossMidnightUnlessAnotherDayWasPicked)
     screen->refreshCalendar();
     EXPECT_EQ(screen->selectedDate(), picked);
     EXPECT_EQ(screen->timelineHeader()->dayButtons()[6]->date, today());
+}
+
+TEST_F(LiveDayTest, EscapeClearsASearchOnlyOnTheTimelineTab)
+{
+    screen->setSelectedTab(1);
+    screen->setActive(true);
+    EXPECT_FALSE(screen->clearHistorySearch());
+    screen->searchController()->setQuery(QStringLiteral("budget"));
+    EXPECT_TRUE(screen->timelineHeader()->isHidden()); // the search panel takes the content area
+    EXPECT_TRUE(screen->timeline()->isHidden());
+    screen->setShowingChatOverview(true);
+    EXPECT_FALSE(screen->clearHistorySearch());
+    screen->setShowingChatOverview(false);
+    EXPECT_TRUE(screen->clearHistorySearch());
+    EXPECT_TRUE(screen->historySearch().query().isEmpty());
+    EXPECT_FALSE(screen->timelineHeader()->isHidden());
+    screen->setSelectedTab(0);
+    screen->searchController()->setQuery(QStringLiteral("budget"));
+    EXPECT_FALSE(screen->clearHistorySearch());
+}
+
+TEST_F(LiveDayTest, ADeletionClearsTheShownDayAndLoadsItAfresh)
+{
+    screen->setSelectedTab(1);
+    screen->setActive(true);
+    startRecording();
+    const ActivityEvent shown = storeEvent(QStringLiteral("e1"), clock->now() - 60);
+    recorder->emitEvent(shown);
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return !screen->timeline()->events().isEmpty(); }));
+    service->deleteEvent(screen->timeline()->events().first());
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return screen->timeline()->events().isEmpty() && !screen->history().isLoading(); }));
+    EXPECT_EQ(screen->timelineHeader()->activityAxis()->hourlyEventCounts()[calendar.components(shown.occurredAt).hour],
+              0);
 }
