@@ -106,6 +106,47 @@ private:
     QString m_backTitle;
 };
 
+/// The live-day screen as the panel's day page. The panel may delete the
+/// screen's widget with its own widgets before it drops the page, so the page
+/// holds the screen weakly and deletes it only while it still exists.
+class LiveDayPage final : public DayPage {
+public:
+    LiveDayPage(ActivityService& activity, DiagnosticLog& diagnostics)
+        : m_screen(new LiveDayViewController(activity, diagnostics)), m_start(m_screen->selectedDate())
+    {
+        m_screen->onDateChange = [this](Instant day) {
+            if (onDateChange)
+                onDateChange(day);
+        };
+    }
+    ~LiveDayPage() override
+    {
+        if (m_screen) {
+            m_screen->onDateChange = nullptr;
+            delete m_screen.data();
+        }
+    }
+    QWidget* view() override { return m_screen; }
+    Instant selectedDate() const override { return m_screen ? m_screen->selectedDate() : m_start; }
+    void prepareToOpen() override { if (m_screen) m_screen->prepareToOpen(); }
+    void setActive(bool active) override { if (m_screen) m_screen->setActive(active); }
+    void showToday() override { if (m_screen) m_screen->showToday(); }
+    void showState(const QString& name) override { if (m_screen) m_screen->showState(name); }
+    void setShowingChatOverview(bool showing) override { if (m_screen) m_screen->setShowingChatOverview(showing); }
+    void setSelectedTab(int tab) override { if (m_screen) m_screen->setSelectedTab(tab); }
+    void refresh() override { if (m_screen) m_screen->refresh(); }
+    void inspect(const ActivityEvent& event) override { if (m_screen) m_screen->inspect(event); }
+    void beginMoment(QWidget* anchor) override { if (m_screen) m_screen->beginMoment(anchor); }
+    bool hasOpenPopover() const override { return m_screen && m_screen->hasOpenPopover(); }
+    void closePopovers() override { if (m_screen) m_screen->closePopovers(); }
+    bool hasHistorySearch() const override { return m_screen && m_screen->hasHistorySearch(); }
+    bool clearHistorySearch() override { return m_screen && m_screen->clearHistorySearch(); }
+
+private:
+    QPointer<LiveDayViewController> m_screen;
+    Instant m_start;
+};
+
 /// The Timeline tab in preview: the header over the demo recaps of the day.
 std::unique_ptr<QWidget> makePreviewDay(int daysAgo)
 {
@@ -139,7 +180,7 @@ PanelPages PanelPages::available()
     // Each screen joins here with its factory once it exists.
     PanelPages pages;
     pages.makeDay = [](const PanelPageSetup& setup) -> std::unique_ptr<DayPage> {
-        return std::make_unique<LiveDayViewController>(setup.activity, setup.diagnostics);
+        return std::make_unique<LiveDayPage>(setup.activity, setup.diagnostics);
     };
     pages.makeChat = [](const ChatPageSetup& setup) { return std::make_unique<PlaceholderChatPage>(setup.day); };
     pages.makeSettings = [](const PanelPageSetup& setup) {
