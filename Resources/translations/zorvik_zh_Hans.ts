@@ -1787,5 +1787,41 @@
         <source>Your morning note couldn&apos;t be written. You can try again.</source>
         <translation>晨间笔记没能写成，你可以再试一次。</translation>
     </message>
+    <message>
+        <source>Previous month</source>
+        <translation>上个月</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>下个月</translation>
+    </message>
+    <message>
+        <source>Timeline day</source>
+        <translation>时间线日期</translation>
+    </message>
+    <message>
+        <source>Saved until you clear it</source>
+        <translation>保存至你清除为止</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>Recording coverage is unavailable for this day</source>
+        <translation>这一天的记录覆盖情况不可用</translation>
+    </message>
+    <message>
+        <source>Recording was not tracked before %@</source>
+        <translation>%@ 之前未记录</translation>
+    </message>
+    <message>
+        <source>What&apos;s on your mind?</source>
+        <translation>在想什么？</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
 </context>
 </TS>

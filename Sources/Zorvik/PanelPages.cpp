@@ -1,6 +1,10 @@
 #include "PanelPages.h"
 
+#include "DemoContent.h"
 #include "PlaceholderPage.h"
+#include "Timeline/LiveDayViewController.h"
+#include "Timeline/TimelineHeaderView.h"
+#include "Timeline/TimelineViewController.h"
 #include "ZorvikSettingsCoordinator.h"
 
 #include "DayCalendar.h"
@@ -8,46 +12,14 @@
 #include "L10n.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace zorvik {
 
 namespace {
 
-Instant today()
-{
-    return DayCalendar::system().startOfDay(Clock::system()->now());
-}
-
 // The pages below stand in for screens that are not part of this build: each
 // shows its title and keeps only the state the panel reads back.
-
-class PlaceholderDayPage final : public DayPage {
-public:
-    QWidget* view() override
-    {
-        if (!m_view)
-            m_view = new PlaceholderPage(L10n::tr("Timeline"));
-        return m_view;
-    }
-    Instant selectedDate() const override { return m_day.value_or(today()); }
-    void showToday() override { select(today()); }
-    void showState(const QString& name) override
-    {
-        if (name == QLatin1String("yesterday"))
-            select(DayCalendar::system().startOfDay(today(), -1));
-    }
-
-private:
-    void select(Instant day)
-    {
-        m_day = day;
-        if (onDateChange)
-            onDateChange(day);
-    }
-
-    QPointer<QWidget> m_view;
-    std::optional<Instant> m_day;
-};
 
 class PlaceholderChatPage final : public ChatPage {
 public:
@@ -96,22 +68,89 @@ private:
     QString m_backTitle;
 };
 
+/// The live-day screen as the panel's day page. The panel may delete the
+/// screen's widget with its own widgets before it drops the page, so the page
+/// holds the screen weakly and deletes it only while it still exists.
+class LiveDayPage final : public DayPage {
+public:
+    LiveDayPage(ActivityService& activity, DiagnosticLog& diagnostics)
+        : m_screen(new LiveDayViewController(activity, diagnostics)), m_start(m_screen->selectedDate())
+    {
+        m_screen->onDateChange = [this](Instant day) {
+            if (onDateChange)
+                onDateChange(day);
+        };
+    }
+    ~LiveDayPage() override
+    {
+        if (m_screen) {
+            m_screen->onDateChange = nullptr;
+            delete m_screen.data();
+        }
+    }
+    QWidget* view() override { return m_screen; }
+    Instant selectedDate() const override { return m_screen ? m_screen->selectedDate() : m_start; }
+    void prepareToOpen() override { if (m_screen) m_screen->prepareToOpen(); }
+    void setActive(bool active) override { if (m_screen) m_screen->setActive(active); }
+    void showToday() override { if (m_screen) m_screen->showToday(); }
+    void showState(const QString& name) override { if (m_screen) m_screen->showState(name); }
+    void setShowingChatOverview(bool showing) override { if (m_screen) m_screen->setShowingChatOverview(showing); }
+    void setSelectedTab(int tab) override { if (m_screen) m_screen->setSelectedTab(tab); }
+    void refresh() override { if (m_screen) m_screen->refresh(); }
+    void inspect(const ActivityEvent& event) override { if (m_screen) m_screen->inspect(event); }
+    void beginMoment(QWidget* anchor) override { if (m_screen) m_screen->beginMoment(anchor); }
+    bool hasOpenPopover() const override { return m_screen && m_screen->hasOpenPopover(); }
+    void closePopovers() override { if (m_screen) m_screen->closePopovers(); }
+    bool hasHistorySearch() const override { return m_screen && m_screen->hasHistorySearch(); }
+    bool clearHistorySearch() override { return m_screen && m_screen->clearHistorySearch(); }
+
+private:
+    QPointer<LiveDayViewController> m_screen;
+    Instant m_start;
+};
+
+/// The Timeline tab in preview: the header over the demo recaps of the day.
+std::unique_ptr<QWidget> makePreviewDay(int daysAgo)
+{
+    const DayCalendar calendar = DayCalendar::system();
+    const Instant now = Clock::system()->now();
+    const Instant day = calendar.startOfDay(now, -daysAgo);
+    auto page = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* header = new TimelineHeaderView(nullptr, calendar);
+    header->update(day, now);
+    const QList<TimelineSummary> summaries = DemoContent::timelineSummaries(daysAgo);
+    QList<int> counts(24, 0);
+    for (const TimelineSummary& summary : summaries)
+        if (calendar.isSameDay(summary.startedAt, day))
+            counts[calendar.components(summary.startedAt).hour] += 1 + int(summary.endedAt - summary.startedAt) / 300;
+    header->updateActivity(counts, CaptureCoverage {}, day);
+    layout->addWidget(header);
+    auto* timeline = new TimelineViewController(nullptr, calendar);
+    timeline->setMinimumHeight(420);
+    timeline->updateSummaries(summaries, day, {}, {}, true);
+    layout->addWidget(timeline, 1);
+    return page;
+}
+
 } // namespace
 
 PanelPages PanelPages::available()
 {
     // Each screen joins here with its factory once it exists.
     PanelPages pages;
-    pages.makeDay = [](const PanelPageSetup&) { return std::make_unique<PlaceholderDayPage>(); };
+    pages.makeDay = [](const PanelPageSetup& setup) -> std::unique_ptr<DayPage> {
+        return std::make_unique<LiveDayPage>(setup.activity, setup.diagnostics);
+    };
     pages.makeChat = [](const ChatPageSetup& setup) { return std::make_unique<PlaceholderChatPage>(setup.day); };
     pages.makeSettings = [](const PanelPageSetup& setup) -> std::unique_ptr<SettingsPage> {
         return std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin, nullptr,
                                                            setup.diagnostics, nullptr);
     };
     pages.makeAI = [](const PanelPageSetup&) { return std::make_unique<PlaceholderAIPage>(); };
-    pages.makePreviewTimeline = [](int) {
-        return std::make_unique<PlaceholderPage>(L10n::tr("Timeline"));
-    };
+    pages.makePreviewTimeline = [](int daysAgo) { return makePreviewDay(daysAgo); };
     return pages;
 }
 

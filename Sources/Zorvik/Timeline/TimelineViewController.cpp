@@ -11,6 +11,10 @@
 #include "TimelineSummaryCell.h"
 
 #include <QLabel>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -49,6 +53,9 @@ TimelineViewController::TimelineViewController(QWidget* parent, DayCalendar cale
     m_table->setObjectName(QStringLiteral("timeline-table"));
     m_table->setAccessibleName(L10n::tr("Your activity timeline"));
     connect(m_table, &TimelineTableView::contentWidthChanged, this, [this](int width) { widthChanged(width); });
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewportDidChange(); });
+    m_table->viewport()->installEventFilter(this);
+    m_table->installEventFilter(this);
 
     m_emptyLabel = TimelineCellStyle::wrappingLabel(Theme::secondary(), false);
     m_emptyLabel->setParent(this);
@@ -76,6 +83,10 @@ QString TimelineViewController::timeText(Instant instant) const
 void TimelineViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (m_animatedHour && event->size() != event->oldSize()) {
+        cancelScrollAnimation();
+        updateVisibleHour();
+    }
     const QRect inner = rect();
     m_table->setGeometry(inner.adjusted(4, 12, -4, -4));
     const int labelWidth = std::max(inner.width() - 24, 1);
@@ -164,6 +175,9 @@ bool TimelineViewController::mayAnimate() const
 
 void TimelineViewController::apply(QList<TimelineRow> rows, bool reset)
 {
+    cancelScrollAnimation();
+    if (reset)
+        m_revealedHour.reset();
     if (!reset && rows == m_rows) {
         updateEmptyState();
         return;
@@ -213,6 +227,7 @@ void TimelineViewController::apply(QList<TimelineRow> rows, bool reset)
     restoreScrollAnchor(anchor);
     if (animate)
         animateVisibleRows(before, previousIDs);
+    updateVisibleHour();
 }
 
 // MARK: data source
@@ -464,6 +479,207 @@ void TimelineViewController::revealDayChangeIfNeeded(bool hasContent)
             weak->m_isSwappingDay = false;
         });
     });
+}
+
+// MARK: visible hour and hour reveal
+
+bool TimelineViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The user's own scrolling stops a reveal where it stands.
+    if ((watched == m_table || watched == m_table->viewport()) && m_animatedHour
+        && (event->type() == QEvent::Wheel || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::KeyPress)) {
+        cancelScrollAnimation();
+        updateVisibleHour();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::optional<int> TimelineViewController::firstVisibleTimedRow() const
+{
+    if (!m_model.summaryDay() || m_rows.isEmpty())
+        return std::nullopt;
+    const int viewportHeight = m_table->viewport()->height();
+    const int total = m_table->contentHeight();
+    if (viewportHeight <= 0 || m_table->viewport()->width() <= 0 || total <= 0)
+        return std::nullopt;
+    const int top = m_table->scrollOffset();
+    const int probe = top < 0 ? 0 : std::min(top, std::max(total - viewportHeight, 0));
+    const int row = m_table->rowAt(probe);
+    if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    for (int index = row; index < m_rows.size(); ++index)
+        if (m_rows[index].kind() != TimelineRow::Kind::event)
+            return index;
+    return std::nullopt;
+}
+
+void TimelineViewController::updateVisibleHour()
+{
+    if (m_visibleHourUpdateDepth > 0 || m_applyingUpdate)
+        return;
+    m_lastViewportTop = m_table->scrollOffset();
+    m_lastViewportSize = m_table->viewport()->size();
+    std::optional<int> hour;
+    if (m_animatedHour) {
+        hour = m_animatedHour;
+    } else if (const std::optional<int> row = firstVisibleTimedRow()) {
+        const QString id = m_rows[*row].id();
+        if (m_revealedHour && m_revealedHour->second == id) {
+            hour = m_revealedHour->first;
+        } else {
+            m_revealedHour.reset();
+            hour = m_model.calendar().components(m_rows[*row].date()).hour;
+        }
+    } else {
+        m_revealedHour.reset();
+    }
+    if (hour == m_visibleHour)
+        return;
+    m_visibleHour = hour;
+    if (onVisibleHourChange)
+        onVisibleHourChange(hour);
+}
+
+void TimelineViewController::viewportDidChange()
+{
+    const int previousTop = m_lastViewportTop;
+    const QSize previousSize = m_lastViewportSize;
+    m_lastViewportTop = m_table->scrollOffset();
+    m_lastViewportSize = m_table->viewport()->size();
+    if (m_visibleHourUpdateDepth > 0 || m_applyingUpdate)
+        return;
+    if (m_animatedHour) {
+        if (previousSize != m_lastViewportSize) {
+            cancelScrollAnimation();
+            updateVisibleHour();
+        }
+        return;
+    }
+    if (previousTop == m_lastViewportTop)
+        return;
+    // A new size re-reads the hour the relayout left at the top; only a move of the user's clears the reveal.
+    if (previousSize == m_lastViewportSize)
+        m_revealedHour.reset();
+    updateVisibleHour();
+}
+
+void TimelineViewController::cancelScrollAnimation()
+{
+    if (!m_animatedHour)
+        return;
+    ++m_scrollAnimationID;
+    m_animatedHour.reset();
+    m_revealedHour.reset();
+    ++m_visibleHourUpdateDepth;
+    if (m_scrollAnimation) {
+        m_scrollAnimation->stop();
+        m_scrollAnimation->deleteLater();
+        m_scrollAnimation = nullptr;
+    }
+    --m_visibleHourUpdateDepth;
+}
+
+QList<std::pair<Instant, Instant>> TimelineViewController::hourParts(Instant day, int hour, const DayCalendar& calendar)
+{
+    QList<std::pair<Instant, Instant>> parts;
+    const Instant start = calendar.startOfDay(day);
+    const Instant end = calendar.startOfNextDay(day);
+    Instant cursor = start;
+    while (cursor < end) {
+        const auto components = calendar.components(cursor);
+        const Instant hourStart = cursor - components.minute * 60 - components.second - (cursor - std::floor(cursor));
+        const Instant next = std::min(hourStart + 3600, end);
+        if (next <= cursor)
+            break;
+        if (components.hour == hour)
+            parts.append({ std::max(hourStart, start), next });
+        cursor = next;
+    }
+    return parts;
+}
+
+bool TimelineViewController::revealSummary(int hour, const DayCalendar& calendar, bool animated)
+{
+    if (hour < 0 || hour > 23 || !m_model.summaryDay() || m_rows.isEmpty())
+        return false;
+    const QList<std::pair<Instant, Instant>> parts = hourParts(*m_model.summaryDay(), hour, calendar);
+    auto overlaps = [&parts](Instant from, Instant to) {
+        return std::any_of(parts.cbegin(), parts.cend(),
+                           [&](const auto& part) { return from < part.second && to > part.first; });
+    };
+    QList<int> candidates;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (const CaptureCoverage::Gap* gap = m_rows[i].gapValue(); gap && overlaps(gap->start, gap->end))
+            candidates.append(i);
+    if (candidates.isEmpty())
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (const TimelineSummary* summary = m_rows[i].summaryValue();
+                summary && summary->startedAt < summary->endedAt && overlaps(summary->startedAt, summary->endedAt))
+                candidates.append(i);
+    if (candidates.isEmpty())
+        return false;
+    int target = candidates.first();
+    for (int index : candidates)
+        if (m_rows[index].date() < m_rows[target].date())
+            target = index;
+
+    ++m_visibleHourUpdateDepth;
+    cancelScrollAnimation();
+    updateEmptyState();
+    m_table->setSelectedRow(target);
+    const int y = std::min(std::max(m_table->rowRect(target).top(), 0), m_table->maximumScrollOffset());
+    scrollToSummary(y, hour, animated);
+    --m_visibleHourUpdateDepth;
+    updateVisibleHour();
+    return true;
+}
+
+void TimelineViewController::rememberReveal(int hour)
+{
+    if (const std::optional<int> row = firstVisibleTimedRow())
+        m_revealedHour = std::make_pair(hour, m_rows[*row].id());
+    else
+        m_revealedHour.reset();
+}
+
+void TimelineViewController::scrollToSummary(int y, int hour, bool animated)
+{
+    const int from = m_table->scrollOffset();
+    if (animated && Motion::allowsMotion() && std::abs(from - y) > 1) {
+        const quint64 id = ++m_scrollAnimationID;
+        m_animatedHour = hour;
+        auto* animation = new QVariantAnimation(this);
+        animation->setStartValue(from);
+        animation->setEndValue(y);
+        animation->setDuration(500);
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment(QPointF(0.37, 0), QPointF(0.63, 1), QPointF(1, 1));
+        animation->setEasingCurve(curve);
+        connect(animation, &QVariantAnimation::valueChanged, this, [this, id](const QVariant& value) {
+            if (id != m_scrollAnimationID)
+                return;
+            ++m_visibleHourUpdateDepth;
+            m_table->setScrollOffset(value.toInt());
+            --m_visibleHourUpdateDepth;
+        });
+        QPointer<TimelineViewController> weak(this);
+        connect(animation, &QVariantAnimation::finished, this, [weak, id, hour] {
+            if (!weak || id != weak->m_scrollAnimationID)
+                return;
+            weak->m_animatedHour.reset();
+            weak->m_scrollAnimation = nullptr;
+            weak->m_lastViewportTop = weak->m_table->scrollOffset();
+            weak->rememberReveal(hour);
+            weak->updateVisibleHour();
+        });
+        m_scrollAnimation = animation;
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    m_table->setScrollOffset(y);
+    m_lastViewportTop = m_table->scrollOffset();
+    rememberReveal(hour);
 }
 
 } // namespace zorvik

@@ -75,9 +75,25 @@ public:
     /// The text shown for a time in the time column ("HH:mm").
     QString timeText(Instant instant) const;
 
+    /// Told the hour at the top of the viewport in summary mode (absent: none), on changes only.
+    std::function<void(std::optional<int>)> onVisibleHourChange;
+    std::optional<int> visibleHour() const { return m_visibleHour; }
+    /// Scrolls to the row of `hour` of the shown day: a gap row of that hour
+    /// first, else a summary of it, the earliest when several. False (and no
+    /// change) when the hour is outside 0…23, in raw mode or when none is found.
+    bool revealSummary(int hour, const DayCalendar& calendar, bool animated);
+    /// An animated reveal is running.
+    bool isRevealAnimating() const { return m_animatedHour.has_value(); }
+    /// Stops a running animated reveal where it stands.
+    void cancelScrollAnimation();
+    /// The parts of `day` that the clock shows as `hour`: two on a day with a
+    /// repeated hour, none for a skipped one.
+    static QList<std::pair<Instant, Instant>> hourParts(Instant day, int hour, const DayCalendar& calendar);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ScrollAnchor {
@@ -107,6 +123,11 @@ private:
     void animateVisibleRows(const QHash<QString, int>& before, const QSet<QString>& previousIDs);
     void widthChanged(int width);
     bool mayAnimate() const;
+    std::optional<int> firstVisibleTimedRow() const;
+    void updateVisibleHour();
+    void viewportDidChange();
+    void scrollToSummary(int y, int hour, bool animated);
+    void rememberReveal(int hour);
 
     TimelineRowModel m_model;
     QList<TimelineRow> m_rows;
@@ -125,6 +146,14 @@ private:
     std::unique_ptr<TimelineSummaryCell> m_summarySizingCell;
     std::unique_ptr<TimelineGapCell> m_gapSizingCell;
     QPointer<QVariantAnimation> m_rowAnimation;
+    std::optional<int> m_visibleHour;
+    std::optional<std::pair<int, QString>> m_revealedHour;
+    std::optional<int> m_animatedHour;
+    quint64 m_scrollAnimationID = 0;
+    QPointer<QVariantAnimation> m_scrollAnimation;
+    int m_lastViewportTop = 0;
+    QSize m_lastViewportSize;
+    int m_visibleHourUpdateDepth = 0;
 };
 
 } // namespace zorvik

@@ -1,0 +1,272 @@
+#include "ActivityServiceTestSupport.h"
+#include "Motion.h"
+
+#include "Timeline/HistorySearchBarView.h"
+#include "Timeline/HistorySearchViewController.h"
+#include "Timeline/HourlyActivityView.h"
+#include "Timeline/LiveDayViewController.h"
+#include "Timeline/TimelineHeaderView.h"
+#include "Timeline/TimelineViewController.h"
+
+#include "ActivityStore.h"
+#include "CancellationError.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using namespace zorvik;
+using namespace zorvik::test;
+
+namespace {
+
+/// A recap source whose loads finish when the test says so.
+class FakeSummaryService final : public TimelineSummarySource {
+public:
+    struct Request {
+        Instant day;
+        CancellationToken token;
+        std::function<void(AsyncResult<TimelineSummarySource::Day>)> completion;
+    };
+    int intervalMinutes() const override { return 30; }
+    std::pair<qint64, qint64> progress() const override { return { 1, 1 }; }
+    void timeline(Instant day, CancellationToken token,
+                  std::function<void(AsyncResult<TimelineSummarySource::Day>)> completion) override
+    {
+        requests.append({ day, token, std::move(completion) });
+    }
+    void succeed(int index, const QString& title)
+    {
+        TimelineSummary summary;
+        summary.startedAt = requests[index].day + 9 * 3600;
+        summary.endedAt = summary.startedAt + 1800;
+        summary.id = QString::number(qint64(summary.startedAt)) + QStringLiteral("-1800");
+        summary.title = title;
+        summary.body = title;
+        requests[index].completion(AsyncResult<TimelineSummarySource::Day>::success({ { summary }, QList<int>(24, 1), {} }));
+    }
+    void fail(int index)
+    {
+        requests[index].completion(
+            AsyncResult<TimelineSummarySource::Day>::failure(std::make_exception_ptr(std::runtime_error("offline"))));
+    }
+    QList<Request> requests;
+};
+
+} // namespace
+
+class LiveDayTest : public ActivityServiceTest {
+protected:
+    void SetUp() override
+    {
+        Motion::setReduceMotionOverride(true);
+        makeService();
+        screen = std::make_unique<LiveDayViewController>(
+            *service, log, LiveDayViewController::Dependencies { clock, calendar, Scheduler::timer(), 60'000 });
+        screen->resize(432, 640);
+        screen->onDateChange = [this](Instant day) { dateChanges.append(day); };
+        screen->show();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        Motion::setReduceMotionOverride(std::nullopt);
+    }
+    bool idle() { return waitUntil([this] { return !screen->history().isLoading(); }); }
+    Instant today() const { return calendar.startOfDay(clock->now()); }
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (const TimelineSummary& summary : screen->timeline()->summaries())
+            titles.append(summary.title);
+        return titles;
+    }
+
+    std::unique_ptr<LiveDayViewController> screen;
+    FakeSummaryService summaries;
+    QList<Instant> dateChanges;
+};
+
+TEST_F(LiveDayTest, RecapResultsApplyOnlyWhileTheirLoadIsCurrent)
+{
+    screen->setSelectedTab(1);
+    screen->configureSummaries(&summaries);
+    screen->setActive(true);
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(summaries.requests.isEmpty());
+    EXPECT_TRUE(screen->isSummaryLoadRunning());
+    EXPECT_TRUE(screen->timeline()->isLoading()); // the skeleton while the first load runs
+    const int first = int(summaries.requests.size()) - 1;
+
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+    };
+    const Case stale[] = {
+        { "deactivated", [this] { screen->setActive(false); } },
+        { "another day picked", [this] { screen->selectTimelineDay(calendar.startOfDay(today(), -1)); } },
+        { "service changed", [this] { Q_EMIT summaries.didChange(); } },
+    };
+    int pending = first;
+    for (const Case& c : stale) {
+        SCOPED_TRACE(c.name);
+        const quint64 generation = screen->summaryGeneration();
+        c.interrupt();
+        EXPECT_GT(screen->summaryGeneration(), generation);
+        EXPECT_TRUE(summaries.requests[pending].token.isCancelled());
+        summaries.succeed(pending, QStringLiteral("stale"));
+        EXPECT_FALSE(shownTitles().contains("stale"));
+        screen->setActive(true);
+        screen->showToday();
+        ASSERT_TRUE(idle());
+        pending = int(summaries.requests.size()) - 1;
+        ASSERT_FALSE(summaries.requests[pending].token.isCancelled());
+    }
+
+    // Requests while a load runs fold into one more load once it ends.
+    const qsizetype before = summaries.requests.size();
+    screen->setSelectedTab(1);
+    screen->setSelectedTab(1);
+    screen->setSelectedTab(1);
+    EXPECT_EQ(summaries.requests.size(), before);
+    summaries.succeed(pending, QStringLiteral("Morning"));
+    EXPECT_EQ(shownTitles(), QStringList({ "Morning" }));
+    EXPECT_FALSE(screen->timeline()->isLoading());
+    EXPECT_EQ(summaries.requests.size(), before + 1);
+    EXPECT_EQ(screen->timelineHeader()->activityAxis()->hourlyEventCounts()[0], 1);
+
+    // A failure shows its message and the skeleton's retry.
+    summaries.fail(int(summaries.requests.size()) - 1);
+    EXPECT_EQ(screen->summaryError(), "Summaries could not be loaded. Please try again.");
+    EXPECT_EQ(screen->loadLabel()->text(), *screen->summaryError());
+    EXPECT_FALSE(screen->loadStatusRow()->isHidden());
+    EXPECT_TRUE(screen->timeline()->isLoading());
+}
+
+TEST_F(LiveDayTest, RawEventsWithoutARecapService)
+{
+    screen->setSelectedTab(1);
+    screen->setActive(true);
+    startRecording();
+    recorder->emitEvent(storeEvent(QStringLiteral("e1"), clock->now() - 60));
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return !screen->timeline()->events().isEmpty(); }));
+    EXPECT_EQ(screen->timeline()->events().first().context.applicationName, "Text Editor");
+    EXPECT_FALSE(screen->timeline()->summaryDay().has_value());
+    EXPECT_EQ(screen->timelineHeader()->activityAxis()->hourlyEventCounts()[calendar.components(clock->now() - 60).hour],
+              1);
+}
+
+TEST_F(LiveDayTest, AMomentWithoutContextIsAPersonalNoteAndShowsToday)
+{
+    screen->setSelectedTab(1);
+    screen->setActive(true);
+    screen->selectTimelineDay(calendar.startOfDay(today(), -3));
+    ASSERT_FALSE(screen->followsToday());
+    ASSERT_TRUE(idle());
+
+    screen->noteEditor()->setPlainText(QStringLiteral(" \n "));
+    screen->saveMoment(); // blank: nothing saved, nothing moves
+    EXPECT_EQ(screen->selectedDate(), calendar.startOfDay(today(), -3));
+
+    screen->noteEditor()->setPlainText(QStringLiteral("Call the bank"));
+    screen->saveMoment();
+    settle();
+    EXPECT_EQ(screen->selectedDate(), today());
+    EXPECT_TRUE(screen->followsToday());
+    EXPECT_EQ(dateChanges.last(), today());
+    EXPECT_TRUE(screen->noteEditor()->toPlainText().isEmpty());
+    ActivityStore reader(QUrl::fromLocalFile(databasePath()), ActivityStore::AccessMode::readOnly);
+    const QList<ActivityEvent> moments = reader.events(clock->now(), calendar, 10, ActivityKind::moment);
+    ASSERT_EQ(moments.size(), 1);
+    EXPECT_EQ(moments[0].context.applicationID, "zorvik.manual");
+    EXPECT_EQ(moments[0].context.applicationName, "Personal note");
+    EXPECT_EQ(*moments[0].note, "Call the bank");
+}
+
+TEST_F(LiveDayTest, TheMinuteRefreshRunsOnlyForTodayOnTheTimelineAndNotBehindTheChat)
+{
+    EXPECT_FALSE(screen->refreshTimer()->isActive());
+    screen->setActive(true);
+    EXPECT_TRUE(screen->refreshTimer()->isActive());
+    EXPECT_EQ(screen->refreshTimer()->interval(), 60'000);
+    ASSERT_TRUE(idle());
+
+    struct Case {
+        const char* name;
+        int tab;
+        bool chat;
+        int daysBack;
+        bool reloads;
+    };
+    const Case cases[] = {
+        { "today on the timeline", 1, false, 0, true },
+        { "today on the overview", 0, false, 0, false },
+        { "behind the chat", 1, true, 0, false },
+        { "another day", 1, false, 2, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->setShowingChatOverview(c.chat);
+        screen->setSelectedTab(c.tab);
+        if (c.daysBack)
+            screen->selectTimelineDay(calendar.startOfDay(today(), -c.daysBack));
+        else
+            screen->showToday();
+        ASSERT_TRUE(idle());
+        screen->refreshTick();
+        EXPECT_EQ(screen->history().isLoading(), c.reloads);
+        ASSERT_TRUE(idle());
+    }
+    screen->setActive(false);
+    EXPECT_FALSE(screen->refreshTimer()->isActive());
+}
+
+TEST_F(LiveDayTest, FollowsTodayAcrossMidnightUnlessAnotherDayWasPicked)
+{
+    screen->setActive(true);
+    clock->set(calendar.startOfNextDay(clock->now()) + 30);
+    screen->refreshCalendar();
+    EXPECT_EQ(screen->selectedDate(), today());
+    EXPECT_EQ(screen->timelineHeader()->dayButtons()[6]->date, today());
+    const Instant picked = calendar.startOfDay(today(), -2);
+    screen->selectTimelineDay(picked);
+    clock->set(calendar.startOfNextDay(clock->now()) + 30);
+    screen->refreshCalendar();
+    EXPECT_EQ(screen->selectedDate(), picked);
+    EXPECT_EQ(screen->timelineHeader()->dayButtons()[6]->date, today());
+}
+
+TEST_F(LiveDayTest, EscapeClearsASearchOnlyOnTheTimelineTab)
+{
+    screen->setSelectedTab(1);
+    screen->setActive(true);
+    EXPECT_FALSE(screen->clearHistorySearch());
+    screen->searchController()->setQuery(QStringLiteral("budget"));
+    EXPECT_TRUE(screen->timelineHeader()->isHidden()); // the search panel takes the content area
+    EXPECT_TRUE(screen->timeline()->isHidden());
+    screen->setShowingChatOverview(true);
+    EXPECT_FALSE(screen->clearHistorySearch());
+    screen->setShowingChatOverview(false);
+    EXPECT_TRUE(screen->clearHistorySearch());
+    EXPECT_TRUE(screen->historySearch().query().isEmpty());
+    EXPECT_FALSE(screen->timelineHeader()->isHidden());
+    screen->setSelectedTab(0);
+    screen->searchController()->setQuery(QStringLiteral("budget"));
+    EXPECT_FALSE(screen->clearHistorySearch());
+}
+
+TEST_F(LiveDayTest, ADeletionClearsTheShownDayAndLoadsItAfresh)
+{
+    screen->setSelectedTab(1);
+    screen->setActive(true);
+    startRecording();
+    const ActivityEvent shown = storeEvent(QStringLiteral("e1"), clock->now() - 60);
+    recorder->emitEvent(shown);
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return !screen->timeline()->events().isEmpty(); }));
+    service->deleteEvent(screen->timeline()->events().first());
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return screen->timeline()->events().isEmpty() && !screen->history().isLoading(); }));
+    EXPECT_EQ(screen->timelineHeader()->activityAxis()->hourlyEventCounts()[calendar.components(shown.occurredAt).hour],
+              0);
+}
