@@ -1,0 +1,123 @@
+#include "GalleryRegistry.h"
+
+#include "Home/ActivityOverviewWidget.h"
+#include "Home/MomentNoteEditor.h"
+#include "Home/MomentNoteViewController.h"
+#include "Home/SavedMomentsWidget.h"
+
+#include "Theme.h"
+
+#include "ContentSnapshot.h"
+#include "DayCalendar.h"
+
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace zorvik;
+
+namespace {
+
+/// The dark panel the cards sit on, 16 px in like the chat page.
+class CardPanel : public QWidget {
+public:
+    explicit CardPanel(QWidget* card)
+    {
+        Theme::applyDarkAppearance(*this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(16, 16, 16, 16);
+        layout->addWidget(card);
+        layout->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::Surface::background());
+    }
+};
+
+Instant at(int hour, int minute) { return DayCalendar().instant(2026, 5, 12, hour, minute); }
+
+ActivityEvent record(const QString& id, Instant time, ActivityKind kind, const QString& app, const QString& name,
+                     std::optional<QString> title = std::nullopt, std::optional<QString> note = std::nullopt)
+{
+    ActivityEvent result;
+    result.id = id;
+    result.occurredAt = time;
+    result.kind = kind;
+    result.context.applicationID = app;
+    result.context.applicationName = name;
+    result.context.windowTitle = title;
+    result.note = note;
+    return result;
+}
+
+QList<ActivityEvent> moments()
+{
+    ActivityEvent read = record("m2", at(14, 20), ActivityKind::moment, "firefox", "Firefox",
+                                QStringLiteral("Budget review – quarterly figures"),
+                                QStringLiteral("The travel line is over by 12 %. Ask Mia whether the conference "
+                                               "tickets were booked twice, and move the rest to the July column "
+                                               "before Friday's review so the totals finally agree."));
+    read.content = ContentSnapshot(QStringLiteral("Quarterly figures"), 4, false, ContentLimits::automatic);
+    return {read,
+            record("m1", at(11, 5), ActivityKind::moment, "zorvik.manual", "Zorvik", std::nullopt,
+                   QStringLiteral("Finished the outline of the onboarding talk.")),
+            record("m0", at(9, 40), ActivityKind::moment, "zorvik.manual", "Zorvik")};
+}
+
+QList<ActivityEvent> dayEvents()
+{
+    QList<ActivityEvent> events = moments();
+    const struct {
+        const char* id;
+        const char* name;
+        int count;
+    } apps[] = {{"org.gnome.TextEditor", "Text Editor", 9}, {"firefox", "Firefox", 7}, {"org.gnome.Terminal", "Terminal", 7},
+                {"org.gnome.Nautilus", "Files", 3}, {"libreoffice-calc", "LibreOffice Calc", 2}, {"zorvik.manual", "Zorvik", 1}};
+    int minute = 0;
+    for (const auto& app : apps) {
+        for (int index = 0; index < app.count; ++index)
+            events.append(record(QString("%1-%2").arg(app.id).arg(index), at(10, minute++ % 60),
+                                 ActivityKind::appActivated, app.id, app.name));
+    }
+    return events;
+}
+
+std::unique_ptr<QWidget> savedMoments(QList<ActivityEvent> list, int limit, bool expanded)
+{
+    auto* widget = new SavedMomentsWidget(std::move(list), QDate(2026, 5, 12), limit);
+    if (expanded)
+        widget->toggle();
+    return std::make_unique<CardPanel>(widget);
+}
+
+std::unique_ptr<QWidget> footsteps(QList<ActivityEvent> events, QList<ActivityEvent> list, int limit)
+{
+    return std::make_unique<CardPanel>(new ActivityOverviewWidget(std::move(events), std::move(list), limit, {}));
+}
+
+std::unique_ptr<QWidget> note(const QString& text)
+{
+    auto* editor = new MomentNoteViewController;
+    editor->editor()->setPlainText(text);
+    auto panel = std::make_unique<CardPanel>(editor);
+    return panel;
+}
+
+} // namespace
+
+ZORVIK_GALLERY_STATE("home-saved-moments-empty", QSize(432, 200), [] { return savedMoments({}, 1, false); });
+ZORVIK_GALLERY_STATE("home-saved-moments-collapsed", QSize(432, 240), [] { return savedMoments(moments(), 1, false); });
+ZORVIK_GALLERY_STATE("home-saved-moments-expanded", QSize(432, 400), [] { return savedMoments(moments(), 1, true); });
+ZORVIK_GALLERY_STATE("home-saved-moments-all", QSize(432, 400), [] { return savedMoments(moments(), 3, false); });
+ZORVIK_GALLERY_STATE("home-footsteps-empty", QSize(432, 160), [] { return footsteps({}, {}, 4); });
+ZORVIK_GALLERY_STATE("home-footsteps-moments", QSize(432, 260), [] { return footsteps(moments(), moments(), 2); });
+ZORVIK_GALLERY_STATE("home-footsteps-one", QSize(432, 200), [] { return footsteps(dayEvents(), moments(), 1); });
+ZORVIK_GALLERY_STATE("home-footsteps-four", QSize(432, 220), [] { return footsteps(dayEvents(), moments(), 4); });
+ZORVIK_GALLERY_STATE("home-footsteps-eight", QSize(432, 300), [] { return footsteps(dayEvents(), moments(), 8); });
+ZORVIK_GALLERY_STATE("home-moment-note-empty", QSize(312, 212), [] { return note({}); });
+ZORVIK_GALLERY_STATE("home-moment-note-draft", QSize(312, 212),
+                     [] { return note(QStringLiteral("Sent the draft to Mia.\nNext: the figures.")); });
