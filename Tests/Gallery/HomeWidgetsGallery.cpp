@@ -4,6 +4,8 @@
 #include "Home/MomentNoteEditor.h"
 #include "Home/MomentNoteViewController.h"
 #include "Home/SavedMomentsWidget.h"
+#include "Home/TodoCompletionRow.h"
+#include "Morning/TomorrowPaperBackground.h"
 
 #include "Theme.h"
 
@@ -11,6 +13,8 @@
 #include "DayCalendar.h"
 
 #include <QPainter>
+#include <QTimer>
+#include <QUuid>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -121,3 +125,37 @@ ZORVIK_GALLERY_STATE("home-footsteps-eight", QSize(432, 300), [] { return footst
 ZORVIK_GALLERY_STATE("home-moment-note-empty", QSize(312, 212), [] { return note({}); });
 ZORVIK_GALLERY_STATE("home-moment-note-draft", QSize(312, 212),
                      [] { return note(QStringLiteral("Sent the draft to Mia.\nNext: the figures.")); });
+
+namespace {
+
+/// Two to-do rows, open and completed, on the folded paper of the to-do card.
+std::unique_ptr<QWidget> todoRows()
+{
+    auto* card = new QWidget;
+    auto* background = new TomorrowPaperBackground(card);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(0);
+    const struct {
+        const char* text;
+        TodoStatus status;
+    } items[] = {{"Send the corrected travel figures to Mia before Friday's budget review", TodoStatus::pending},
+                 {"Book the room for the onboarding talk", TodoStatus::completed}};
+    for (const auto& entry : items) {
+        TodoItem item;
+        item.id = QUuid::createUuid();
+        item.text = QString::fromUtf8(entry.text);
+        item.status = entry.status;
+        column->addWidget(new TodoCompletionRow(item, {}));
+    }
+    background->lower();
+    auto panel = std::make_unique<CardPanel>(card);
+    card->setMinimumHeight(110);
+    QTimer::singleShot(0, card, [card, background] { background->setGeometry(card->rect()); });
+    background->setGeometry(0, 0, 400, 110);
+    return panel;
+}
+
+} // namespace
+
+ZORVIK_GALLERY_STATE("home-todo-rows", QSize(432, 150), todoRows);

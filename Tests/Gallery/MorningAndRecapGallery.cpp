@@ -41,8 +41,7 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Theme::Surface::background());
-        painter.setCompositionMode(QPainter::CompositionMode_Lighten);
-        MorningSpiritRenderer::paint(painter, size(), m_t, MorningSpiritImages::shared());
+        MorningSpiritRenderer::composite(painter, QRectF(rect()), m_t, MorningSpiritImages::shared());
     }
 
 private:

@@ -427,11 +427,15 @@ void TimelineSummaryDetailsWindowController::showNarrative()
 void TimelineSummaryDetailsWindowController::showNarrativeMessage(const QString& text)
 {
     m_rendering = true;
+    // Replacing the text keeps the scroll position where it was.
+    const int scrolled = m_narrativeText->verticalScrollBar()->value();
     m_narrativeText->clear();
     if (!text.isEmpty()) {
         QTextCursor cursor(m_narrativeText->document());
         appendBlock(cursor, true, text, 12, QFont::Normal, Theme::secondary());
     }
+    m_narrativeText->moveCursor(QTextCursor::Start);
+    m_narrativeText->verticalScrollBar()->setValue(scrolled);
     m_rendering = false;
 }
 

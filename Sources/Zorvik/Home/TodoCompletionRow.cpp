@@ -111,6 +111,7 @@ TodoCompletionRow::TodoCompletionRow(const TodoItem& item, std::function<void()>
     m_title->setFont(serif);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The 28 px box stands 10 px below the title's first baseline.
     const int baseline = QFontMetrics(serif).ascent();

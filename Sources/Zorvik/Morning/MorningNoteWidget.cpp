@@ -15,7 +15,7 @@ namespace zorvik {
 
 namespace {
 
-QLabel* text(const QString& value, const QFont& font, const QColor& color)
+QLabel* styledLabel(const QString& value, const QFont& font, const QColor& color)
 {
     auto* label = new QLabel(value);
     label->setTextFormat(Qt::PlainText);
@@ -42,8 +42,9 @@ MorningNoteWidget::MorningNoteWidget(QWidget* parent)
     QFont serif = Theme::font(14, QFont::DemiBold);
     serif.setFamilies({QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
     serif.setStyleHint(QFont::Serif);
-    column->addWidget(text(L10n::tr("Today"), serif, Theme::text()));
-    m_date = text({}, Theme::font(12), Theme::secondary());
+    const QString today = L10n::tr("Today");
+    column->addWidget(styledLabel(today, serif, Theme::text()));
+    m_date = styledLabel({}, Theme::font(12), Theme::secondary());
     m_date->setObjectName(QStringLiteral("morning-note-date"));
     column->addWidget(m_date);
     row->addLayout(column);

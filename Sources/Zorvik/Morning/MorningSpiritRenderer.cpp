@@ -94,6 +94,24 @@ void paintGround(QPainter& painter)
     painter.restore();
 }
 
+void composite(QPainter& painter, const QRectF& target, qreal t, const QHash<QString, QImage>& images)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage layer((target.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        paint(layerPainter, target.size(), t, images);
+    }
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Lighten);
+    painter.drawImage(target.topLeft(), layer);
+    painter.restore();
+}
+
 void paint(QPainter& painter, const QSizeF& size, qreal t, const QHash<QString, QImage>& images)
 {
     t = std::max<qreal>(0, t);

@@ -34,6 +34,9 @@ qreal blink(qreal t);
 /// Paints the frame at `t` seconds (negative counts as 0) scaled to `size`.
 /// Parts missing from `images` are left out.
 void paint(QPainter& painter, const QSizeF& size, qreal t, const QHash<QString, QImage>& images);
+/// Paints the frame at `t` as one layer onto `painter` in `target`, lightening
+/// what lies behind it (so the scene's dark parts melt into the card).
+void composite(QPainter& painter, const QRectF& target, qreal t, const QHash<QString, QImage>& images);
 /// The ground band under the mascot, in design units.
 void paintGround(QPainter& painter);
 

@@ -67,10 +67,8 @@ void MorningSpiritScene::paintEvent(QPaintEvent*)
     QSizeF size(width(), width() / ratio);
     if (size.height() > height())
         size = QSizeF(height() * ratio, height());
-    painter.translate((width() - size.width()) / 2, (height() - size.height()) / 2);
-    // The scene lightens what lies behind it, so its dark parts melt into the card.
-    painter.setCompositionMode(QPainter::CompositionMode_Lighten);
-    MorningSpiritRenderer::paint(painter, size, elapsed(), MorningSpiritImages::shared());
+    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    MorningSpiritRenderer::composite(painter, target, elapsed(), MorningSpiritImages::shared());
 }
 
 bool MorningSpiritScene::event(QEvent* event)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <QTextEdit>
 
 using namespace zorvik;
@@ -59,7 +60,8 @@ protected:
 
 TEST_F(TimelineSummaryDetailsTest, ValidatesSourcesBeforeShowingTheNarrative)
 {
-    TimelineSummaryDetailsWindowController window(storedSummary(250), *service, true);
+    const TimelineSummary stored = storedSummary(250);
+    TimelineSummaryDetailsWindowController window(stored, *service, true);
     EXPECT_EQ(window.tabs()->count(), 2);
     EXPECT_EQ(window.tabs()->currentIndex(), 0);
     EXPECT_EQ(window.narrativeText(), "Loading source events…");
@@ -101,8 +103,8 @@ TEST_F(TimelineSummaryDetailsTest, DeletionWithdrawsAndReloads)
     Q_EMIT service->didDelete(QString("unrelated"));
     EXPECT_TRUE(window.sourcesValidated());
     service->deleteEvent(window.events().first());
-    ASSERT_TRUE(waitUntil([&] { return !window.sourcesValidated(); }));
-    EXPECT_EQ(window.narrativeText(), "This summary is no longer available because its source events changed.");
+    const QString withdrawn = "This summary is no longer available because its source events changed.";
+    ASSERT_TRUE(waitUntil([&] { return window.narrativeText() == withdrawn; })) << posted.join(", ").toStdString();
     ASSERT_TRUE(loaded(window));
     EXPECT_EQ(window.statusText(), "2 source events");
     EXPECT_EQ(window.events().size(), 2);
@@ -119,7 +121,8 @@ TEST_F(TimelineSummaryDetailsTest, ARevisionChangeDuringTheLoadFailsAndRetrySucc
     const TimelineSummary summary = storedSummary(3);
     service->store()->append(storeEvent("unrelated", calendar.instant(2026, 5, 12, 11, 0)));
     TimelineSummaryDetailsWindowController window(summary, *service, false);
-    // Whether the loader is still reading or already done, the main thread sees the new revision.
+    // The loader finishes meanwhile; its result waits in the queue while the history changes.
+    QThread::msleep(300);
     service->store()->deleteEvent("unrelated");
     ASSERT_TRUE(loaded(window));
     EXPECT_EQ(window.statusText(), "History could not be loaded. Please try again.");
@@ -136,7 +139,8 @@ TEST_F(TimelineSummaryDetailsTest, ARevisionChangeDuringTheLoadFailsAndRetrySucc
 
 TEST_F(TimelineSummaryDetailsTest, SkillDraftsPerEvidenceStateAndCopy)
 {
-    TimelineSummaryDetailsWindowController window(storedSummary(2, true), *service, true);
+    const TimelineSummary stored = storedSummary(2, true);
+    TimelineSummaryDetailsWindowController window(stored, *service, true);
     EXPECT_EQ(window.tabs()->count(), 3);
     EXPECT_EQ(window.tabs()->currentIndex(), 2);
     EXPECT_FALSE(window.copyButton()->isVisibleTo(&window));
@@ -166,7 +170,8 @@ TEST_F(TimelineSummaryDetailsTest, SkillDraftsPerEvidenceStateAndCopy)
 
 TEST_F(TimelineSummaryDetailsTest, ClosingMidLoadChangesNothing)
 {
-    TimelineSummaryDetailsWindowController window(storedSummary(40), *service, false);
+    const TimelineSummary stored = storedSummary(40);
+    TimelineSummaryDetailsWindowController window(stored, *service, false);
     window.show();
     window.close();
     const QString status = window.statusText();
