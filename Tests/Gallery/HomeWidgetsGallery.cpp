@@ -5,7 +5,9 @@
 #include "Home/MomentNoteViewController.h"
 #include "Home/SavedMomentsWidget.h"
 #include "Home/TodoCompletionRow.h"
+#include "Morning/TodoSuggestionsSource.h"
 #include "Morning/TomorrowPaperBackground.h"
+#include "Morning/TomorrowSuggestionsWidget.h"
 
 #include "Theme.h"
 
@@ -159,3 +161,65 @@ std::unique_ptr<QWidget> todoRows()
 } // namespace
 
 ZORVIK_GALLERY_STATE("home-todo-rows", QSize(432, 150), todoRows);
+
+namespace {
+
+/// A to-do service in one fixed state.
+class StillTodoSource : public TodoSuggestionsSource {
+public:
+    QList<TodoItem> items() const override { return list; }
+    bool needsConfiguration() const override { return unconfigured; }
+    bool isLoading() const override { return loading; }
+    std::optional<QString> failureSummary() const override { return failure; }
+    std::optional<QString> completionError() const override { return completion; }
+    std::optional<QString> errorMessage() const override { return error; }
+    void refresh(double, bool) override {}
+    void toggleCompletion(const QUuid&) override {}
+
+    QList<TodoItem> list;
+    bool unconfigured = false;
+    bool loading = false;
+    std::optional<QString> failure;
+    std::optional<QString> completion;
+    std::optional<QString> error;
+};
+
+std::unique_ptr<QWidget> todoCard(std::function<void(StillTodoSource&)> setUp, bool preview = false)
+{
+    auto* source = new StillTodoSource;
+    setUp(*source);
+    auto* widget = new TomorrowSuggestionsWidget(source, preview, {});
+    source->setParent(widget);
+    return std::make_unique<CardPanel>(widget);
+}
+
+QList<TodoItem> todoItems()
+{
+    QList<TodoItem> items;
+    for (const char* text : {"Send the corrected travel figures to Mia", "Book the room for the onboarding talk",
+                             "Reply to the conference organisers"}) {
+        TodoItem item;
+        item.id = QUuid::createUuid();
+        item.text = QString::fromUtf8(text);
+        items.append(item);
+    }
+    items[1].status = TodoStatus::completed;
+    return items;
+}
+
+} // namespace
+
+ZORVIK_GALLERY_STATE("home-todo-preview", QSize(432, 170), [] { return todoCard([](StillTodoSource&) {}, true); });
+ZORVIK_GALLERY_STATE("home-todo-unconfigured", QSize(432, 140),
+                     [] { return todoCard([](StillTodoSource& s) { s.unconfigured = true; }); });
+ZORVIK_GALLERY_STATE("home-todo-loading", QSize(432, 120),
+                     [] { return todoCard([](StillTodoSource& s) { s.loading = true; }); });
+ZORVIK_GALLERY_STATE("home-todo-items", QSize(432, 220),
+                     [] { return todoCard([](StillTodoSource& s) { s.list = todoItems(); }); });
+ZORVIK_GALLERY_STATE("home-todo-failure", QSize(432, 260), [] {
+    return todoCard([](StillTodoSource& s) {
+        s.list = todoItems();
+        s.error = QStringLiteral("The model endpoint did not answer.");
+        s.completion = QStringLiteral("Couldn\u2019t save this to-do. Try again.");
+    });
+});
