@@ -1823,5 +1823,157 @@
         <source>Save</source>
         <translation>保存</translation>
     </message>
+    <message>
+        <source>Small things worth keeping</source>
+        <translation>值得留住的小事</translation>
+    </message>
+    <message>
+        <source>%d moments</source>
+        <translation>%d 个时刻</translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation>展开更多</translation>
+    </message>
+    <message>
+        <source>Show less</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>Moment actions</source>
+        <translation>时刻操作</translation>
+    </message>
+    <message>
+        <source>Today’s footsteps</source>
+        <translation>今天的足迹</translation>
+    </message>
+    <message>
+        <source>%d apps</source>
+        <translation>%d 个应用</translation>
+    </message>
+    <message>
+        <source>%d clips</source>
+        <translation>%d 个片段</translation>
+    </message>
+    <message>
+        <source>From the latest %d records</source>
+        <translation>来自最近的 %d 条记录</translation>
+    </message>
+    <message>
+        <source>No app switches recorded yet. The moments you kept still count.</source>
+        <translation>还没有记录到应用切换。你留下的时刻同样算数。</translation>
+    </message>
+    <message>
+        <source>Your day will take shape here, one little moment at a time.</source>
+        <translation>你的一天会在这里慢慢成形，一次一个小小的时刻。</translation>
+    </message>
+    <message>
+        <source>A thought, a little progress, something to return to. Add a note with the plus in Timeline.</source>
+        <translation>一个想法、一点进展、一件想回头再看的事。在“时间线”里点加号添加笔记。</translation>
+    </message>
+    <message>
+        <source>Moment note</source>
+        <translation>时刻笔记</translation>
+    </message>
+    <message>
+        <source>A little progress, an idea, or what&apos;s next…</source>
+        <translation>一点进展、一个想法，或者接下来要做的事…</translation>
+    </message>
+    <message>
+        <source>Summary details</source>
+        <translation>总结详情</translation>
+    </message>
+    <message>
+        <source>Copy creation request</source>
+        <translation>复制创建请求</translation>
+    </message>
+    <message>
+        <source>Include activity evidence</source>
+        <translation>包含活动证据</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>总结</translation>
+    </message>
+    <message>
+        <source>Source events</source>
+        <translation>来源事件</translation>
+    </message>
+    <message>
+        <source>Skill creation material</source>
+        <translation>技能创建材料</translation>
+    </message>
+    <message>
+        <source>Loading source events…</source>
+        <translation>正在载入来源事件…</translation>
+    </message>
+    <message>
+        <source>These source events are no longer available.</source>
+        <translation>这些来源事件已不再可用。</translation>
+    </message>
+    <message>
+        <source>%lld source events</source>
+        <translation>%lld 个来源事件</translation>
+    </message>
+    <message>
+        <source>Latest 200 of %lld source events</source>
+        <translation>%lld 个来源事件中最近的 200 个</translation>
+    </message>
+    <message>
+        <source>Detailed activity</source>
+        <translation>详细活动</translation>
+    </message>
+    <message>
+        <source>This summary is no longer available because its source events changed.</source>
+        <translation>由于来源事件已变化，这份总结已不再可用。</translation>
+    </message>
+    <message>
+        <source>AI summaries have been cleared. Your source events are still available.</source>
+        <translation>AI 总结已清除。你的来源事件仍然可用。</translation>
+    </message>
+    <message>
+        <source>Review and edit the material below, then copy it into your agent to create the Skill. Evidence includes the recommendation, observed steps, and source times/apps; no raw captured content.</source>
+        <translation>查看并编辑下面的材料，然后复制到你的智能体中创建技能。证据包括建议、观察到的步骤以及来源时间和应用；不含原始捕获内容。</translation>
+    </message>
+    <message>
+        <source>Mark as incomplete</source>
+        <translation>标记为未完成</translation>
+    </message>
+    <message>
+        <source>Mark as completed</source>
+        <translation>标记为已完成</translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>Incomplete</source>
+        <translation>未完成</translation>
+    </message>
+    <message>
+        <source>Connect AI to organize your to-dos.</source>
+        <translation>连接 AI 来整理你的待办事项。</translation>
+    </message>
+    <message>
+        <source>Updating to-dos…</source>
+        <translation>正在更新待办事项…</translation>
+    </message>
+    <message>
+        <source>To-do suggestions will appear here.</source>
+        <translation>待办建议会显示在这里。</translation>
+    </message>
+    <message>
+        <source>Set up AI</source>
+        <translation>设置 AI</translation>
+    </message>
+    <message>
+        <source>Decide what belongs in the four widgets</source>
+        <translation>决定四个小组件里放些什么</translation>
+    </message>
+    <message>
+        <source>Finish the home layout</source>
+        <translation>完成首页布局</translation>
+    </message>
 </context>
 </TS>
