@@ -2,6 +2,8 @@
 
 #include "PlaceholderPage.h"
 
+#include "Chat/AISettingsPage.h"
+
 #include "DayCalendar.h"
 #include "DiagnosticLog.h"
 #include "L10n.h"
@@ -104,36 +106,6 @@ private:
     SettingsSection m_section = SettingsSection::main;
 };
 
-class PlaceholderAIPage final : public AIPage {
-public:
-    QWidget* view() override
-    {
-        if (!m_view) {
-            m_view = new PlaceholderPage(L10n::tr("AI settings"));
-            applyBackTitle();
-        }
-        return m_view;
-    }
-    void setBackTitle(const QString& title) override
-    {
-        m_backTitle = title;
-        applyBackTitle();
-    }
-
-private:
-    void applyBackTitle()
-    {
-        if (m_view && !m_backTitle.isEmpty())
-            m_view->setAction(m_backTitle, [this] {
-                if (onBack)
-                    onBack();
-            });
-    }
-
-    QPointer<PlaceholderPage> m_view;
-    QString m_backTitle;
-};
-
 } // namespace
 
 PanelPages PanelPages::available()
@@ -145,7 +117,9 @@ PanelPages PanelPages::available()
     pages.makeSettings = [](const PanelPageSetup& setup) {
         return std::make_unique<PlaceholderSettingsPage>(setup.diagnostics);
     };
-    pages.makeAI = [](const PanelPageSetup&) { return std::make_unique<PlaceholderAIPage>(); };
+    pages.makeAI = [](const PanelPageSetup& setup) {
+        return std::make_unique<AISettingsPage>(AISettingsPage::sharedService(setup.activity));
+    };
     pages.makePreviewTimeline = [](int) {
         return std::make_unique<PlaceholderPage>(L10n::tr("Timeline"));
     };
