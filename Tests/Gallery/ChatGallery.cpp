@@ -103,6 +103,9 @@ std::unique_ptr<QWidget> aiPage(AIPageState state)
     auto window = panel(page, 18);
     activity->setParent(window.get());
     service->setParent(window.get());
+    window->resize(432, 728);
+    window->show();
+    QCoreApplication::processEvents();
     if (state == AIPageState::configured) {
         page->saveSettings();
     } else if (state == AIPageState::testing) {
@@ -111,7 +114,9 @@ std::unique_ptr<QWidget> aiPage(AIPageState state)
         page->testConnection();
         waitFor([service] { return service->errorMessage().has_value(); });
     }
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    window->hide();
     return window;
 }
 
@@ -185,9 +190,18 @@ std::unique_ptr<QWidget> transcript()
     reply->setContent(QStringLiteral("You spent most of the afternoon on the **quarterly report** in *Text Editor*, "
                                      "then reviewed the `budget.ods` sheet and read [the release notes](https://example.com/notes)."));
     layout->addWidget(reply);
-    auto* sources = new QLabel(QStringLiteral("⧉ Text Editor · 14:32    ⧉ LibreOffice Calc · 15:10"), content);
-    sources->setFont(Theme::font(11, QFont::Medium));
-    sources->setStyleSheet(QStringLiteral("color: %1").arg(Theme::amber().name(QColor::HexArgb)));
+    auto* sources = new QWidget(content);
+    auto* chips = new QHBoxLayout(sources);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    for (const QString& source : { QStringLiteral("Text Editor · 14:32"), QStringLiteral("LibreOffice Calc · 15:10") }) {
+        auto* chip = new QLabel(source, sources);
+        chip->setFont(Theme::font(11, QFont::Medium));
+        chip->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 9px; padding: 2px 8px; }")
+                                .arg(Theme::amber().name(QColor::HexArgb), Theme::border().name(QColor::HexArgb)));
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
     layout->addWidget(sources);
     layout->addWidget(userRow(L10n::tr("Did I call the bank?"), content));
     auto* empty = new ChatReplyText;

@@ -109,6 +109,13 @@ AIViewController::AIViewController(AIService& service, QWidget* parent)
     for (QLineEdit* field : { &m_baseURLField, &m_modelField, &m_apiKeyField }) {
         field->setFont(Theme::font(12));
         field->setMinimumWidth(40);
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 6px; }"
+                           "QLineEdit:focus { border-color: %4; }"
+                           "QLineEdit:disabled { color: %5; }")
+                .arg(Theme::Surface::input().name(QColor::HexArgb), Theme::text().name(QColor::HexArgb),
+                     Theme::border().name(QColor::HexArgb), Theme::Border::focus().name(QColor::HexArgb),
+                     Theme::muted().name(QColor::HexArgb)));
     }
     m_baseURLField.setText(service.configuration().baseURL);
     m_modelField.setText(service.configuration().model);
@@ -235,9 +242,9 @@ void AIViewController::refresh(bool resetScroll)
     m_backButton->setText(m_backTitle);
     renderSettings();
     // Show the new views now, so that focus can return to a field at once.
-    for (QLayout* rebuilt : std::initializer_list<QLayout*> { m_bodyLayout, m_statusBody->layout() }) {
-        for (int i = 0; i < rebuilt->count(); ++i) {
-            if (QWidget* widget = rebuilt->itemAt(i)->widget())
+    for (QWidget* container : { m_body, m_statusBody }) {
+        for (QWidget* widget : container->findChildren<QWidget*>()) {
+            if (!widget->isWindow() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
                 widget->show();
         }
     }

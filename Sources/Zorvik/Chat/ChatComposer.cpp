@@ -37,7 +37,8 @@ ChatComposerTextView::ChatComposerTextView(QWidget* parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Beyond three lines the editor scrolls with the wheel and the caret; no bar takes room.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_InputMethodEnabled);
     setTabChangesFocus(true);
     setFont(Theme::font(12));

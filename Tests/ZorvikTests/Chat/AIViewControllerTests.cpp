@@ -111,6 +111,9 @@ TEST_F(AIPageTest, WhileRunningTheFormAndClearButtonsAreDisabled)
     pump();
     ASSERT_TRUE(ai->isRunning());
     EXPECT_FALSE(page->statusCard().isHidden());
+    // The card holds the running status and its Cancel.
+    EXPECT_GT(page->statusCard().height(), 30);
+
     for (QWidget* control : std::initializer_list<QWidget*> { &page->baseURLField(), &page->modelField(),
                                                               &page->apiKeyField(), button("ai-test-connection"),
                                                               button("ai-confirm-clear") })
