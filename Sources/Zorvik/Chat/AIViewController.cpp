@@ -170,6 +170,8 @@ AIViewController::AIViewController(AIService& service, QWidget* parent)
     m_bodyLayout->setSpacing(10);
     m_bodyLayout->setAlignment(Qt::AlignTop);
     m_scroll->setWidget(m_body);
+    // The scroll area makes its widget paint a background; the page's own shows through.
+    m_body->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
 
     refresh(false);

@@ -102,6 +102,8 @@ void ChatTranscriptScrollView::install(QWidget* content)
     content->resize(width, height);
     content->installEventFilter(this);
     setWidget(content);
+    // The scroll area makes its widget paint a background; the page's own shows through.
+    content->setAutoFillBackground(false);
     m_pendingContentHeight = -1;
     scheduleContentMeasurement();
 }
