@@ -1975,5 +1975,149 @@
         <source>Finish the home layout</source>
         <translation>完成首页布局</translation>
     </message>
+    <message>
+        <source>That question couldn&apos;t be sent.</source>
+        <translation>这个问题没能发送。</translation>
+    </message>
+    <message>
+        <source>Tip: keep a moment for the work you want to remember, or include app content in Settings and ask again.</source>
+        <translation>提示：为想记住的工作保存一个时刻，或在设置中包含应用内容后再问一次。</translation>
+    </message>
+    <message>
+        <source>Searching history…</source>
+        <translation>正在搜索历史…</translation>
+    </message>
+    <message>
+        <source>Checking evidence…</source>
+        <translation>正在核对证据…</translation>
+    </message>
+    <message>
+        <source>Writing…</source>
+        <translation>正在撰写…</translation>
+    </message>
+    <message>
+        <source>Thinking…</source>
+        <translation>正在思考…</translation>
+    </message>
+    <message>
+        <source>%llds</source>
+        <translation>%lld 秒</translation>
+    </message>
+    <message>
+        <source>Message to AI</source>
+        <translation>发给 AI 的消息</translation>
+    </message>
+    <message>
+        <source>Ask about your day…</source>
+        <translation>问问你的一天…</translation>
+    </message>
+    <message>
+        <source>Back to conversation</source>
+        <translation>返回对话</translation>
+    </message>
+    <message>
+        <source>Your widgets</source>
+        <translation>你的小组件</translation>
+    </message>
+    <message>
+        <source>Stop response</source>
+        <translation>停止回答</translation>
+    </message>
+    <message>
+        <source>Send message</source>
+        <translation>发送消息</translation>
+    </message>
+    <message>
+        <source>Conversation</source>
+        <translation>对话</translation>
+    </message>
+    <message>
+        <source>Updating history…</source>
+        <translation>正在更新历史…</translation>
+    </message>
+    <message>
+        <source>Loading your day…</source>
+        <translation>正在加载你的一天…</translation>
+    </message>
+    <message>
+        <source>Set up your model to get started</source>
+        <translation>设置模型后即可开始</translation>
+    </message>
+    <message>
+        <source>API base URL (Completion API)</source>
+        <translation>API 基础 URL（Completion API）</translation>
+    </message>
+    <message>
+        <source>API base URL</source>
+        <translation>API 基础 URL</translation>
+    </message>
+    <message>
+        <source>Model ID</source>
+        <translation>模型 ID</translation>
+    </message>
+    <message>
+        <source>AI model ID</source>
+        <translation>AI 模型 ID</translation>
+    </message>
+    <message>
+        <source>API key</source>
+        <translation>API 密钥</translation>
+    </message>
+    <message>
+        <source>Enter a key, or leave blank to keep the saved key</source>
+        <translation>输入密钥，或留空以保留已保存的密钥</translation>
+    </message>
+    <message>
+        <source>API key stored in your keyring</source>
+        <translation>存储在密钥环中的 API 密钥</translation>
+    </message>
+    <message>
+        <source>Test connection</source>
+        <translation>测试连接</translation>
+    </message>
+    <message>
+        <source>AI settings saved.</source>
+        <translation>AI 设置已保存。</translation>
+    </message>
+    <message>
+        <source>Saved AI results</source>
+        <translation>已保存的 AI 结果</translation>
+    </message>
+    <message>
+        <source>AI results are saved locally. Clear them here without deleting recorded activity or your API key.</source>
+        <translation>AI 结果保存在本机。可以在这里清除，不会删除已记录的活动或你的 API 密钥。</translation>
+    </message>
+    <message>
+        <source>Clear saved AI results…</source>
+        <translation>清除已保存的 AI 结果…</translation>
+    </message>
+    <message>
+        <source>Clear saved AI results?</source>
+        <translation>清除已保存的 AI 结果？</translation>
+    </message>
+    <message>
+        <source>This removes all saved AI results from this computer. Recorded activity is kept.</source>
+        <translation>这会从这台电脑上移除所有已保存的 AI 结果。已记录的活动会保留。</translation>
+    </message>
+    <message>
+        <source>Clear AI results</source>
+        <translation>清除 AI 结果</translation>
+    </message>
+    <message>
+        <source>Saved AI results were cleared.</source>
+        <translation>已保存的 AI 结果已清除。</translation>
+    </message>
+    <message>
+        <source>Working…</source>
+        <translation>正在处理…</translation>
+    </message>
+    <message>
+        <source>What did I work on this afternoon?</source>
+        <translation>我今天下午做了什么？</translation>
+    </message>
+    <message>
+        <source>Did I call the bank?</source>
+        <translation>我给银行打电话了吗？</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,8 @@
 #include "Timeline/TimelineViewController.h"
 #include "ZorvikSettingsCoordinator.h"
 
+#include "Chat/AISettingsPage.h"
+
 #include "DayCalendar.h"
 #include "DiagnosticLog.h"
 #include "L10n.h"
@@ -36,36 +38,6 @@ public:
 private:
     QPointer<QWidget> m_view;
     Instant m_day;
-};
-
-class PlaceholderAIPage final : public AIPage {
-public:
-    QWidget* view() override
-    {
-        if (!m_view) {
-            m_view = new PlaceholderPage(L10n::tr("AI settings"));
-            applyBackTitle();
-        }
-        return m_view;
-    }
-    void setBackTitle(const QString& title) override
-    {
-        m_backTitle = title;
-        applyBackTitle();
-    }
-
-private:
-    void applyBackTitle()
-    {
-        if (m_view && !m_backTitle.isEmpty())
-            m_view->setAction(m_backTitle, [this] {
-                if (onBack)
-                    onBack();
-            });
-    }
-
-    QPointer<PlaceholderPage> m_view;
-    QString m_backTitle;
 };
 
 /// The live-day screen as the panel's day page. The panel may delete the
@@ -149,7 +121,9 @@ PanelPages PanelPages::available()
         return std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin, nullptr,
                                                            setup.diagnostics, nullptr);
     };
-    pages.makeAI = [](const PanelPageSetup&) { return std::make_unique<PlaceholderAIPage>(); };
+    pages.makeAI = [](const PanelPageSetup& setup) {
+        return std::make_unique<AISettingsPage>(AISettingsPage::sharedService(setup.activity));
+    };
     pages.makePreviewTimeline = [](int daysAgo) { return makePreviewDay(daysAgo); };
     return pages;
 }

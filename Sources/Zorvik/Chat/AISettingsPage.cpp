@@ -1,0 +1,56 @@
+#include "AISettingsPage.h"
+
+#include "AIService.h"
+#include "AIViewController.h"
+#include "Capture/ActivityService.h"
+
+namespace zorvik {
+
+AISettingsPage::AISettingsPage(AIService& service)
+    : m_service(service)
+{
+}
+
+AISettingsPage::~AISettingsPage()
+{
+    delete m_view.data();
+}
+
+QWidget* AISettingsPage::view()
+{
+    if (!m_view) {
+        m_view = new AIViewController(m_service);
+        if (!m_backTitle.isEmpty())
+            m_view->setBackTitle(m_backTitle);
+        m_view->onBack = [this] {
+            if (onBack)
+                onBack();
+        };
+    }
+    return m_view;
+}
+
+void AISettingsPage::setBackTitle(const QString& title)
+{
+    m_backTitle = title;
+    if (m_view)
+        m_view->setBackTitle(title);
+}
+
+void AISettingsPage::prepareToShow()
+{
+    view();
+    m_view->showSettings();
+}
+
+AIService& AISettingsPage::sharedService(ActivityService& activity)
+{
+    static const char* const name = "zorvik-ai-service";
+    if (auto* existing = activity.findChild<AIService*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+        return *existing;
+    AIService* service = AIService::makeDefault(activity, &activity).release();
+    service->setObjectName(QString::fromLatin1(name));
+    return *service;
+}
+
+} // namespace zorvik

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "PanelPages.h"
+
+#include <QPointer>
+
+namespace zorvik {
+
+class AIService;
+class AIViewController;
+
+/// The panel's AI page: the AI settings form over the app's one AI service.
+class AISettingsPage final : public AIPage {
+public:
+    explicit AISettingsPage(AIService& service);
+    ~AISettingsPage() override;
+
+    QWidget* view() override;
+    void setBackTitle(const QString& title) override;
+    void prepareToShow() override;
+
+    /// The app's AI service for the recording controller, created on first use
+    /// and owned by it.
+    static AIService& sharedService(ActivityService& activity);
+
+private:
+    AIService& m_service;
+    QPointer<AIViewController> m_view;
+    QString m_backTitle;
+};
+
+} // namespace zorvik

@@ -1,0 +1,453 @@
+#include "AIViewController.h"
+
+#include "AIError.h"
+#include "AIService.h"
+#include "CardView.h"
+#include "ContentActionButton.h"
+#include "FlippedView.h"
+#include "L10n.h"
+#include "ElidedLabel.h"
+#include "SharedViews.h"
+#include "SymbolView.h"
+#include "Theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zorvik {
+
+namespace {
+
+QLabel* wrappingText(const QString& text, const QColor& color, QWidget* parent, qreal size = 12)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(Theme::font(size));
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return label;
+}
+
+QHBoxLayout* row(QBoxLayout* into)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    into->addLayout(layout);
+    return layout;
+}
+
+void clear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        if (QLayout* child = item->layout())
+            clear(child);
+        delete item;
+    }
+}
+
+/// An indeterminate spinner for the status row.
+class StatusSpinner final : public QWidget {
+public:
+    explicit StatusSpinner(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(14, 14);
+        setAccessibleName(L10n::tr("Working…"));
+        m_timer.setInterval(80);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+        m_timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::secondary(), 1.8, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(2, 2, 10, 10), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+} // namespace
+
+AIViewController::AIViewController(AIService& service, QWidget* parent)
+    : QWidget(parent)
+    , m_service(service)
+    , m_backTitle(L10n::tr("Back to your day"))
+{
+    resize(396, 600);
+    m_baseURLField.setPlaceholderText(AIService::defaultConfiguration().baseURL);
+    m_baseURLField.setAccessibleName(L10n::tr("API base URL"));
+    m_modelField.setPlaceholderText(L10n::tr("Model ID"));
+    m_modelField.setAccessibleName(L10n::tr("AI model ID"));
+    m_apiKeyField.setPlaceholderText(L10n::tr("Enter a key, or leave blank to keep the saved key"));
+    m_apiKeyField.setAccessibleName(L10n::tr("API key stored in your keyring"));
+    m_apiKeyField.setEchoMode(QLineEdit::Password);
+    for (QLineEdit* field : { &m_baseURLField, &m_modelField, &m_apiKeyField }) {
+        field->setFont(Theme::font(12));
+        field->setMinimumWidth(40);
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 6px; }"
+                           "QLineEdit:focus { border-color: %4; }"
+                           "QLineEdit:disabled { color: %5; }")
+                .arg(Theme::Surface::input().name(QColor::HexArgb), Theme::text().name(QColor::HexArgb),
+                     Theme::border().name(QColor::HexArgb), Theme::Border::focus().name(QColor::HexArgb),
+                     Theme::muted().name(QColor::HexArgb)));
+    }
+    m_baseURLField.setText(service.configuration().baseURL);
+    m_modelField.setText(service.configuration().model);
+
+    // The service calls the hook while its state changes; the page rebuilds
+    // on a later turn of the event loop, never inside the service's call.
+    QPointer<AIViewController> self(this);
+    service.onChange = [self] {
+        if (!self || self->m_refreshScheduled)
+            return;
+        self->m_refreshScheduled = true;
+        QTimer::singleShot(0, self, [self] {
+            if (!self)
+                return;
+            self->m_refreshScheduled = false;
+            self->refresh(false);
+        });
+    };
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(8);
+
+    m_backButton = new ContentActionButton(m_backTitle, [self] {
+        if (self)
+            self->goBack();
+    }, this);
+    m_backButton->setSymbol(QStringLiteral("chevron.left"), 10);
+    m_backButton->setTint(Theme::amber());
+    m_backButton->setObjectName(QStringLiteral("ai-back"));
+    auto* header = row(root);
+    header->addWidget(m_backButton);
+    header->addStretch(1);
+    header->addWidget(symbol(QStringLiteral("sparkles"), 16, Theme::amber()));
+
+    m_statusBody = new QWidget;
+    auto* statusLayout = new QVBoxLayout(m_statusBody);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setSpacing(8);
+    m_statusCard = new CardView(m_statusBody, 10, std::nullopt, this);
+    root->addWidget(m_statusCard);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_body = new FlippedView;
+    m_body->setAutoFillBackground(false);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 8);
+    m_bodyLayout->setSpacing(10);
+    m_bodyLayout->setAlignment(Qt::AlignTop);
+    m_scroll->setWidget(m_body);
+    // The scroll area makes its widget paint a background; the page's own shows through.
+    m_body->setAutoFillBackground(false);
+    root->addWidget(m_scroll, 1);
+
+    refresh(false);
+}
+
+AIViewController::~AIViewController()
+{
+    m_service.onChange = nullptr;
+    // The fields belong to this page, not to the layouts being torn down.
+    for (QLineEdit* field : { &m_baseURLField, &m_modelField, &m_apiKeyField })
+        field->setParent(nullptr);
+}
+
+QWidget& AIViewController::statusCard() const { return *m_statusCard; }
+
+void AIViewController::setBackTitle(const QString& title)
+{
+    m_backTitle = title;
+    if (m_backButton) {
+        m_backButton->setText(title);
+        m_backButton->updateGeometry();
+    }
+}
+
+void AIViewController::showSettings()
+{
+    m_isConfirmingClear = false;
+    refresh(true);
+}
+
+ContentActionButton* AIViewController::button(const QString& title, std::function<void(AIViewController&)> action)
+{
+    QPointer<AIViewController> self(this);
+    auto* result = new ContentActionButton(title, [self, action] {
+        if (self)
+            action(*self);
+    });
+    result->setFont(Theme::font(12));
+    return result;
+}
+
+QWidget* AIViewController::activeDraftEditor()
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (QLineEdit* field : { &m_baseURLField, &m_modelField, &m_apiKeyField }) {
+        if (focus == field)
+            return field;
+    }
+    return nullptr;
+}
+
+void AIViewController::refresh(bool resetScroll)
+{
+    const int scrollY = resetScroll ? 0 : m_scroll->verticalScrollBar()->value();
+    QLineEdit* editing = static_cast<QLineEdit*>(activeDraftEditor());
+    const int cursor = editing ? editing->cursorPosition() : 0;
+    const int selectionStart = editing ? editing->selectionStart() : -1;
+    const int selectionLength = editing ? editing->selectionLength() : 0;
+
+    renderStatus();
+
+    // Keep the fields alive while the body is rebuilt around them.
+    for (QLineEdit* field : { &m_baseURLField, &m_modelField, &m_apiKeyField }) {
+        if (field->parentWidget())
+            field->parentWidget()->layout()->removeWidget(field);
+        field->setParent(m_body);
+        field->hide();
+    }
+    clear(m_bodyLayout);
+    m_backButton->setText(m_backTitle);
+    renderSettings();
+    // Show the new views now, so that focus can return to a field at once.
+    for (QWidget* container : { m_body, m_statusBody }) {
+        for (QWidget* widget : container->findChildren<QWidget*>()) {
+            if (!widget->isWindow() && !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                widget->show();
+        }
+    }
+    m_body->adjustSize();
+    if (layout())
+        layout()->activate();
+
+    if (editing && editing->isEnabled() && editing->isVisibleTo(this)) {
+        editing->setFocus(Qt::OtherFocusReason);
+        if (selectionStart >= 0 && selectionLength > 0)
+            editing->setSelection(selectionStart, selectionLength);
+        else
+            editing->setCursorPosition(cursor);
+    }
+    m_scroll->verticalScrollBar()->setValue(scrollY);
+    QPointer<AIViewController> self(this);
+    QTimer::singleShot(0, this, [self, scrollY] {
+        if (self)
+            self->m_scroll->verticalScrollBar()->setValue(scrollY);
+    });
+}
+
+void AIViewController::renderStatus()
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_statusBody->layout());
+    clear(layout);
+    const bool running = m_service.isRunning();
+    const QString status = m_service.status();
+    const std::optional<QString> error = m_service.errorMessage();
+    const std::optional<QString> message = m_notice ? m_notice : error;
+    const bool hidden = !running && status == AIService::idleStatus() && !message;
+    m_statusCard->setVisible(!hidden);
+    if (hidden)
+        return;
+
+    auto* statusRow = row(layout);
+    if (running)
+        statusRow->addWidget(new StatusSpinner(m_statusBody), 0, Qt::AlignVCenter);
+    else
+        statusRow->addWidget(symbol(QStringLiteral("sparkles"), 13, Theme::amber()), 0, Qt::AlignVCenter);
+    const QString line = !status.isEmpty() ? status
+        : m_service.configuration().cloudEnabled ? L10n::tr("Ready when you are.")
+                                                 : L10n::tr("Set up your model to get started");
+    statusRow->addWidget(wrappingText(line, Theme::text(), m_statusBody), 1);
+    if (running)
+        statusRow->addWidget(button(L10n::tr("Cancel"), [](AIViewController& page) { page.m_service.cancel(); }));
+
+    if (message) {
+        const bool good = m_notice && !m_noticeIsError;
+        layout->addWidget(wrappingText(*message, good ? Theme::mint() : Theme::amber(), m_statusBody));
+        if (!running && (error || m_noticeIsError)) {
+            auto* actions = row(layout);
+            if (error && m_service.lastRequest()) {
+                actions->addWidget(button(L10n::tr("Retry"), [](AIViewController& page) {
+                    page.m_notice.reset();
+                    page.m_service.retryLastRequest();
+                }));
+            }
+            actions->addStretch(1);
+        }
+    }
+}
+
+QWidget* AIViewController::fieldGroup(const QString& title, QLineEdit& field)
+{
+    auto* group = new QWidget;
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(label(title, 12, QFont::Medium, Theme::text()));
+    field.setParent(group);
+    layout->addWidget(&field);
+    field.show();
+    return group;
+}
+
+void AIViewController::renderSettings()
+{
+    const bool running = m_service.isRunning();
+    auto* form = new QWidget;
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->setSpacing(10);
+    formLayout->addWidget(fieldGroup(L10n::tr("API base URL (Completion API)"), m_baseURLField));
+    formLayout->addWidget(fieldGroup(L10n::tr("Model ID"), m_modelField));
+    formLayout->addWidget(fieldGroup(L10n::tr("API key"), m_apiKeyField));
+    auto* buttons = row(formLayout);
+    auto* save = button(L10n::tr("Save"), [](AIViewController& page) { page.saveSettings(); });
+    auto* test = button(L10n::tr("Test connection"), [](AIViewController& page) { page.testConnection(); });
+    test->setObjectName(QStringLiteral("ai-test-connection"));
+    buttons->addWidget(save);
+    buttons->addWidget(test);
+    buttons->addStretch(1);
+    for (QWidget* control : std::initializer_list<QWidget*> { save, test, &m_baseURLField, &m_modelField, &m_apiKeyField })
+        control->setEnabled(!running);
+    m_bodyLayout->addWidget(new CardView(form, 12));
+
+    auto* results = new QWidget;
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->setSpacing(8);
+    resultsLayout->addWidget(label(L10n::tr("Saved AI results"), 12, QFont::DemiBold, Theme::text()));
+    resultsLayout->addWidget(wrappingText(
+        L10n::tr("AI results are saved locally. Clear them here without deleting recorded activity or your API key."),
+        Theme::secondary(), results));
+    if (!m_isConfirmingClear) {
+        auto* actions = row(resultsLayout);
+        auto* open = button(L10n::tr("Clear saved AI results…"), [](AIViewController& page) { page.beginClearResults(); });
+        open->setObjectName(QStringLiteral("ai-clear-results"));
+        open->setEnabled(!running);
+        actions->addWidget(open);
+        actions->addStretch(1);
+    } else {
+        resultsLayout->addWidget(wrappingText(L10n::tr("Clear saved AI results?"), Theme::amber(), results));
+        resultsLayout->addWidget(wrappingText(
+            L10n::tr("This removes all saved AI results from this computer. Recorded activity is kept."),
+            Theme::secondary(), results));
+        auto* actions = row(resultsLayout);
+        actions->addWidget(button(L10n::tr("Cancel"), [](AIViewController& page) { page.cancelClearResults(); }));
+        actions->addStretch(1);
+        auto* confirm = button(L10n::tr("Clear AI results"), [](AIViewController& page) { page.confirmClearResults(); });
+        confirm->setObjectName(QStringLiteral("ai-confirm-clear"));
+        confirm->setEnabled(!running);
+        actions->addWidget(confirm);
+    }
+    m_bodyLayout->addWidget(new CardView(results, 12));
+}
+
+void AIViewController::saveSettings()
+{
+    if (QWidget* focus = activeDraftEditor())
+        focus->clearFocus();
+    const QString key = m_apiKeyField.text().trimmed();
+    AIConfiguration configuration = m_service.configuration();
+    configuration.backend = AIBackend::cloud;
+    configuration.baseURL = m_baseURLField.text();
+    configuration.model = m_modelField.text();
+    configuration.cloudEnabled = true;
+    try {
+        m_service.saveConfiguration(configuration, key.isEmpty() ? std::nullopt : std::optional<QString>(key));
+        m_apiKeyField.clear();
+        m_notice = L10n::tr("AI settings saved.");
+        m_noticeIsError = false;
+    } catch (...) {
+        m_notice = AIService::safeMessage(std::current_exception());
+        m_noticeIsError = true;
+    }
+    refresh(false);
+}
+
+void AIViewController::testConnection()
+{
+    if (QWidget* focus = activeDraftEditor())
+        focus->clearFocus();
+    m_notice.reset();
+    m_noticeIsError = false;
+    AIConfiguration configuration = m_service.configuration();
+    configuration.backend = AIBackend::cloud;
+    configuration.baseURL = m_baseURLField.text();
+    configuration.model = m_modelField.text();
+    configuration.cloudEnabled = true;
+    m_service.testConnection(configuration, m_apiKeyField.text());
+    refresh(false);
+}
+
+void AIViewController::beginClearResults()
+{
+    if (m_service.isRunning())
+        return;
+    m_isConfirmingClear = true;
+    refresh(false);
+}
+
+void AIViewController::cancelClearResults()
+{
+    m_isConfirmingClear = false;
+    refresh(false);
+}
+
+void AIViewController::confirmClearResults()
+{
+    if (m_service.isRunning())
+        return;
+    m_isConfirmingClear = false;
+    m_service.clearAIResults();
+    if (const std::optional<QString> error = m_service.errorMessage()) {
+        m_notice = *error;
+        m_noticeIsError = true;
+    } else {
+        m_notice = L10n::tr("Saved AI results were cleared.");
+        m_noticeIsError = false;
+    }
+    refresh(false);
+}
+
+void AIViewController::goBack()
+{
+    if (QWidget* focus = activeDraftEditor())
+        focus->clearFocus();
+    if (onBack)
+        onBack();
+}
+
+} // namespace zorvik

@@ -1,0 +1,138 @@
+#include "ChatOverviewCards.h"
+
+#include "ChatOverviewState.h"
+#include "L10n.h"
+#include "KitAccessibility.h"
+#include "Motion.h"
+#include "SymbolIcons.h"
+#include "Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zorvik {
+
+namespace {
+
+/// A small spinning arc, the mini progress indicator of the loading line.
+class MiniSpinner final : public QWidget {
+public:
+    explicit MiniSpinner(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(12, 12);
+        m_timer.setInterval(80);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+        if (Motion::allowsMotion())
+            m_timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::secondary(), 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(1.5, 1.5, 9, 9), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+QString colorName(const QColor& color) { return color.name(QColor::HexArgb); }
+
+} // namespace
+
+ChatOverviewCards::ChatOverviewCards(ChatOverviewState& state, CardFactory cards, QWidget* parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_cards(std::move(cards))
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("chat-overview"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(10);
+    m_layout->setAlignment(Qt::AlignTop);
+    connect(&state, &ChatOverviewState::changed, this, &ChatOverviewCards::reload);
+    reload();
+}
+
+std::optional<ChatOverviewCards::Status> ChatOverviewCards::status(const ChatOverviewState& state)
+{
+    if (state.errorMessage())
+        return Status { QStringLiteral("exclamationmark.circle"), *state.errorMessage(), true };
+    if (state.isLoading())
+        return Status { std::nullopt, state.snapshot() ? L10n::tr("Updating history…") : L10n::tr("Loading your day…"),
+                        false };
+    return std::nullopt;
+}
+
+void ChatOverviewCards::reload()
+{
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_statusLine = nullptr;
+    if (!m_state)
+        return;
+    if (m_cards) {
+        for (QWidget* card : m_cards(*m_state))
+            m_layout->addWidget(card);
+    }
+    const std::optional<Status> line = status(*m_state);
+    m_shownStatus = line;
+    if (!line)
+        return;
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("overview-load-status"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(8);
+    const QColor tint = line->isError ? Theme::amber() : Theme::secondary();
+    if (line->symbol) {
+        auto* symbol = new QLabel(row);
+        symbol->setPixmap(QPixmap::fromImage(SymbolIcons::image(*line->symbol, 10, tint, devicePixelRatioF())));
+        KitAccessibility::hide(*symbol);
+        layout->addWidget(symbol, 0, Qt::AlignVCenter);
+    } else {
+        layout->addWidget(new MiniSpinner(row), 0, Qt::AlignVCenter);
+    }
+    auto* message = new QLabel(line->message, row);
+    message->setFont(Theme::font(12));
+    message->setWordWrap(true);
+    message->setStyleSheet(QStringLiteral("color: %1").arg(colorName(tint)));
+    layout->addWidget(message, 1, Qt::AlignVCenter);
+    if (line->isError) {
+        auto* retry = new QPushButton(row);
+        retry->setFlat(true);
+        retry->setCursor(Qt::PointingHandCursor);
+        retry->setText(L10n::tr("Retry"));
+        retry->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image(QStringLiteral("arrow.clockwise"), 8, Theme::amber(),
+                                                                     devicePixelRatioF()))));
+        retry->setLayoutDirection(Qt::RightToLeft);
+        retry->setIconSize(QSize(8, 8));
+        retry->setFont(Theme::font(12, QFont::Medium));
+        retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 2px; }")
+                                 .arg(colorName(Theme::amber())));
+        connect(retry, &QPushButton::clicked, this, [this] {
+            if (onRetry)
+                onRetry();
+        });
+        layout->addWidget(retry, 0, Qt::AlignVCenter);
+    }
+    m_statusLine = row;
+    m_layout->addWidget(row);
+}
+
+} // namespace zorvik

@@ -1,0 +1,129 @@
+#include "ChatReplyText.h"
+
+#include "Motion.h"
+#include "Theme.h"
+
+#include <algorithm>
+
+namespace zorvik {
+
+ChatReplyText::ChatReplyText(std::shared_ptr<Clock> clock, QWidget* parent)
+    : QLabel(parent)
+    , m_clock(clock ? std::move(clock) : Clock::system())
+{
+    setWordWrap(true);
+    setTextFormat(Qt::RichText);
+    setOpenExternalLinks(true);
+    setFont(Theme::font(13));
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Theme::text());
+    setPalette(palette);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(tickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &ChatReplyText::tick);
+    m_reduceMotion = !Motion::allowsMotion();
+    connect(&Motion::instance(), &Motion::changed, this, [this] {
+        const bool reduce = !Motion::allowsMotion();
+        if (reduce != m_reduceMotion) {
+            m_reduceMotion = reduce;
+            restart();
+        }
+    });
+}
+
+void ChatReplyText::setContent(const QString& markdown)
+{
+    m_runs = ReplyMarkdown::parse(markdown);
+    m_plain = ReplyMarkdown::plainText(m_runs);
+    m_timing = ChatReplyTiming::of(m_plain);
+    render();
+}
+
+void ChatReplyText::setPresentation(const std::optional<ChatReplyPresentation>& presentation)
+{
+    const bool sameTask = (presentation ? std::optional<QString>(presentation->messageID) : std::nullopt)
+        == (m_presentation ? std::optional<QString>(m_presentation->messageID) : std::nullopt);
+    m_presentation = presentation;
+    const bool reduce = !Motion::allowsMotion();
+    if (sameTask && reduce == m_reduceMotion) {
+        render();
+        return;
+    }
+    m_reduceMotion = reduce;
+    if (!sameTask)
+        m_elapsed = 0;
+    restart();
+}
+
+bool ChatReplyText::isRevealing() const
+{
+    return m_presentation && !m_reduceMotion && m_timing.characterCount > 0 && m_elapsed < m_timing.end();
+}
+
+qsizetype ChatReplyText::visibleCharacters() const
+{
+    return isRevealing() ? m_timing.visibleCharacters(m_elapsed) : m_timing.characterCount;
+}
+
+void ChatReplyText::restart()
+{
+    m_timer.stop();
+    m_taskRunning = false;
+    render();
+    if (!m_presentation)
+        return;
+    if (m_reduceMotion || m_plain.isEmpty()) {
+        if (onComplete)
+            onComplete();
+        return;
+    }
+    m_taskRunning = true;
+    // The first tick comes at once; a view that appears late continues part-way through.
+    QTimer::singleShot(0, this, [this] {
+        if (m_taskRunning && !m_timer.isActive())
+            tick();
+    });
+}
+
+void ChatReplyText::tick()
+{
+    if (!m_taskRunning || !m_presentation)
+        return;
+    m_elapsed = std::max(0.0, m_clock->now() - m_presentation->startedAt);
+    render();
+    if (onProgress)
+        onProgress();
+    if (m_elapsed >= m_timing.end()) {
+        m_timer.stop();
+        m_taskRunning = false;
+        if (onComplete)
+            onComplete();
+        return;
+    }
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void ChatReplyText::render()
+{
+    const QString text = Theme::text().name(QColor::HexArgb);
+    const QString link = Theme::amber().name(QColor::HexArgb);
+    if (isRevealing()) {
+        const double tailStrength = std::clamp((m_elapsed - m_timing.duration()) / ChatReplyTiming::settleDuration,
+                                               0.0, 1.0);
+        setText(ReplyMarkdown::html(ReplyMarkdown::prefix(m_runs, m_timing.visibleCharacters(m_elapsed)), text, link,
+                                    tailLength, tailStrength));
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        setFocusPolicy(Qt::NoFocus);
+    } else {
+        setText(ReplyMarkdown::html(m_runs, text, link));
+        setTextInteractionFlags(Qt::TextBrowserInteraction);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    // Assistive technology reads the whole reply from the start.
+    setAccessibleName(m_plain);
+}
+
+} // namespace zorvik

@@ -1,0 +1,230 @@
+#include "GalleryRegistry.h"
+
+#include "AICredentialStoring.h"
+#include "Capture/ActivityService.h"
+#include "Chat/AIService.h"
+#include "Chat/AIViewController.h"
+#include "Chat/ChatComposer.h"
+#include "Chat/ChatReplyText.h"
+#include "Chat/ChatResponseStatus.h"
+#include "Chat/ChatTranscript.h"
+#include "DiagnosticLog.h"
+#include "L10n.h"
+#include "Theme.h"
+#include "UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+
+using namespace zorvik;
+
+namespace {
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+DiagnosticLog& galleryLog()
+{
+    static DiagnosticLog log(folder().filePath("chat-log"), DiagnosticLog::kDefaultMaxFileBytes,
+                             DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr,
+                             Clock::system());
+    return log;
+}
+
+void waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+/// Keys kept in memory, so the gallery never touches the user's keyring.
+class MemoryCredentials final : public AICredentialStoring {
+public:
+    bool containsKey(const QString& account) override { return m_keys.contains(account); }
+    std::optional<QString> key(const QString& account, bool) override
+    {
+        return m_keys.contains(account) ? std::optional<QString>(m_keys.value(account)) : std::nullopt;
+    }
+    void save(const QString& key, const QString& account) override { m_keys.insert(account, key); }
+    void remove(const QString& account) override { m_keys.remove(account); }
+
+private:
+    QHash<QString, QString> m_keys;
+};
+
+std::unique_ptr<QWidget> panel(QWidget* content, int margin = 12)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Theme::Surface::background());
+    window->setPalette(palette);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(content);
+    return window;
+}
+
+enum class AIPageState { unconfigured, configured, testing, error };
+
+std::unique_ptr<QWidget> aiPage(AIPageState state)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("ai-%1").arg(++counter);
+    UserDefaults defaults(folder().filePath(name + ".conf"));
+    auto* activity = new ActivityService(true, defaults, std::nullopt, galleryLog(), true);
+    AIService::Dependencies dependencies;
+    dependencies.connectionTester = [](const AIConfiguration&, const QString&, const CancellationToken& token) {
+        QDeadlineTimer deadline(1500);
+        while (!token.isCancelled() && !deadline.hasExpired())
+            QThread::msleep(10);
+    };
+    auto* service = new AIService(*activity, defaults, std::make_shared<MemoryCredentials>(), galleryLog(),
+                                  dependencies);
+    if (state != AIPageState::unconfigured) {
+        AIConfiguration configuration = service->configuration();
+        configuration.model = QStringLiteral("deepseek-chat");
+        configuration.cloudEnabled = true;
+        if (state != AIPageState::error)
+            service->saveConfiguration(configuration, QStringLiteral("sk-gallery"));
+        else
+            service->saveConfiguration(configuration, std::nullopt);
+    }
+    auto* page = new AIViewController(*service);
+    auto window = panel(page, 18);
+    activity->setParent(window.get());
+    service->setParent(window.get());
+    window->resize(432, 728);
+    window->show();
+    QCoreApplication::processEvents();
+    if (state == AIPageState::configured) {
+        page->saveSettings();
+    } else if (state == AIPageState::testing) {
+        page->testConnection();
+    } else if (state == AIPageState::error) {
+        page->testConnection();
+        waitFor([service] { return service->errorMessage().has_value(); });
+    }
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    window->hide();
+    return window;
+}
+
+std::unique_ptr<QWidget> composers()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setSpacing(14);
+    auto add = [&](const ChatComposer::State& state, bool focused) {
+        auto* composer = new ChatComposer(column);
+        composer->update(state);
+        composer->setFixedHeight(composer->composerHeight(380));
+        layout->addWidget(composer);
+        if (focused)
+            composer->editor().setFocus();
+    };
+    add({}, false);
+    add({ L10n::tr("What did I work on this afternoon?"), false, false, true, false, false, 0 }, false);
+    add({ QStringLiteral("Line one\nLine two\nLine three\nLine four"), false, false, true, true, false, 0 }, false);
+    add({ QString(), false, true, true, true, false, 0 }, false);
+    add({ QString(), false, false, true, true, true, 0 }, false);
+    layout->addStretch(1);
+    return panel(column);
+}
+
+std::unique_ptr<QWidget> statuses()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setSpacing(10);
+    const Instant now = Clock::system()->now();
+    const QString sentences[] = { QString(), L10n::tr("Searching your saved history…"),
+                                  L10n::tr("Reading activity details…"),
+                                  L10n::tr("Writing an answer with source links…") };
+    int seconds = 1;
+    for (const QString& sentence : sentences) {
+        layout->addWidget(new ChatResponseStatus(sentence, now - seconds, nullptr, column));
+        seconds *= 4;
+    }
+    layout->addStretch(1);
+    return panel(column);
+}
+
+/// A user bubble, aligned to the trailing edge.
+QWidget* userRow(const QString& text, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    auto* bubble = new QLabel(text, row);
+    bubble->setWordWrap(true);
+    bubble->setFont(Theme::font(13));
+    bubble->setMaximumWidth(300);
+    bubble->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 7px 10px; }")
+                              .arg(Theme::Surface::accent().name(QColor::HexArgb), Theme::text().name(QColor::HexArgb)));
+    layout->addWidget(bubble);
+    return row;
+}
+
+std::unique_ptr<QWidget> transcript()
+{
+    static ChatTranscriptController controller;
+    auto* view = new ChatTranscriptScrollView(controller);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(12);
+    layout->addWidget(userRow(L10n::tr("What did I work on this afternoon?"), content));
+    auto* reply = new ChatReplyText;
+    reply->setContent(QStringLiteral("You spent most of the afternoon on the **quarterly report** in *Text Editor*, "
+                                     "then reviewed the `budget.ods` sheet and read [the release notes](https://example.com/notes)."));
+    layout->addWidget(reply);
+    auto* sources = new QWidget(content);
+    auto* chips = new QHBoxLayout(sources);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    for (const QString& source : { QStringLiteral("Text Editor · 14:32"), QStringLiteral("LibreOffice Calc · 15:10") }) {
+        auto* chip = new QLabel(source, sources);
+        chip->setFont(Theme::font(11, QFont::Medium));
+        chip->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 9px; padding: 2px 8px; }")
+                                .arg(Theme::amber().name(QColor::HexArgb), Theme::border().name(QColor::HexArgb)));
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    layout->addWidget(sources);
+    layout->addWidget(userRow(L10n::tr("Did I call the bank?"), content));
+    auto* empty = new ChatReplyText;
+    empty->setContent(L10n::tr("I couldn't find enough evidence in the saved activity for this day to answer that. Try a more specific question or another day."));
+    layout->addWidget(empty);
+    auto* notice = new QLabel(L10n::tr("Tip: keep a moment for the work you want to remember, or include app content in Settings and ask again."), content);
+    notice->setWordWrap(true);
+    notice->setFont(Theme::font(11));
+    notice->setStyleSheet(QStringLiteral("color: %1").arg(Theme::muted().name(QColor::HexArgb)));
+    layout->addWidget(notice);
+    layout->addWidget(new ChatResponseStatus(L10n::tr("Searching saved activity…"), Clock::system()->now() - 3, nullptr,
+                                             content));
+    layout->addStretch(1);
+    view->install(content);
+    return panel(view);
+}
+
+} // namespace
+
+ZORVIK_GALLERY_STATE("ai-settings-unconfigured", QSize(432, 728), [] { return aiPage(AIPageState::unconfigured); });
+ZORVIK_GALLERY_STATE("ai-settings-configured", QSize(432, 728), [] { return aiPage(AIPageState::configured); });
+ZORVIK_GALLERY_STATE("ai-settings-testing", QSize(432, 728), [] { return aiPage(AIPageState::testing); });
+ZORVIK_GALLERY_STATE("ai-settings-error", QSize(432, 728), [] { return aiPage(AIPageState::error); });
+ZORVIK_GALLERY_STATE("chat-composer-states", QSize(432, 420), composers);
+ZORVIK_GALLERY_STATE("chat-status-stages", QSize(432, 200), statuses);
+ZORVIK_GALLERY_STATE("chat-transcript", QSize(432, 560), transcript);

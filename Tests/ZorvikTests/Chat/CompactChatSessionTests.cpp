@@ -1,0 +1,278 @@
+#include "Chat/ChatFacade.h"
+#include "Chat/CompactChatSession.h"
+#include "CloudAIEngine.h"
+#include "L10n.h"
+#include "ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+
+namespace {
+
+/// A facade whose state the test scripts; every change is announced like the real one.
+class ScriptedFacade final : public ChatFacade {
+public:
+    bool running = false;
+    QString progress;
+    std::optional<QString> error;
+    QList<SavedAnswer> saved;
+    AIConfiguration config { AIBackend::cloud, "https://api.example.com/v1", "model", false, true };
+    bool keyStored = true;
+    bool lastRequest = false;
+    bool acceptsQuestions = true;
+    std::optional<QString> refusal;
+    QList<std::tuple<QString, Instant, Instant>> asked;
+    int cancels = 0;
+    int retries = 0;
+
+    bool isRunning() const override { return running; }
+    QString status() const override { return progress; }
+    std::optional<QString> errorMessage() const override { return error; }
+    QList<SavedAnswer> answers() const override { return saved; }
+    AIConfiguration configuration() const override { return config; }
+    bool hasLastRequest() const override { return lastRequest; }
+    bool hasAPIKey(const AIConfiguration&) override { return keyStored; }
+    bool ask(const QString& question, Instant from, Instant to) override
+    {
+        asked.append({ question, from, to });
+        if (!acceptsQuestions) {
+            error = refusal;
+            return false;
+        }
+        running = true;
+        lastRequest = true;
+        error.reset();
+        return true;
+    }
+    void cancel() override
+    {
+        ++cancels;
+        running = false;
+        Q_EMIT didChange();
+    }
+    void retryLastRequest() override { ++retries; }
+
+    /// Ends the running request with an answer to `question`.
+    QUuid answer(const QString& question, const QString& text)
+    {
+        SavedAnswer answer;
+        answer.id = QUuid::createUuid();
+        answer.question = question;
+        answer.answer.text = text;
+        saved.append(answer);
+        running = false;
+        Q_EMIT didChange();
+        return answer.id;
+    }
+    void fail(const QString& message)
+    {
+        running = false;
+        error = message;
+        Q_EMIT didChange();
+    }
+};
+
+class ChatSessionTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1750000000.0);
+    std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>(clock);
+    DayCalendar calendar = DayCalendar::system();
+    ScriptedFacade facade;
+    std::unique_ptr<CompactChatSession> session;
+
+    void SetUp() override { make(); }
+    void make()
+    {
+        session = std::make_unique<CompactChatSession>(
+            facade, clock->now(), CompactChatSession::Dependencies { clock, scheduler, calendar });
+    }
+    QString assistantID(const QUuid& id) const { return SavedAnswer::uuidText(id) + "-assistant"; }
+};
+
+TEST_F(ChatSessionTest, AskSendsTheTrimmedQuestionForTheSelectedDayAndShowsItAsPending)
+{
+    session->setDraft("  What did I do?\n");
+    session->ask(session->draft());
+    ASSERT_EQ(facade.asked.size(), 1);
+    const Instant day = calendar.startOfDay(clock->now());
+    EXPECT_EQ(facade.asked[0], std::make_tuple(QString("What did I do?"), day, calendar.startOfDay(day, 1)));
+    EXPECT_TRUE(session->draft().isEmpty());
+    ASSERT_EQ(session->messages().size(), 1);
+    EXPECT_EQ(session->messages()[0].id, "pending-question");
+    EXPECT_EQ(session->messages()[0].text, "What did I do?");
+    EXPECT_TRUE(session->isRunning());
+
+    // Blank questions and questions while a request runs do nothing.
+    session->ask("another");
+    facade.running = false;
+    session->setDraft(" \n\t");
+    session->ask(session->draft());
+    EXPECT_EQ(facade.asked.size(), 1);
+    EXPECT_EQ(session->draft(), " \n\t");
+}
+
+TEST_F(ChatSessionTest, TheSameQuestionTwiceMatchesTheSecondAnswer)
+{
+    session->ask("Same?");
+    const QUuid first = facade.answer("Same?", "First answer");
+    ASSERT_TRUE(session->replyPresentation());
+    EXPECT_EQ(session->replyPresentation()->messageID, assistantID(first));
+
+    clock->advance(3);
+    session->ask("Same?");
+    clock->advance(2);
+    const QUuid second = facade.answer("Same?", "Second answer");
+    ASSERT_TRUE(session->replyPresentation());
+    EXPECT_EQ(session->replyPresentation()->messageID, assistantID(second));
+    EXPECT_DOUBLE_EQ(session->replyPresentation()->generationDuration, 2.0);
+
+    const auto& messages = session->messages();
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_EQ(messages[0].id, SavedAnswer::uuidText(first) + "-user");
+    EXPECT_EQ(messages[3].id, assistantID(second));
+    EXPECT_EQ(messages[3].generationDuration, 2.0);
+    EXPECT_EQ(messages[1].role, CompactChatMessage::Role::assistant);
+}
+
+TEST_F(ChatSessionTest, ProgressShowsOnlyAfterTwoTenthsOfASecondAndFallsWhenTheRequestEnds)
+{
+    session->ask("Quick?");
+    scheduler->advance(0.19);
+    facade.answer("Quick?", "Done");
+    scheduler->advance(1);
+    EXPECT_FALSE(session->showsProgress());
+
+    session->ask("Slow?");
+    scheduler->advance(0.19);
+    EXPECT_FALSE(session->showsProgress());
+    scheduler->advance(0.02);
+    EXPECT_TRUE(session->showsProgress());
+    facade.progress = "Reading activity details…";
+    Q_EMIT facade.didChange();
+    EXPECT_TRUE(session->showsProgress());
+    EXPECT_EQ(session->status(), "Reading activity details…");
+    facade.answer("Slow?", "Done");
+    EXPECT_FALSE(session->showsProgress());
+}
+
+TEST_F(ChatSessionTest, AnEndedRequestReturnsTheQuestionOnlyIntoAnEmptyDraft)
+{
+    session->ask("Cancelled question");
+    session->cancel();
+    EXPECT_EQ(facade.cancels, 1);
+    EXPECT_EQ(session->draft(), "Cancelled question");
+    EXPECT_TRUE(session->messages().isEmpty());
+    EXPECT_FALSE(session->errorMessage());
+
+    session->ask(session->draft());
+    session->setDraft("typed meanwhile");
+    facade.lastRequest = true;
+    facade.fail("The model could not be reached.");
+    EXPECT_EQ(session->draft(), "typed meanwhile");
+    EXPECT_EQ(session->errorMessage(), QString("The model could not be reached."));
+    EXPECT_TRUE(session->canRetry());
+    session->retry();
+    EXPECT_EQ(facade.retries, 1);
+    EXPECT_EQ(session->draft(), "typed meanwhile");
+}
+
+TEST_F(ChatSessionTest, ARefusalIsKeptUntilTheNextAcceptedQuestion)
+{
+    facade.acceptsQuestions = false;
+    facade.refusal = "Questions can be at most 2000 characters.";
+    const QString longQuestion(2001, QChar('a'));
+    session->setDraft(longQuestion);
+    session->ask(longQuestion);
+    EXPECT_EQ(session->errorMessage(), facade.refusal);
+    EXPECT_EQ(session->draft(), longQuestion);
+    EXPECT_TRUE(session->messages().isEmpty());
+    // The facade's later notifications do not wipe the refusal off the error line.
+    facade.error.reset();
+    Q_EMIT facade.didChange();
+    EXPECT_EQ(session->errorMessage(), facade.refusal);
+
+    facade.refusal.reset();
+    session->ask("short");
+    EXPECT_EQ(session->errorMessage(), L10n::tr("That question couldn't be sent."));
+
+    facade.acceptsQuestions = true;
+    session->ask("short");
+    EXPECT_FALSE(session->refusedQuestion());
+    EXPECT_FALSE(session->errorMessage());
+}
+
+TEST_F(ChatSessionTest, TheReplyPresentationExpiresAfterTheRevealTime)
+{
+    struct Case {
+        int characters;
+        double expiry;
+    };
+    for (const Case& c : { Case { 10, 0.65 }, Case { 40, 0.65 }, Case { 900, 4.7 } }) {
+        session->ask("Q");
+        facade.answer("Q", QString(c.characters, QChar('x')));
+        ASSERT_TRUE(session->replyPresentation()) << c.characters;
+        scheduler->advance(c.expiry - 0.01);
+        EXPECT_TRUE(session->replyPresentation()) << c.characters;
+        scheduler->advance(0.02);
+        EXPECT_FALSE(session->replyPresentation()) << c.characters;
+    }
+}
+
+TEST_F(ChatSessionTest, FinishingOnlyEndsThePresentationItNames)
+{
+    session->ask("Q");
+    const QUuid id = facade.answer("Q", "An answer");
+    session->finishReplyPresentation("someone-else");
+    EXPECT_TRUE(session->replyPresentation());
+    session->finishReplyPresentation(assistantID(id));
+    EXPECT_FALSE(session->replyPresentation());
+    EXPECT_EQ(scheduler->pendingCount(), 0);
+}
+
+TEST_F(ChatSessionTest, AnswersLeavingTheFacadeTakeTheirMessagesAndPresentationAlong)
+{
+    int flips = 0;
+    session->onOverviewVisibilityChange = [&] { ++flips; };
+    EXPECT_TRUE(session->showsOverview());
+    session->ask("Q");
+    EXPECT_FALSE(session->showsOverview());
+    EXPECT_EQ(flips, 1);
+    facade.answer("Q", "A");
+    facade.saved.clear();
+    Q_EMIT facade.didChange();
+    EXPECT_TRUE(session->messages().isEmpty());
+    EXPECT_FALSE(session->replyPresentation());
+    // Once a conversation was shown the overview stays away until asked for.
+    EXPECT_FALSE(session->showsOverview());
+    session->setOverviewRequested(true);
+    session->setOverviewRequested(true);
+    EXPECT_TRUE(session->showsOverview());
+    EXPECT_EQ(flips, 2);
+}
+
+TEST_F(ChatSessionTest, NeedsConfigurationWithoutCloudSwitchOrKey)
+{
+    EXPECT_FALSE(session->needsConfiguration());
+    facade.keyStored = false;
+    Q_EMIT facade.didChange();
+    EXPECT_TRUE(session->needsConfiguration());
+    facade.keyStored = true;
+    facade.config.cloudEnabled = false;
+    Q_EMIT facade.didChange();
+    EXPECT_TRUE(session->needsConfiguration());
+}
+
+TEST_F(ChatSessionTest, AnswersWithoutEvidenceCarryTheTip)
+{
+    facade.saved.append(SavedAnswer { QUuid::createUuid(), "Q", { L10n::tr(CloudAIEngine::noEvidenceText) + "\n", {} } });
+    facade.saved.append(SavedAnswer { QUuid::createUuid(), "Q", { "Plenty of evidence.", { "event-1" } } });
+    make();
+    ASSERT_EQ(session->messages().size(), 4);
+    EXPECT_TRUE(session->messages()[1].notice);
+    EXPECT_FALSE(session->messages()[3].notice);
+    EXPECT_EQ(session->messages()[3].sourceEventIDs, QStringList { "event-1" });
+    EXPECT_FALSE(session->showsOverview());
+}
+
+} // namespace
