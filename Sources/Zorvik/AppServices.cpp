@@ -2,6 +2,8 @@
 
 #include "Capture/ActivityRecordingControl.h"
 #include "Capture/ActivityService.h"
+#include "Chat/AIService.h"
+#include "Onboarding/OnboardingWindowController.h"
 #include "PanelPages.h"
 #include "StatusItemController.h"
 #include "ZorvikViewController.h"
@@ -32,6 +34,19 @@ AppServices AppServices::available()
                                                            &request.launchAtLogin);
         root->showPreviewState(request.state.name.value_or(QString()));
         return root;
+    };
+    services.makeOnboarding = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin, OnboardingStep step,
+                                 bool isSnapshot) -> std::unique_ptr<OnboardingControl> {
+        ActivityService* activity = recording.service();
+        if (!activity)
+            return nullptr;
+        // The model step tests and saves through an AI service of its own; a snapshot needs none.
+        std::unique_ptr<AIService> ai = isSnapshot ? nullptr : AIService::makeDefault(*activity);
+        auto controller = std::make_unique<OnboardingWindowController>(*activity, ai.get(), &launchAtLogin, step,
+                                                                       isSnapshot);
+        if (ai)
+            ai.release()->setParent(controller.get());
+        return controller;
     };
     return services;
 }
