@@ -234,8 +234,12 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::requestTermination()
 {
-    if (applicationShouldTerminate() == TerminateReply::now)
+    if (applicationShouldTerminate() == TerminateReply::now) {
+        // Quitting closes every window first; that is not the user closing the
+        // first-run window, which shows again on the next start.
+        m_onboarding.reset();
         QCoreApplication::quit();
+    }
 }
 
 void AppDelegate::handleReopen()
