@@ -1,5 +1,7 @@
 #include "Onboarding/OnboardingWindowController.h"
 
+#include "Onboarding/OnboardingAgentScene.h"
+#include "Onboarding/OnboardingMenuBarScene.h"
 #include "Onboarding/OnboardingModelForm.h"
 #include "Onboarding/OnboardingPermissionCard.h"
 #include "Onboarding/OnboardingStatusLine.h"
@@ -133,7 +135,8 @@ OnboardingWindowController::~OnboardingWindowController()
         static_cast<OnboardingWindow*>(m_window.get())->onClose = nullptr;
         // Demos are the controller's: take them out of the window before it goes.
         for (QWidget* demo : std::initializer_list<QWidget*> { m_permissionCard.get(), m_screenRecordingCard.get(),
-                                                                m_modelForm.get(), m_doneDemo.get() })
+                                                                m_modelForm.get(), m_doneDemo.get(),
+                                                                m_captureScene.get(), m_agentScene.get() })
             if (demo)
                 demo->setParent(nullptr);
     }
@@ -331,11 +334,17 @@ OnboardingPage OnboardingWindowController::page(OnboardingStep step)
         break;
     case OnboardingStep::capture:
         page.title = L10n::tr("Your day, recorded as you go");
+        if (!m_captureScene)
+            m_captureScene = std::make_unique<OnboardingMenuBarScene>();
+        page.demo = m_captureScene.get();
         page.body = L10n::tr("Each app and window becomes a record with its time, its source, and the text it showed.");
         page.primaryTitle = L10n::tr("Continue");
         break;
     case OnboardingStep::agent:
         page.title = L10n::tr("Your agent asks, Zorvik answers");
+        if (!m_agentScene)
+            m_agentScene = std::make_unique<OnboardingAgentScene>();
+        page.demo = m_agentScene.get();
         page.body = L10n::tr("Connect any MCP harness from Settings. It reads this history read-only, and never over the network.");
         page.primaryTitle = L10n::tr("Continue");
         break;

@@ -24,6 +24,8 @@ namespace zorvik {
 class ActivityService;
 class AIService;
 class LaunchAtLogin;
+class OnboardingAgentScene;
+class OnboardingMenuBarScene;
 class OnboardingModelForm;
 class OnboardingPermissionCard;
 class OnboardingView;
@@ -126,6 +128,8 @@ private:
     std::unique_ptr<OnboardingPermissionCard> m_screenRecordingCard;
     std::unique_ptr<OnboardingModelForm> m_modelForm;
     std::unique_ptr<OnboardingDoneDemo> m_doneDemo;
+    std::unique_ptr<OnboardingMenuBarScene> m_captureScene;
+    std::unique_ptr<OnboardingAgentScene> m_agentScene;
     std::shared_ptr<QObject> m_trustSource;
 };
 
