@@ -56,11 +56,16 @@ OnboardingWindowController::OnboardingWindowController(ActivityService& activity
         auto trust = std::make_shared<AtspiBusTrust>();
         m_trustSource = trust;
         AtspiBusTrust* source = trust.get();
-        // The poll reads the live answer: the bus's own signals may lag a freshly started bridge.
+        // Reads the cached answer (kept current by the bus's signals) and asks
+        // for a fresh one without waiting; a change re-renders the step.
         m_dependencies.accessibility.isGranted = [source] {
             source->refresh();
-            return source->isTrusted() || AccessibilityTrust::isProcessTrusted();
+            return source->isTrusted();
         };
+        connect(source, &AccessibilityTrust::trustChanged, this, [this] {
+            if (m_step == OnboardingStep::permission && !m_isFinishing)
+                render();
+        });
         m_dependencies.accessibility.request = [source] {
             source->requestTrust();
             return true;
