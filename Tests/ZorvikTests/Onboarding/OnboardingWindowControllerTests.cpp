@@ -173,6 +173,20 @@ TEST_F(OnboardingControllerTest, TheDonePageFollowsTheRecorder)
     EXPECT_EQ(finishes.value(0), std::make_pair(true, false));
 }
 
+TEST_F(OnboardingControllerTest, RecordingSwitchedOnButNotRunningAsksForARestart)
+{
+    makeService();
+    service->enable();
+    ASSERT_TRUE(service->isEnabled());
+    OnboardingWindowController& onboarding = make(OnboardingStep::done);
+    EXPECT_EQ(controller->view().titleLabel()->text(), "Restart to start recording");
+    EXPECT_EQ(primaryTitle(), "Done");
+    EXPECT_EQ(onboarding.summary().value(0), (OnboardingDoneDemo::Item { "Activity recording", "After restart", false }));
+    EXPECT_EQ(onboarding.doneDemo().items(), onboarding.summary());
+    onboarding.primary();
+    EXPECT_EQ(finishes.value(0), std::make_pair(true, false));
+}
+
 TEST_F(OnboardingControllerTest, APermissionThatDoesNotArriveOffersTheRelaunchAfterTwelveSeconds)
 {
     OnboardingWindowController& onboarding = make(OnboardingStep::permission);
