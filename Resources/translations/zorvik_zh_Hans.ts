@@ -2119,5 +2119,229 @@
         <source>Did I call the bank?</source>
         <translation>我给银行打电话了吗？</translation>
     </message>
+    <message>
+        <source>%@ Welcome</source>
+        <translation>欢迎使用 %@</translation>
+    </message>
+    <message>
+        <source>A key is already saved for this address.</source>
+        <translation>此地址已保存密钥。</translation>
+    </message>
+    <message>
+        <source>API key stored in the keyring</source>
+        <translation>存储在密钥环中的 API 密钥</translation>
+    </message>
+    <message>
+        <source>Accessibility is on. Quit Zorvik and open it again, and recording will start.</source>
+        <translation>辅助功能已开启。退出 Zorvik 并重新打开，即可开始记录。</translation>
+    </message>
+    <message>
+        <source>Activity recording</source>
+        <translation>活动记录</translation>
+    </message>
+    <message>
+        <source>After restart</source>
+        <translation>重启后</translation>
+    </message>
+    <message>
+        <source>Agent access</source>
+        <translation>智能体访问</translation>
+    </message>
+    <message>
+        <source>Allow Screen Recording</source>
+        <translation>允许屏幕录制</translation>
+    </message>
+    <message>
+        <source>Already on. Appshots include the window image.</source>
+        <translation>已开启。应用快照会包含窗口图像。</translation>
+    </message>
+    <message>
+        <source>Already on. Recording can start.</source>
+        <translation>已开启。可以开始记录。</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Connect a model</source>
+        <translation>连接模型</translation>
+    </message>
+    <message>
+        <source>Connect any MCP harness from Settings. It reads this history read-only, and never over the network.</source>
+        <translation>可在设置中连接任意 MCP 客户端。它以只读方式读取这些记录，且从不经过网络。</translation>
+    </message>
+    <message>
+        <source>Connected. The key is saved in the keyring.</source>
+        <translation>已连接。密钥已保存在密钥环中。</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Each app and window becomes a record with its time, its source, and the text it showed.</source>
+        <translation>每个应用和窗口都会成为一条记录，包含时间、来源和显示的文字。</translation>
+    </message>
+    <message>
+        <source>Get started</source>
+        <translation>开始使用</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>稍后</translation>
+    </message>
+    <message>
+        <source>Menu bar</source>
+        <translation>菜单栏</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>No audio</source>
+        <translation>不录音频</translation>
+    </message>
+    <message>
+        <source>No keystrokes</source>
+        <translation>不记按键</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Not set</source>
+        <translation>未设置</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>Only for appshots: press %@ to capture the window in front.</source>
+        <translation>仅用于应用快照：按 %@ 截取最前面的窗口。</translation>
+    </message>
+    <message>
+        <source>Only for appshots: press both %@ keys to capture the window in front.</source>
+        <translation>仅用于应用快照：同时按下两个 %@ 键截取最前面的窗口。</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>打开设置</translation>
+    </message>
+    <message>
+        <source>Optional. A model titles and summarizes your periods. Recording and search work without it.</source>
+        <translation>可选。模型会为你的时段起标题并总结。没有它，记录和搜索也能正常使用。</translation>
+    </message>
+    <message>
+        <source>Paste your API key</source>
+        <translation>粘贴你的 API 密钥</translation>
+    </message>
+    <message>
+        <source>Relaunch Zorvik</source>
+        <translation>重新启动 Zorvik</translation>
+    </message>
+    <message>
+        <source>Restart to start recording</source>
+        <translation>重启以开始记录</translation>
+    </message>
+    <message>
+        <source>Runs on this computer. Start Ollama first.</source>
+        <translation>在这台电脑上运行。请先启动 Ollama。</translation>
+    </message>
+    <message>
+        <source>Saved in the keyring</source>
+        <translation>已保存在密钥环中</translation>
+    </message>
+    <message>
+        <source>Screen &amp; System Audio Recording</source>
+        <translation>屏幕与系统音频录制</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>已选择</translation>
+    </message>
+    <message>
+        <source>Step %d of %d</source>
+        <translation>第 %d 步，共 %d 步</translation>
+    </message>
+    <message>
+        <source>Stored in the keyring on this computer.</source>
+        <translation>存储在这台电脑的密钥环中。</translation>
+    </message>
+    <message>
+        <source>Turn on Accessibility</source>
+        <translation>开启辅助功能</translation>
+    </message>
+    <message>
+        <source>Turn recording on in Settings whenever you&apos;re ready.</source>
+        <translation>准备好后，随时在设置中开启记录。</translation>
+    </message>
+    <message>
+        <source>Welcome to Zorvik</source>
+        <translation>欢迎使用 Zorvik</translation>
+    </message>
+    <message>
+        <source>You&apos;re all set</source>
+        <translation>一切就绪</translation>
+    </message>
+    <message>
+        <source>Your agent asks, Zorvik answers</source>
+        <translation>你的智能体提问，Zorvik 回答</translation>
+    </message>
+    <message>
+        <source>Your day, recorded as you go</source>
+        <translation>你的一天，随做随记</translation>
+    </message>
+    <message>
+        <source>Zorvik is busy with another AI request. Try again in a moment.</source>
+        <translation>Zorvik 正在处理另一个 AI 请求。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Zorvik keeps a local record of what you work on, so your own agent can pick up where you left off.</source>
+        <translation>Zorvik 在本地记录你的工作内容，让你自己的智能体能接着你上次的进度继续。</translation>
+    </message>
+    <message>
+        <source>Zorvik keeps recording in the background. Its face stays in the menu bar.</source>
+        <translation>Zorvik 会在后台持续记录。它的小脸会一直留在菜单栏中。</translation>
+    </message>
+    <message>
+        <source>Zorvik reads only the app in front.</source>
+        <translation>Zorvik 只读取最前面的应用。</translation>
+    </message>
+    <message>
+        <source>What was I working on this afternoon?</source>
+        <translation>我今天下午在做什么？</translation>
+    </message>
+    <message>
+        <source>You refined the onboarding in Builder, compared references in Firefox, and wrote down the product direction in Text Editor.</source>
+        <translation>你在 Builder 中打磨了引导流程，在 Firefox 中对比了参考资料，并在文本编辑器中写下了产品方向。</translation>
+    </message>
+    <message>
+        <source>Your agent</source>
+        <translation>你的智能体</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>显示</translation>
+    </message>
 </context>
 </TS>

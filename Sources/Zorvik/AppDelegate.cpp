@@ -242,8 +242,12 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::requestTermination()
 {
-    if (applicationShouldTerminate() == TerminateReply::now)
+    if (applicationShouldTerminate() == TerminateReply::now) {
+        // Quitting closes every window first; that is not the user closing the
+        // first-run window, which shows again on the next start.
+        m_onboarding.reset();
         QCoreApplication::quit();
+    }
 }
 
 void AppDelegate::handleReopen()
@@ -261,7 +265,7 @@ AIService* AppDelegate::ai()
 {
     if (!m_ai && m_activity && m_services.makeAI)
         m_ai = m_services.makeAI(*m_activity);
-    return m_ai.get();
+    return m_ai.data();
 }
 
 BackgroundService* AppDelegate::summaries()

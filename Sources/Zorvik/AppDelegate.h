@@ -131,7 +131,8 @@ private:
     std::unique_ptr<SessionEndMonitor> m_sessionEnd;
 
     std::unique_ptr<RecordingControl> m_activity;
-    std::unique_ptr<AIService> m_ai;
+    /// The app's one AI facade (owned by the recording controller).
+    QPointer<AIService> m_ai;
     std::unique_ptr<BackgroundService> m_summaries;
     std::unique_ptr<BackgroundService> m_morningNote;
     std::unique_ptr<BackgroundService> m_appshots;

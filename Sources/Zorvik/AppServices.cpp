@@ -6,6 +6,8 @@
 #include "Chat/AIService.h"
 #include "Morning/MorningNoteService.h"
 #include "Timeline/TimelineSummaryService.h"
+#include "Chat/AIService.h"
+#include "Onboarding/OnboardingWindowController.h"
 #include "PanelPages.h"
 #include "Platform/GlobalShortcuts.h"
 #include "Platform/Linux/X11AppshotPlatform.h"
@@ -23,11 +25,9 @@ AppServices AppServices::available()
     services.makeRecording = [](const RecordingSetup& setup) -> std::unique_ptr<RecordingControl> {
         return std::make_unique<ActivityRecordingControl>(setup);
     };
-    services.makeAI = [](RecordingControl& recording) -> std::unique_ptr<AIService> {
+    services.makeAI = [](RecordingControl& recording) -> AIService* {
         ActivityService* activity = recording.service();
-        if (!activity)
-            return nullptr;
-        return AIService::makeDefault(*activity);
+        return activity ? &AIService::shared(*activity) : nullptr;
     };
     services.makeTimelineSummaries = [](RecordingControl& recording,
                                         AIService* ai) -> std::unique_ptr<BackgroundService> {
@@ -64,6 +64,15 @@ AppServices AppServices::available()
             return nullptr;
         return std::make_unique<AppshotFeedback>(*activity, std::make_shared<X11AppshotPlatform>(),
                                                  GlobalShortcuts::shared());
+    };
+    services.makeOnboarding = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin, OnboardingStep step,
+                                 bool isSnapshot) -> std::unique_ptr<OnboardingControl> {
+        ActivityService* activity = recording.service();
+        if (!activity)
+            return nullptr;
+        // The model step tests and saves through the app's AI facade; a snapshot needs none.
+        AIService* ai = isSnapshot ? nullptr : &AIService::shared(*activity);
+        return std::make_unique<OnboardingWindowController>(*activity, ai, &launchAtLogin, step, isSnapshot);
     };
     return services;
 }

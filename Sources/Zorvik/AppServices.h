@@ -92,7 +92,7 @@ struct PanelSnapshotRequest {
 struct AppServices {
     std::function<std::unique_ptr<RecordingControl>(const RecordingSetup&)> makeRecording;
     /// The AI facade over the recording controller; made once, on first use.
-    std::function<std::unique_ptr<AIService>(RecordingControl&)> makeAI;
+    std::function<AIService*(RecordingControl&)> makeAI;
     /// The background services that work through the AI facade (null when this build has none).
     std::function<std::unique_ptr<BackgroundService>(RecordingControl&, AIService*)> makeTimelineSummaries;
     std::function<std::unique_ptr<BackgroundService>(RecordingControl&, AIService*)> makeMorningNote;

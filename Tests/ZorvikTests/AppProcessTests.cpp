@@ -177,24 +177,16 @@ TEST_F(AppProcessTest, CopyThatDiedLeavesNoLockBehind)
     EXPECT_EQ(next.state(), QProcess::Running);
 }
 
-TEST_F(AppProcessTest, SnapshotOfAScreenNotBuiltFailsNamingIt)
+TEST_F(AppProcessTest, OnboardingSnapshotsRenderTheWindowOfEachStep)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        { "onboarding-model", "the onboarding window" },
-    };
-    for (const auto& [state, screen] : cases) {
-        const QString path = m_home.path() + QStringLiteral("/shots/a.png");
+    for (const char* state : { "onboarding-welcome", "onboarding-model", "onboarding-done" }) {
+        const QString path = m_home.path() + QStringLiteral("/shots/") + QString::fromUtf8(state) + QStringLiteral(".png");
         QProcess& process = start({ QStringLiteral("--snapshot"), path, QStringLiteral("--snapshot-state"),
                                     QString::fromUtf8(state) });
         ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 1);
-        const QString error = QString::fromLocal8Bit(process.readAllStandardError());
-        const QString line = error.section(QLatin1Char('\n'), -2, -2);
-        EXPECT_TRUE(line.startsWith(QStringLiteral("Zorvik snapshot failed: "))) << error.toStdString();
-        EXPECT_TRUE(line.contains(QString::fromUtf8(screen))) << line.toStdString();
-        EXPECT_TRUE(line.contains(QString::fromUtf8(state))) << line.toStdString();
-        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QImage image(path);
+        EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(560, 600)) << state;
     }
 }
 

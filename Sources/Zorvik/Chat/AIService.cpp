@@ -162,6 +162,16 @@ std::unique_ptr<AIService> AIService::makeDefault(ActivityService& activity, QOb
                                        DiagnosticLog::shared(), Dependencies{}, parent);
 }
 
+AIService& AIService::shared(ActivityService& activity)
+{
+    static const char* const name = "zorvik-ai-service";
+    if (auto* existing = activity.findChild<AIService*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+        return *existing;
+    AIService* service = makeDefault(activity, &activity).release();
+    service->setObjectName(QString::fromLatin1(name));
+    return *service;
+}
+
 AIConfiguration AIService::defaultConfiguration()
 {
     AIConfiguration configuration;

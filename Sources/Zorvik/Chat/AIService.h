@@ -119,6 +119,9 @@ public:
 
     /// The facade of the app: the environment's defaults and keyring service,
     /// the shared diagnostic log.
+    /// The app's one AI facade over `activity`, made on first use with the
+    /// defaults and owned by the recording controller.
+    static AIService& shared(ActivityService& activity);
     static std::unique_ptr<AIService> makeDefault(ActivityService& activity, QObject* parent = nullptr);
 
     /// Cloud backend, the DeepSeek endpoint, "deepseek-flash", app content

@@ -43,14 +43,6 @@ void AISettingsPage::prepareToShow()
     m_view->showSettings();
 }
 
-AIService& AISettingsPage::sharedService(ActivityService& activity)
-{
-    static const char* const name = "zorvik-ai-service";
-    if (auto* existing = activity.findChild<AIService*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
-        return *existing;
-    AIService* service = AIService::makeDefault(activity, &activity).release();
-    service->setObjectName(QString::fromLatin1(name));
-    return *service;
-}
+AIService& AISettingsPage::sharedService(ActivityService& activity) { return AIService::shared(activity); }
 
 } // namespace zorvik

@@ -1,0 +1,157 @@
+#include "Onboarding/OnboardingPermissionCard.h"
+
+#include "AppEnvironment.h"
+#include "L10n.h"
+#include "PaperSpiritView.h"
+#include "SymbolIcons.h"
+#include "Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zorvik {
+
+namespace {
+
+constexpr qreal kPanelWidth = 320;
+constexpr qreal kPanelHeight = 152;
+constexpr qreal kStripGap = 18;
+
+void ghostRow(QPainter& painter, const QRectF& row, qreal barWidth)
+{
+    painter.save();
+    painter.setOpacity(0.55);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::Surface::skeleton());
+    const qreal y = row.center().y();
+    painter.drawRoundedRect(QRectF(row.left() + 8, y - 12, 24, 24), 6, 6);
+    painter.drawRoundedRect(QRectF(row.left() + 42, y - 4, barWidth, 8), 3, 3);
+    painter.drawRoundedRect(QRectF(row.right() - 8 - 30, y - 7, 30, 14), 7, 7);
+    painter.restore();
+}
+
+} // namespace
+
+OnboardingPermissionCard::OnboardingPermissionCard(Permission permission, const AppshotShortcut& shortcut,
+                                                   QWidget* parent)
+    : QWidget(parent), m_permission(permission)
+{
+    if (permission == Permission::screenRecording)
+        m_keycaps = shortcut.keycaps();
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QStringList OnboardingPermissionCard::stripTexts() const
+{
+    if (m_permission == Permission::accessibility)
+        return { L10n::tr("No keystrokes"), L10n::tr("No audio") };
+    return m_keycaps;
+}
+
+void OnboardingPermissionCard::setGranted(bool granted, bool waiting)
+{
+    m_granted = granted;
+    m_waiting = waiting && !granted;
+    update();
+}
+
+void OnboardingPermissionCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal totalHeight = kPanelHeight + kStripGap + 34;
+    const qreal top = std::max<qreal>(0, (height() - totalHeight) / 2);
+    const QRectF panel((width() - kPanelWidth) / 2, top, kPanelWidth, kPanelHeight);
+
+    painter.setPen(QPen(Theme::Border::selected(), 0.5));
+    painter.setBrush(QColor::fromRgbF(0.15f, 0.15f, 0.15f, 0.9f));
+    painter.drawRoundedRect(panel, 13, 13);
+
+    const QRectF inner = panel.adjusted(12, 12, -12, -12);
+    // Title bar: three window dots and the list's name.
+    const QColor dots[] = { QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64) };
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        painter.setBrush(Theme::withAlpha(dots[i], 0.75));
+        painter.drawEllipse(QRectF(inner.left() + i * 14, inner.top() + 3, 8, 8));
+    }
+    painter.setFont(Theme::font(11, QFont::DemiBold));
+    painter.setPen(Theme::secondary());
+    painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), 14), Qt::AlignCenter,
+                     m_permission == Permission::accessibility ? L10n::tr("Accessibility")
+                                                               : L10n::tr("Screen & System Audio Recording"));
+
+    // The list: a ghost row, the app's row, another ghost row.
+    const qreal listTop = inner.top() + 14 + 12;
+    const qreal rowHeight = 34;
+    ghostRow(painter, QRectF(inner.left(), listTop, inner.width(), rowHeight), 92);
+    const QRectF appRow(inner.left(), listTop + rowHeight + 4, inner.width(), rowHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::Surface::hover());
+    painter.drawRoundedRect(appRow, 8, 8);
+    const QImage icon = PaperSpiritView::menuBarImage(RecordingIndicator::recording, QSize(24, 24), Theme::text());
+    painter.drawImage(QRectF(appRow.left() + 8, appRow.center().y() - 12, 24, 24), icon);
+    painter.setFont(Theme::font(12, QFont::DemiBold));
+    painter.setPen(Theme::text());
+    painter.drawText(QRectF(appRow.left() + 42, appRow.top(), 160, appRow.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     AppEnvironment::current().displayName());
+    // The switch, with the ring while missing.
+    const QRectF toggle(appRow.right() - 8 - 34, appRow.center().y() - 10, 34, 20);
+    if (!m_granted) {
+        painter.setPen(QPen(Theme::withAlpha(Theme::amber(), m_waiting ? 1.0 : 0.8), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(toggle.adjusted(-4, -4, 4, 4), 14, 14);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_granted ? Theme::mint() : QColor::fromRgbF(1, 1, 1, 0.16f));
+    painter.drawRoundedRect(toggle, 10, 10);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(m_granted ? toggle.right() - 18 : toggle.left() + 2, toggle.top() + 2, 16, 16));
+    ghostRow(painter, QRectF(inner.left(), appRow.bottom() + 4, inner.width(), rowHeight), 64);
+
+    // The strip.
+    const qreal stripTop = panel.bottom() + kStripGap;
+    if (m_permission == Permission::accessibility) {
+        const QFont font = Theme::font(12, QFont::Medium);
+        const QFontMetricsF metrics(font);
+        const std::pair<QString, QString> notes[] = { { QStringLiteral("keyboard"), L10n::tr("No keystrokes") },
+                                                      { QStringLiteral("mic.slash"), L10n::tr("No audio") } };
+        qreal total = 0;
+        for (const auto& [symbol, text] : notes)
+            total += 12 + 5 + metrics.horizontalAdvance(text);
+        total += 18;
+        qreal x = (width() - total) / 2;
+        painter.setFont(font);
+        for (const auto& [symbol, text] : notes) {
+            SymbolIcons::paint(painter, QRectF(x, stripTop + 11, 12, 12), symbol, Theme::muted());
+            x += 17;
+            painter.setPen(Theme::muted());
+            const qreal w = metrics.horizontalAdvance(text);
+            painter.drawText(QRectF(x, stripTop, w + 2, 34), Qt::AlignVCenter | Qt::AlignLeft, text);
+            x += w + 18;
+        }
+    } else {
+        const QFont font = Theme::font(17, QFont::Medium);
+        const QFontMetricsF metrics(font);
+        QList<qreal> widths;
+        qreal total = 0;
+        for (const QString& cap : m_keycaps) {
+            widths.append(std::max<qreal>(40, metrics.horizontalAdvance(cap) + 20));
+            total += widths.last();
+        }
+        total += 8 * std::max<qsizetype>(0, m_keycaps.size() - 1);
+        qreal x = (width() - total) / 2;
+        painter.setFont(font);
+        for (qsizetype i = 0; i < m_keycaps.size(); ++i) {
+            const QRectF cap(x, stripTop, widths[i], 34);
+            painter.setPen(QPen(Theme::Border::selected(), 0.5));
+            painter.setBrush(QColor::fromRgbF(0.15f, 0.15f, 0.15f, 0.9f));
+            painter.drawRoundedRect(cap, 7, 7);
+            painter.setPen(Theme::text());
+            painter.drawText(cap, Qt::AlignCenter, m_keycaps[i]);
+            x += widths[i] + 8;
+        }
+    }
+}
+
+} // namespace zorvik

@@ -1,0 +1,77 @@
+#include "Onboarding/OnboardingProgressSegments.h"
+#include "Onboarding/OnboardingView.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorvik::test {
+namespace {
+
+OnboardingPage page(bool cover, std::optional<QString> secondary = std::nullopt)
+{
+    OnboardingPage value;
+    value.title = "Title";
+    value.body = "Body";
+    value.primaryTitle = "Go";
+    value.secondaryTitle = std::move(secondary);
+    value.isCover = cover;
+    return value;
+}
+
+TEST(OnboardingView, FooterHoldsOneCentredButtonOrTwoSideBySide)
+{
+    OnboardingView view;
+    view.render(page(true), 1, 7);
+    EXPECT_TRUE(view.backButton()->isHidden());
+    EXPECT_FALSE(view.mascot()->isHidden());
+    EXPECT_EQ(view.lastTurn(), 0);
+    EXPECT_EQ(view.primaryButton()->geometry(), QRect(140, 0, 240, 38));
+    EXPECT_EQ(view.secondaryButton(), nullptr);
+
+    view.render(page(false, QStringLiteral("Later")), 3, 7);
+    EXPECT_EQ(view.lastTurn(), 1);
+    EXPECT_FALSE(view.backButton()->isHidden());
+    EXPECT_TRUE(view.mascot()->isHidden());
+    ASSERT_NE(view.secondaryButton(), nullptr);
+    EXPECT_EQ(view.secondaryButton()->geometry(), QRect(54, 0, 200, 38));
+    EXPECT_EQ(view.primaryButton()->geometry(), QRect(266, 0, 200, 38));
+    EXPECT_EQ(view.primaryButton()->parentWidget()->geometry().bottom() + 1, 600 - 46);
+
+    view.render(page(false), 2, 7);
+    EXPECT_EQ(view.lastTurn(), -1);
+    view.render(page(false), 2, 7);
+    EXPECT_EQ(view.lastTurn(), 0);
+}
+
+TEST(OnboardingView, ReturnEnterAndEscapeReachTheOwner)
+{
+    OnboardingView view;
+    QStringList calls;
+    view.onPrimary = [&] { calls.append("primary"); };
+    view.onCancel = [&] { calls.append("cancel"); };
+    view.onBack = [&] { calls.append("back"); };
+    view.render(page(false), 2, 7);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::mouseClick(static_cast<QPushButton*>(view.backButton()), Qt::LeftButton, {}, QPoint(14, 14));
+    EXPECT_EQ(calls, QStringList({ "primary", "primary", "cancel", "back" }));
+}
+
+TEST(OnboardingProgressSegments, WidthAndSpokenValue)
+{
+    OnboardingProgressSegments segments;
+    EXPECT_EQ(segments.sizeHint().width(), 0);
+    EXPECT_EQ(segments.accessibleValue(), "");
+    segments.setTotal(7);
+    segments.setIndex(2);
+    EXPECT_EQ(segments.sizeHint(), QSize(90, 6));
+    EXPECT_EQ(segments.accessibleValue(), "Step 3 of 7");
+    segments.setIndex(6);
+    EXPECT_EQ(segments.accessibleName(), "Step 7 of 7");
+}
+
+} // namespace
+} // namespace zorvik::test
