@@ -2,6 +2,8 @@
 
 #include "DesktopSession.h"
 
+#include "UserDefaults.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +34,9 @@ QProcessEnvironment sessionEnvironment(const QTemporaryDir& home)
     QDir().mkpath(home.path() + QStringLiteral("/run"));
     QFile::setPermissions(home.path() + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Onboarding is done: a second launch then opens the first copy's panel.
+    zorvik::UserDefaults defaults(home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
+    defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
     return environment;
 }
 
@@ -97,9 +102,12 @@ TEST(AppShellDesktop, OneCopyOnTheDisplayAndAnOrderlyEnd)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    // The shell's own records (the history's come from the recording controller).
+    // The shell's own records (the history's come from the recording controller,
+    // the AI cache's from the AI facade the background services start).
     QStringList shell = operations(home);
-    shell.removeIf([](const QString& operation) { return operation.startsWith(QLatin1String("history"))
-                                                         || operation == QLatin1String("permissionCheck"); });
+    shell.removeIf([](const QString& operation) {
+        return operation.startsWith(QLatin1String("history")) || operation.startsWith(QLatin1String("ai"))
+            || operation == QLatin1String("permissionCheck");
+    });
     EXPECT_EQ(shell, (QStringList { "appStartup", "launchAtLogin", "panelOpen", "appShutdown", "panelClose" }));
 }
