@@ -7,7 +7,10 @@
 #include "Timeline/TimelineViewController.h"
 #include "ZorvikSettingsCoordinator.h"
 
+#include "Capture/ActivityService.h"
+#include "Chat/AIService.h"
 #include "Chat/AISettingsPage.h"
+#include "Settings/AIServiceSettingsState.h"
 
 #include "DayCalendar.h"
 #include "DiagnosticLog.h"
@@ -118,8 +121,13 @@ PanelPages PanelPages::available()
     };
     pages.makeChat = [](const ChatPageSetup& setup) { return std::make_unique<PlaceholderChatPage>(setup.day); };
     pages.makeSettings = [](const PanelPageSetup& setup) -> std::unique_ptr<SettingsPage> {
-        return std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin, nullptr,
-                                                           setup.diagnostics, nullptr);
+        auto settings = std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin, nullptr,
+                                                                    setup.diagnostics, nullptr);
+        // The AI rows follow the app's one AI facade (not in preview, where nothing is saved).
+        if (!setup.activity.isPreview())
+            settings->setServices(new AIServiceSettingsState(AIService::shared(setup.activity), settings.get()),
+                                  nullptr);
+        return settings;
     };
     pages.makeAI = [](const PanelPageSetup& setup) {
         return std::make_unique<AISettingsPage>(AISettingsPage::sharedService(setup.activity));
