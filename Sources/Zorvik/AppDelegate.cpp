@@ -252,6 +252,9 @@ void AppDelegate::requestTermination()
 
 void AppDelegate::handleReopen()
 {
+    // A hand-over that arrives while the app is already shutting down opens nothing.
+    if (m_terminationRequested)
+        return;
     // There is no Dock icon to click on this desktop: a second launch is how
     // the user asks for the app, so the open onboarding window or the panel comes forward.
     if (m_onboarding) {
@@ -353,6 +356,8 @@ void AppDelegate::applyLaunchAtLoginDefault()
 
 void AppDelegate::openPanel(bool openingSettings)
 {
+    if (m_terminationRequested)
+        return;
     if (PanelControl* panel = panelController())
         panel->openPanel(openingSettings);
 }

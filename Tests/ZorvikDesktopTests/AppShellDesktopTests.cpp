@@ -34,9 +34,10 @@ QProcessEnvironment sessionEnvironment(const QTemporaryDir& home)
     QDir().mkpath(home.path() + QStringLiteral("/run"));
     QFile::setPermissions(home.path() + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // Onboarding is done: a second launch then opens the first copy's panel.
+    // Onboarding is done and the first panel was shown: only a second launch opens the panel.
     zorvik::UserDefaults defaults(home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
     defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
+    defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
     return environment;
 }
 
