@@ -900,52 +900,45 @@ void AIService::clearAIResults()
 
 // MARK: - Background requests
 
-void AIService::summarizeTimeline(const TimelineNarrativeInput& input, AsyncCompletion<TimelineNarrative> completion,
-                                  CancellationToken cancellation)
+template <typename T>
+void AIService::runBackground(std::function<T(ZorvikAIEngine& engine)> task,
+                              std::function<void(AsyncResult<T>)> completion, CancellationToken cancellation)
 {
     Context context;
     try {
         context = requestContext(false);
     } catch (...) {
-        completion(AsyncResult<TimelineNarrative>::failure(std::current_exception()));
+        completion(AsyncResult<T>::failure(std::current_exception()));
         return;
     }
-    runOff<TimelineNarrative>(
-        [context, input, cancellation] {
+    runOff<T>(
+        [context, task = std::move(task), cancellation] {
             DiagnosticContext::Binding binding(QUuid::createUuid());
-            TimelineNarrative narrative = context.engine->summarizeTimeline(input, cancellation);
+            T result = task(*context.engine);
             cancellation.check();
-            return narrative;
+            return result;
         },
-        [this, context, completion](AsyncResult<TimelineNarrative> result) {
+        [this, context, completion = std::move(completion)](AsyncResult<T> result) {
             if (result.succeeded() && !sameConfiguration(context.configuration))
-                result = AsyncResult<TimelineNarrative>::failure(std::make_exception_ptr(CancellationError()));
+                result = AsyncResult<T>::failure(std::make_exception_ptr(CancellationError()));
             completion(std::move(result));
         });
+}
+
+void AIService::summarizeTimeline(const TimelineNarrativeInput& input, AsyncCompletion<TimelineNarrative> completion,
+                                  CancellationToken cancellation)
+{
+    runBackground<TimelineNarrative>(
+        [input, cancellation](ZorvikAIEngine& engine) { return engine.summarizeTimeline(input, cancellation); },
+        std::move(completion), cancellation);
 }
 
 void AIService::morningNote(const MorningNoteInput& input, AsyncCompletion<MorningNote> completion,
                             CancellationToken cancellation)
 {
-    Context context;
-    try {
-        context = requestContext(false);
-    } catch (...) {
-        completion(AsyncResult<MorningNote>::failure(std::current_exception()));
-        return;
-    }
-    runOff<MorningNote>(
-        [context, input, cancellation] {
-            DiagnosticContext::Binding binding(QUuid::createUuid());
-            MorningNote note = context.engine->morningNote(input, cancellation);
-            cancellation.check();
-            return note;
-        },
-        [this, context, completion](AsyncResult<MorningNote> result) {
-            if (result.succeeded() && !sameConfiguration(context.configuration))
-                result = AsyncResult<MorningNote>::failure(std::make_exception_ptr(CancellationError()));
-            completion(std::move(result));
-        });
+    runBackground<MorningNote>(
+        [input, cancellation](ZorvikAIEngine& engine) { return engine.morningNote(input, cancellation); },
+        std::move(completion), cancellation);
 }
 
 void AIService::refreshTodos(Instant day, bool force, double maximumAge, AsyncCompletion<TodoSnapshot> completion,

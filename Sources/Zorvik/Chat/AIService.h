@@ -230,6 +230,12 @@ private:
     /// thread, unless the facade is gone by then.
     template <typename T>
     void runOff(std::function<T()> work, std::function<void(AsyncResult<T>)> done);
+    /// One background model task: `task` runs on the engine off the main
+    /// thread; a result made under settings that changed meanwhile arrives as
+    /// a cancellation.
+    template <typename T>
+    void runBackground(std::function<T(ZorvikAIEngine& engine)> task, std::function<void(AsyncResult<T>)> completion,
+                       CancellationToken cancellation);
     void finishAnswer(const QUuid& run, SavedAnswer answer);
     void finishReview(const QUuid& run, SavedReview review);
 
