@@ -2112,14 +2112,6 @@
         <translation>正在处理…</translation>
     </message>
     <message>
-        <source>What did I work on this afternoon?</source>
-        <translation>我今天下午做了什么？</translation>
-    </message>
-    <message>
-        <source>Did I call the bank?</source>
-        <translation>我给银行打电话了吗？</translation>
-    </message>
-    <message>
         <source>%@ Welcome</source>
         <translation>欢迎使用 %@</translation>
     </message>
