@@ -26,6 +26,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -123,6 +124,10 @@ public:
         return { w, heightForWidth(w) };
     }
     QSize minimumSizeHint() const override { return { 1, fontMetrics().height() }; }
+
+protected:
+    // Nothing to scroll inside: the wheel goes on to the page.
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
 /// An indeterminate spinner for the status row.

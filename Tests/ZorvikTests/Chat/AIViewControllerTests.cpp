@@ -3,6 +3,7 @@
 #include "ActivityEvent.h"
 #include "ContentSnapshot.h"
 #include "Chat/AIService.h"
+#include "Chat/AISettingsPage.h"
 #include "Chat/AIViewController.h"
 #include "L10n.h"
 
@@ -232,6 +233,21 @@ TEST_F(AIPageTest, TheSourceViewerShowsTheEventAsRecorded)
     EXPECT_EQ(page->selectedSourceID(), std::nullopt);
     EXPECT_TRUE(page->baseURLField().isVisibleTo(page.get()));
     EXPECT_EQ(shown("ai-source-text"), std::nullopt);
+}
+
+TEST_F(AIPageTest, ThePanelsAIPageOpensForACitationAndReturnsToTheFormWhenOpenedAgain)
+{
+    const ActivityEvent cited = store("E-CITED", ActivityKind::moment, { "zorvik.manual", "Zorvik", std::nullopt, std::nullopt },
+                                      QStringLiteral("Cited"));
+    AISettingsPage panelPage(*ai);
+    auto* view = qobject_cast<AIViewController*>(panelPage.view());
+    ASSERT_TRUE(view);
+    // As the panel opens it for a chip: the form first, then the source.
+    panelPage.prepareToShow();
+    panelPage.showSource(cited.id);
+    EXPECT_EQ(view->selectedSourceID(), cited.id);
+    panelPage.prepareToShow();
+    EXPECT_EQ(view->selectedSourceID(), std::nullopt);
 }
 
 TEST_F(AIPageTest, AMissingSourceKeepsThePageWithAnAmberNotice)
