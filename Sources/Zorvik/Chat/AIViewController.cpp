@@ -110,13 +110,17 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
+        width = std::max(width, 1);
+        if (width == m_measuredWidth)
+            return m_measuredHeight;
         // Measured on the shown document, which is laid out again for its own width afterwards.
         QTextDocument* shown = document();
         const qreal laidOut = shown->textWidth();
-        shown->setTextWidth(std::max(width, 1));
-        const int needed = int(std::ceil(shown->size().height()));
+        shown->setTextWidth(width);
+        m_measuredHeight = int(std::ceil(shown->size().height()));
+        m_measuredWidth = width;
         shown->setTextWidth(laidOut);
-        return needed;
+        return m_measuredHeight;
     }
     QSize sizeHint() const override
     {
@@ -128,6 +132,10 @@ public:
 protected:
     // Nothing to scroll inside: the wheel goes on to the page.
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+private:
+    mutable int m_measuredWidth = 0;
+    mutable int m_measuredHeight = 0;
 };
 
 /// An indeterminate spinner for the status row.
