@@ -2335,5 +2335,41 @@
         <source>View</source>
         <translation>显示</translation>
     </message>
+    <message>
+        <source>Original activity</source>
+        <translation>原始活动</translation>
+    </message>
+    <message>
+        <source>This source was deleted or is no longer available.</source>
+        <translation>此来源已被删除或不再可用。</translation>
+    </message>
+    <message>
+        <source>No window title saved</source>
+        <translation>未保存窗口标题</translation>
+    </message>
+    <message>
+        <source>SAVED NOTE</source>
+        <translation>已保存的笔记</translation>
+    </message>
+    <message>
+        <source>CAPTURED APP TEXT</source>
+        <translation>捕获的应用文本</translation>
+    </message>
+    <message>
+        <source>CAPTURED APP TEXT (partial snapshot)</source>
+        <translation>捕获的应用文本（部分快照）</translation>
+    </message>
+    <message>
+        <source>This activity contains app and window context only. No note or app text was saved.</source>
+        <translation>此活动仅包含应用和窗口信息，未保存笔记或应用文本。</translation>
+    </message>
+    <message>
+        <source>Original activity note and captured text</source>
+        <translation>原始活动的笔记和捕获的文本</translation>
+    </message>
+    <message>
+        <source>Original local record · %@</source>
+        <translation>原始本地记录 · %@</translation>
+    </message>
 </context>
 </TS>
