@@ -101,6 +101,22 @@ private:
     void clearReplyPresentation();
     void setShowsProgress(bool value);
     template<typename T> void store(T& field, const T& value);
+    /// Announces a change now, or once at the end of the running batch.
+    void notifyChange();
+
+    /// Holds back `changed` until the outermost batch ends, so that observers
+    /// see the state of a whole rebuild at once (never a run that ended before
+    /// its answer is marked for the reveal).
+    class Batch {
+    public:
+        explicit Batch(CompactChatSession& session);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        CompactChatSession& m_session;
+    };
 
     QPointer<ChatFacade> m_facade;
     std::shared_ptr<Clock> m_clock;
@@ -125,6 +141,8 @@ private:
     std::optional<CancellationToken> m_replyExpiry;
     std::optional<CancellationToken> m_progressTask;
     std::optional<RefusedQuestion> m_refusedQuestion;
+    int m_batchDepth = 0;
+    bool m_changedInBatch = false;
 };
 
 } // namespace zorvik
