@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -168,7 +169,7 @@ protected:
         const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         // A stand-in for the system's regular material: a translucent raised disc.
         painter.setPen(QPen(hasFocus() ? Theme::Border::keyboardFocus() : Theme::Border::standard(), hasFocus() ? 1.5 : 0.5));
-        painter.setBrush(Theme::withAlpha(isDown() ? Theme::Surface::pressed() : Theme::Surface::card(), 0.92));
+        painter.setBrush(isDown() ? QColor(72, 72, 76, 240) : QColor(52, 52, 56, 235));
         painter.drawEllipse(circle);
         SymbolIcons::paint(painter, QRectF(8, 8, 11, 11), QStringLiteral("arrow.down"), Theme::text());
     }
@@ -241,6 +242,12 @@ CompactChatView::CompactChatView(CompactChatSession& session, ChatOverviewState&
     auto* host = new QVBoxLayout(m_transcriptHost);
     host->setContentsMargins(0, 0, 0, 0);
     m_scroll = new ChatTranscriptScrollView(*m_controller, m_transcriptHost);
+    m_scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px;"
+                       " min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
     host->addWidget(m_scroll);
     m_transcriptHost->installEventFilter(this);
     page->addWidget(m_transcriptHost, 1);
@@ -310,6 +317,9 @@ CompactChatView::~CompactChatView()
 {
     m_collapse.stop();
     disconnect(&m_session, nullptr, this, nullptr);
+    // The scroll view reaches the controller (a member) while it goes: children go first.
+    delete m_composerFrame;
+    delete m_transcriptHost;
 }
 
 bool CompactChatView::reduceMotion() const { return !Motion::allowsMotion(); }
