@@ -169,15 +169,18 @@ Instant CompactChatSession::pendingStartedAt() const
 
 std::optional<QString> CompactChatSession::notice(const SavedAnswer& answer)
 {
-    // Canonically equivalent texts match: an answer stored decomposed (NFD) is
-    // the same text as the catalogue's composed form.
-    const auto canonical = [](const QString& text) { return text.normalized(QString::NormalizationForm_C); };
-    const QString text = canonical(trimmed(answer.answer.text));
-    if (text == canonical(L10n::tr(CloudAIEngine::noEvidenceText))
-        || text == canonical(L10n::tr(CloudAIEngine::emptyCoverageText)))
+    const QString text = trimmed(answer.answer.text);
+    if (isCanonicallyEqual(text, L10n::tr(CloudAIEngine::noEvidenceText))
+        || isCanonicallyEqual(text, L10n::tr(CloudAIEngine::emptyCoverageText)))
         return L10n::tr("Tip: keep a moment for the work you want to remember, or include app content in Settings and "
                         "ask again.");
     return std::nullopt;
+}
+
+bool CompactChatSession::isCanonicallyEqual(const QString& a, const QString& b)
+{
+    // An answer stored decomposed (NFD) is the same text as the catalogue's composed form.
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
 void CompactChatSession::updateProgressVisibility()

@@ -89,6 +89,8 @@ public:
     Instant pendingStartedAt() const;
     /// The hint under an answer that found nothing to cite.
     static std::optional<QString> notice(const SavedAnswer& answer);
+    /// Equal as Unicode text: composed and decomposed forms of the same characters match.
+    static bool isCanonicallyEqual(const QString& a, const QString& b);
 
 Q_SIGNALS:
     /// After every real change of an observed field (messages, the reply

@@ -276,3 +276,102 @@ TEST_F(ChatSessionTest, AnswersWithoutEvidenceCarryTheTip)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChatSessionTest, TheTranscriptIsBuiltInsideConstructionForTheStartOfTheDay)
+{
+    const Instant afternoon = calendar.instant(2026, 3, 14, 15, 42);
+    const QUuid id = QUuid::createUuid();
+    facade.saved.append(SavedAnswer { id, "What happened?", { "A quiet day.", { "event-7" } } });
+    session = std::make_unique<CompactChatSession>(facade, afternoon,
+                                                   CompactChatSession::Dependencies { clock, scheduler, calendar });
+    // Nothing was announced: the first rebuild ran inside the constructor.
+    EXPECT_EQ(session->day(), calendar.instant(2026, 3, 14, 0, 0));
+    ASSERT_EQ(session->messages().size(), 2);
+    EXPECT_EQ(session->messages()[0].id, id.toString(QUuid::WithoutBraces).toUpper() + "-user");
+    EXPECT_EQ(session->messages()[1].id, id.toString(QUuid::WithoutBraces).toUpper() + "-assistant");
+    EXPECT_EQ(session->messages()[1].sourceEventIDs, QStringList { "event-7" });
+    session->setDay(afternoon + 86400);
+    EXPECT_EQ(session->day(), calendar.startOfDay(afternoon, 1));
+}
+
+TEST_F(ChatSessionTest, OnlyItsOwnFacadeRebuildsTheSession)
+{
+    ScriptedFacade other;
+    int changes = 0;
+    QObject::connect(session.get(), &CompactChatSession::changed, [&] { ++changes; });
+    facade.saved.append(SavedAnswer { QUuid::createUuid(), "Q", { "A", {} } });
+    Q_EMIT other.didChange();
+    EXPECT_TRUE(session->messages().isEmpty());
+    EXPECT_EQ(changes, 0);
+    Q_EMIT facade.didChange();
+    EXPECT_EQ(session->messages().size(), 2);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ChatSessionTest, ARebuildIsAnnouncedOnceWithTheRevealAlreadyInPlace)
+{
+    session->ask("How long?");
+    struct Seen {
+        bool running;
+        bool revealing;
+    };
+    QList<Seen> seen;
+    QObject::connect(session.get(), &CompactChatSession::changed,
+                     [&] { seen.append({ session->isRunning(), session->replyPresentation().has_value() }); });
+    facade.answer("How long?", "Long enough.");
+    // Observers never see a run that ended without its answer marked for the reveal.
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_FALSE(seen[0].running);
+    EXPECT_TRUE(seen[0].revealing);
+}
+
+TEST(ChatSessionNotice, ComparesTrimmedCanonicalTextsOfTheInterfaceLanguage)
+{
+    const QString noEvidence = L10n::tr(CloudAIEngine::noEvidenceText);
+    const QString emptyRange = L10n::tr(CloudAIEngine::emptyCoverageText);
+    const QString chinese = L10n::text(CloudAIEngine::noEvidenceText, AppLanguage::simplifiedChinese);
+    ASSERT_NE(chinese, noEvidence);
+    const struct {
+        const char* name;
+        QString text;
+        bool carriesTip;
+    } cases[] = {
+        { "no evidence", noEvidence, true },
+        { "empty range", emptyRange, true },
+        { "blank lines and spaces around", "\n\n  " + emptyRange + " \n", true },
+        { "within a longer text", "Here is what I found. " + noEvidence, false },
+        { "saved in the other language", chinese, false },
+        { "an ordinary answer", "You wrote the report.", false },
+    };
+    for (const auto& row : cases) {
+        const SavedAnswer answer { QUuid::createUuid(), "Q", { row.text, {} } };
+        EXPECT_EQ(CompactChatSession::notice(answer).has_value(), row.carriesTip) << row.name;
+    }
+    // Composed and decomposed forms of the same text are the same answer.
+    EXPECT_TRUE(CompactChatSession::isCanonicallyEqual(QString::fromUtf8("caf\u00e9"), QString::fromUtf8("cafe\u0301")));
+    EXPECT_FALSE(CompactChatSession::isCanonicallyEqual(QStringLiteral("cafe"), QString::fromUtf8("cafe\u0301")));
+}
+
+TEST_F(ChatSessionTest, ReplyTimesLeaveWithTheirAnswers)
+{
+    session->ask("Timed?");
+    clock->advance(3.5);
+    const QUuid id = facade.answer("Timed?", "Yes.");
+    ASSERT_EQ(session->messages().size(), 2);
+    EXPECT_EQ(session->messages()[1].generationDuration, std::optional<double>(3.5));
+
+    // The answer leaves and comes back: its time was dropped with it.
+    const QList<SavedAnswer> saved = facade.saved;
+    facade.saved.clear();
+    Q_EMIT facade.didChange();
+    EXPECT_TRUE(session->messages().isEmpty());
+    facade.saved = saved;
+    Q_EMIT facade.didChange();
+    ASSERT_EQ(session->messages().size(), 2);
+    EXPECT_EQ(session->messages()[1].id, assistantID(id));
+    EXPECT_FALSE(session->messages()[1].generationDuration);
+}
+
+} // namespace
