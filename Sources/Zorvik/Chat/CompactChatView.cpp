@@ -343,6 +343,9 @@ void CompactChatView::sessionChanged()
     const Observed before = m_observed;
     const Observed now = observe();
     m_observed = now;
+    // Decided on the state as it arrived: drawing the rows may end a reveal at once.
+    const bool endedCleanly = before.isRunning && !now.isRunning && !m_session.errorMessage()
+        && !m_session.replyPresentation();
 
     // The cards' own state first, so that the rows are built from it.
     if (now.showsOverview && !before.showsOverview)
@@ -369,7 +372,7 @@ void CompactChatView::sessionChanged()
         m_controller->followLatestIfNeeded(false);
     if (now.isRunning != before.isRunning) {
         m_controller->followLatestIfNeeded(false);
-        if (before.isRunning && !now.isRunning && !m_session.errorMessage() && !m_session.replyPresentation())
+        if (endedCleanly)
             m_session.focusComposer();
     }
     updateJumpButton();
@@ -377,15 +380,21 @@ void CompactChatView::sessionChanged()
 
 void CompactChatView::render()
 {
-    if (m_isRendering)
+    if (m_isRendering) {
+        // A change made while drawing (a reveal that ends at once) is drawn right after.
+        m_renderAgain = true;
         return;
+    }
     m_isRendering = true;
-    renderHead();
-    renderRows();
-    renderProgress();
-    renderError();
-    renderComposer();
-    updateJumpButton();
+    do {
+        m_renderAgain = false;
+        renderHead();
+        renderRows();
+        renderProgress();
+        renderError();
+        renderComposer();
+        updateJumpButton();
+    } while (m_renderAgain);
     m_isRendering = false;
     contentSizeDidChange();
 }

@@ -168,6 +168,7 @@ private:
     int m_cardMeasuredHeight = 0;
     QVariantAnimation m_collapse;
     bool m_isRendering = false;
+    bool m_renderAgain = false;
 };
 
 } // namespace zorvik

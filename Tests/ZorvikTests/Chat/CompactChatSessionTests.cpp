@@ -1,4 +1,4 @@
-#include "Chat/ChatFacade.h"
+#include "Chat/ScriptedChatFacade.h"
 #include "Chat/CompactChatSession.h"
 #include "CloudAIEngine.h"
 #include "L10n.h"
@@ -7,78 +7,16 @@
 #include <gtest/gtest.h>
 
 using namespace zorvik;
+using zorvik::test::ScriptedChatFacade;
 
 namespace {
-
-/// A facade whose state the test scripts; every change is announced like the real one.
-class ScriptedFacade final : public ChatFacade {
-public:
-    bool running = false;
-    QString progress;
-    std::optional<QString> error;
-    QList<SavedAnswer> saved;
-    AIConfiguration config { AIBackend::cloud, "https://api.example.com/v1", "model", false, true };
-    bool keyStored = true;
-    bool lastRequest = false;
-    bool acceptsQuestions = true;
-    std::optional<QString> refusal;
-    QList<std::tuple<QString, Instant, Instant>> asked;
-    int cancels = 0;
-    int retries = 0;
-
-    bool isRunning() const override { return running; }
-    QString status() const override { return progress; }
-    std::optional<QString> errorMessage() const override { return error; }
-    QList<SavedAnswer> answers() const override { return saved; }
-    AIConfiguration configuration() const override { return config; }
-    bool hasLastRequest() const override { return lastRequest; }
-    bool hasAPIKey(const AIConfiguration&) override { return keyStored; }
-    bool ask(const QString& question, Instant from, Instant to) override
-    {
-        asked.append({ question, from, to });
-        if (!acceptsQuestions) {
-            error = refusal;
-            return false;
-        }
-        running = true;
-        lastRequest = true;
-        error.reset();
-        return true;
-    }
-    void cancel() override
-    {
-        ++cancels;
-        running = false;
-        Q_EMIT didChange();
-    }
-    void retryLastRequest() override { ++retries; }
-
-    /// Ends the running request with an answer to `question`.
-    QUuid answer(const QString& question, const QString& text)
-    {
-        SavedAnswer answer;
-        answer.id = QUuid::createUuid();
-        answer.question = question;
-        answer.answer.text = text;
-        saved.append(answer);
-        running = false;
-        Q_EMIT didChange();
-        return answer.id;
-    }
-    void fail(const QString& message)
-    {
-        running = false;
-        error = message;
-        Q_EMIT didChange();
-    }
-};
 
 class ChatSessionTest : public ::testing::Test {
 protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1750000000.0);
     std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>(clock);
     DayCalendar calendar = DayCalendar::system();
-    ScriptedFacade facade;
+    ScriptedChatFacade facade;
     std::unique_ptr<CompactChatSession> session;
 
     void SetUp() override { make(); }
@@ -298,7 +236,7 @@ TEST_F(ChatSessionTest, TheTranscriptIsBuiltInsideConstructionForTheStartOfTheDa
 
 TEST_F(ChatSessionTest, OnlyItsOwnFacadeRebuildsTheSession)
 {
-    ScriptedFacade other;
+    ScriptedChatFacade other;
     int changes = 0;
     QObject::connect(session.get(), &CompactChatSession::changed, [&] { ++changes; });
     facade.saved.append(SavedAnswer { QUuid::createUuid(), "Q", { "A", {} } });
