@@ -68,6 +68,7 @@ public:
     }
     bool showsOverview() const override { return m_host->session().showsOverview(); }
     void startServices() override { m_host->startServices(); }
+    TimelineSummaryService* summaryService() const override { return m_host->summaryService(); }
     ZorvikChatHost& host() const { return *m_host; }
 
 private:

@@ -76,6 +76,8 @@ public:
     virtual bool showsOverview() const { return false; }
     /// Starts the recap and suggestion services (not in preview nor snapshots).
     virtual void startServices() {}
+    /// The recap service the chat works with; null without one.
+    virtual TimelineSummaryService* summaryService() const { return nullptr; }
 
     /// Set by the panel; called when `showsOverview` changes.
     std::function<void()> onOverviewVisibilityChange;
@@ -100,6 +102,8 @@ public:
     /// Rebuilds the page state; reports `Change::content` only when it changed.
     virtual void refresh() {}
     virtual bool isRecordingShortcut() const { return false; }
+    /// The recap service behind the recap rows.
+    virtual void setSummaryService(TimelineSummaryService*) {}
     /// Ends a running appshot-shortcut recording; returns whether one ran.
     virtual bool endShortcutRecording() { return false; }
 

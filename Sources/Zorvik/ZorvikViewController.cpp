@@ -294,6 +294,8 @@ void ZorvikViewController::installChat()
         if (self)
             self->updateHistoryActivity();
     };
+    // The settings' recap rows work on the chat's recap service.
+    m_settings->setSummaryService(m_chat->summaryService());
     m_chat->startServices();
     inset(m_chat->view(), m_chatContainer, 0);
 }

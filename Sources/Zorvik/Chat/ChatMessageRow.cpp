@@ -93,8 +93,8 @@ void ChatMessageRow::update(const CompactChatMessage& message,
     // A question never animates.
     m_presentation = isUser() ? std::nullopt : presentation;
     m_spacing = spacing;
+    // Assistive technology reads the message from its text, which carries the name.
     setObjectName(QStringLiteral("chat-message-") + message.id);
-    setAccessibleName(message.text);
     if (roleChanged)
         m_text->setTextColor(isUser() ? Theme::text() : answerColor());
     if (textChanged)
