@@ -643,7 +643,8 @@ QList<ChatMessageRow*> CompactChatView::rows() const { return m_rows; }
 void CompactChatView::updateJumpButton()
 {
     const bool shows = !m_session.showsOverview() && !m_controller->followsLatest();
-    if (shows == m_jump->isVisible())
+    // Asked of the button itself: the page may be hidden behind another tab.
+    if (shows == !m_jump->isHidden())
         return;
     placeJumpButton();
     m_jump->raise();
