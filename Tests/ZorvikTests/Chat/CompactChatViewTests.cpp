@@ -58,7 +58,7 @@ protected:
         }
     }
 
-    void make(const std::function<void(HomeWidgetStore&)>& layout = {})
+    void make(const std::function<void(HomeWidgetStore&)>& layout = {}, bool isPreview = false)
     {
         // The page goes before the session it reads.
         window.reset();
@@ -70,7 +70,7 @@ protected:
         CompactChatView::Actions actions;
         actions.onSettings = [this] { settingsOpened.append("settings"); };
         window = std::make_unique<QWidget>();
-        view = new CompactChatView(*session, overview, widgets, nullptr, nullptr, false, actions,
+        view = new CompactChatView(*session, overview, widgets, nullptr, nullptr, isPreview, actions,
                                    CompactChatView::Dependencies { clock, scheduler }, window.get());
         view->setGeometry(0, 0, 380, 480);
         window->resize(380, 480);
@@ -220,6 +220,33 @@ TEST_F(ChatPageTest, SetUpOffersFollowTheConfigurationAndTheLayout)
     starters[0]->click();
     ASSERT_EQ(facade.asked.size(), 1);
     EXPECT_EQ(std::get<0>(facade.asked[0]), "What did I work on today?");
+}
+
+TEST_F(ChatPageTest, TheComposerArrivesAfterItsDelayOrAtOnceWithoutMotionOrInPreview)
+{
+    const struct {
+        const char* name;
+        bool reduceMotion;
+        bool preview;
+        bool atOnce;
+    } cases[] = {
+        { "motion", false, false, false },
+        { "reduce motion", true, false, true },
+        { "preview", false, true, true },
+    };
+    for (const auto& row : cases) {
+        Motion::setReduceMotionOverride(row.reduceMotion);
+        make({}, row.preview);
+        EXPECT_EQ(view->composerArrived(), row.atOnce) << row.name;
+        scheduler->advance(CompactChatView::composerArrivalDelay + 0.01);
+        EXPECT_TRUE(view->composerArrived()) << row.name;
+    }
+    // Without motion a conversation's start takes the cards away at once.
+    Motion::setReduceMotionOverride(true);
+    ASSERT_NE(view->cards(), nullptr);
+    session->ask("Q");
+    EXPECT_EQ(view->cards(), nullptr);
+    EXPECT_FALSE(view->isCollapsingCards());
 }
 
 TEST_F(ChatPageTest, TheErrorNoticeOffersRetryOnlyWhenThereIsSomethingToRepeat)
