@@ -2371,5 +2371,53 @@
         <source>Original local record · %@</source>
         <translation>原始本地记录 · %@</translation>
     </message>
+    <message>
+        <source>Worked for %llds</source>
+        <translation>用时 %lld 秒</translation>
+    </message>
+    <message>
+        <source>Sources (%d)</source>
+        <translation>来源（%d）</translation>
+    </message>
+    <message>
+        <source>Source %d</source>
+        <translation>来源 %d</translation>
+    </message>
+    <message>
+        <source>Latest message</source>
+        <translation>最新消息</translation>
+    </message>
+    <message>
+        <source>What did I work on today?</source>
+        <translation>我今天做了哪些工作？</translation>
+    </message>
+    <message>
+        <source>Where did the time go?</source>
+        <translation>时间都花在哪儿了？</translation>
+    </message>
+    <message>
+        <source>What did I leave unfinished?</source>
+        <translation>我还有什么没做完？</translation>
+    </message>
+    <message>
+        <source>Ask about your day</source>
+        <translation>问问你的这一天</translation>
+    </message>
+    <message>
+        <source>Connect a model to start chatting.</source>
+        <translation>连接一个模型即可开始聊天。</translation>
+    </message>
+    <message>
+        <source>A quick question, with this day’s activity as context.</source>
+        <translation>随手一问，以这一天的活动为背景。</translation>
+    </message>
+    <message>
+        <source>Settled the chapter outline before lunch</source>
+        <translation>午饭前定好了章节大纲</translation>
+    </message>
+    <message>
+        <source>Call the printer about the proof copies</source>
+        <translation>给印刷厂打电话确认样书</translation>
+    </message>
 </context>
 </TS>

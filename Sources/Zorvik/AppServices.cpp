@@ -42,12 +42,16 @@ AppServices AppServices::available()
             return nullptr;
         return std::make_unique<MorningNoteService>(*activity, *ai, activity->defaults());
     };
-    services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin) -> std::unique_ptr<PanelControl> {
+    services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin, BackgroundService* summaries,
+                            BackgroundService* morningNote) -> std::unique_ptr<PanelControl> {
         ActivityService* activity = recording.service();
         if (!activity)
             return nullptr;
+        PanelPages pages = PanelPages::available();
+        pages.summaryService = dynamic_cast<TimelineSummaryService*>(summaries);
+        pages.morningNoteService = dynamic_cast<MorningNoteService*>(morningNote);
         return std::make_unique<StatusItemController>(*activity, &launchAtLogin, DiagnosticLog::shared(),
-                                                      PanelPages::available());
+                                                      std::move(pages));
     };
     services.makePanelSnapshot = [](const PanelSnapshotRequest& request) -> std::unique_ptr<QWidget> {
         ActivityService* activity = request.activity.service();

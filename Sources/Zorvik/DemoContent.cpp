@@ -253,4 +253,49 @@ QList<TimelineSummary> DemoContent::timelineSummaries(int daysAgo, Instant now, 
     return summaries;
 }
 
+DayHistorySnapshot DemoContent::daySnapshot(int daysAgo)
+{
+    return daySnapshot(daysAgo, Clock::system()->now(), DayCalendar::system());
+}
+
+DayHistorySnapshot DemoContent::daySnapshot(int daysAgo, Instant now, const DayCalendar& calendar)
+{
+    DayHistorySnapshot snapshot;
+    snapshot.day = calendar.startOfDay(now, -daysAgo);
+    QList<ActivityEvent> events;
+    for (const TimelineSummary& summary : timelineSummaries(daysAgo, now, calendar)) {
+        for (int step = 0; step < 4; ++step) {
+            const ActivityContext& context = summary.applications.at(step % summary.applications.size());
+            ActivityEvent event;
+            event.id = QStringLiteral("%1-event-%2").arg(summary.id).arg(step);
+            event.occurredAt = summary.startedAt + 420 * step;
+            event.kind = ActivityKind::appActivated;
+            event.context = context;
+            events.append(event);
+        }
+    }
+    const struct {
+        int hour;
+        int minute;
+        const char* note;
+    } notes[] = { { 10, 12, QT_TRANSLATE_NOOP("zorvik::L10n", "Settled the chapter outline before lunch") },
+                  { 15, 40, QT_TRANSLATE_NOOP("zorvik::L10n", "Call the printer about the proof copies") } };
+    int index = 0;
+    for (const auto& entry : notes) {
+        ActivityEvent moment;
+        moment.id = QStringLiteral("demo-%1-moment-%2").arg(daysAgo).arg(index++);
+        moment.occurredAt = clockTime(snapshot.day, entry.hour, entry.minute, calendar);
+        moment.kind = ActivityKind::moment;
+        moment.context = textEditor().context();
+        moment.note = tr(entry.note);
+        events.append(moment);
+        snapshot.moments.append(moment);
+    }
+    const auto newestFirst = [](const ActivityEvent& a, const ActivityEvent& b) { return a.occurredAt > b.occurredAt; };
+    std::sort(events.begin(), events.end(), newestFirst);
+    std::sort(snapshot.moments.begin(), snapshot.moments.end(), newestFirst);
+    snapshot.events = events;
+    return snapshot;
+}
+
 } // namespace zorvik
