@@ -1,6 +1,9 @@
 #include "Onboarding/OnboardingAgentScene.h"
 
+#include "Onboarding/OnboardingDemoAnimation.h"
+
 #include "L10n.h"
+#include "Motion.h"
 #include "PaperSpiritView.h"
 #include "SymbolIcons.h"
 #include "Theme.h"
@@ -8,11 +11,59 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <optional>
+
 namespace zorvik {
 
-OnboardingAgentScene::OnboardingAgentScene(QWidget* parent) : QWidget(parent)
+namespace {
+
+/// Saves the painter and applies a beat's rise and fade.
+class Beat {
+public:
+    Beat(QPainter& painter, const OnboardingDemoAnimation& animation, int part) : m_painter(painter)
+    {
+        painter.save();
+        painter.translate(animation.translation(part));
+        painter.setOpacity(animation.opacity(part));
+    }
+    ~Beat() { m_painter.restore(); }
+
+private:
+    QPainter& m_painter;
+};
+
+} // namespace
+
+double OnboardingAgentScene::beatStart(int beat)
+{
+    static constexpr double starts[beatCount] = { 0, 1.0, 2.0, 2.35, 2.45, 2.55 };
+    return beat >= 0 && beat < beatCount ? starts[beat] : 0;
+}
+
+OnboardingAgentScene::OnboardingAgentScene(QWidget* parent) : QWidget(parent), m_animation(new OnboardingDemoAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void OnboardingAgentScene::playEntrance()
+{
+    if (Motion::reduceMotion())
+        return;
+    using P = OnboardingDemoAnimation::Property;
+    OnboardingDemoAnimation& a = *m_animation;
+    const double T = a.now() + 0.2;
+    const QEasingCurve standard = OnboardingDemoAnimation::standardCurve();
+    // The question uncovers itself from left to right: a fraction of its width.
+    a.keyframes(promptMask, P::width, { 0.0, 0.0, 1.0 }, { 0, 0.15, 0.85 }, T, QEasingCurve(QEasingCurve::Linear));
+    for (int beat = 0; beat < beatCount; ++beat) {
+        const double c = beatStart(beat);
+        a.keyframes(beat, P::opacity, { 0.0, 0.0, 1.0 }, { 0, c, c + 0.3 }, T, standard);
+        a.offset(beat, { { 0, 6 }, { 0, 6 }, { 0, 0 } }, { 0, c, c + 0.4 }, T, standard);
+    }
+    a.keyframes(toolPending, P::opacity, { 0.0, 0.0, 1.0, 0.3, 1.0, 0.3, 0.0 }, { 0, 1.0, 1.15, 1.4, 1.6, 1.8, 1.9 }, T,
+                QEasingCurve(QEasingCurve::InOutQuad));
+    a.keyframes(toolDone, P::opacity, { 0.0, 0.0, 1.0 }, { 0, 1.85, 2.0 }, T, standard);
+    a.keyframes(toolDone, P::scale, { 0.6, 0.6, 1.15, 1.0 }, { 0, 1.85, 2.0, 2.12 }, T, standard);
 }
 
 void OnboardingAgentScene::paintEvent(QPaintEvent*)
@@ -36,13 +87,19 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
 
     // The question.
     qreal y = inner.top() + 26;
+    std::optional<Beat> beat;
+    beat.emplace(painter, *m_animation, promptRow);
     painter.setFont(Theme::font(14, QFont::Bold));
     painter.setPen(Theme::amber());
     painter.drawText(QRectF(inner.left(), y, 12, 20), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("›"));
     painter.setFont(Theme::font(12, QFont::Medium));
     painter.setPen(Theme::text());
-    painter.drawText(QRectF(inner.left() + 18, y, inner.width() - 18, 20), Qt::AlignVCenter | Qt::AlignLeft,
-                     L10n::tr("What was I working on this afternoon?"));
+    const QString question = L10n::tr("What was I working on this afternoon?");
+    const qreal questionWidth = QFontMetricsF(painter.font()).horizontalAdvance(question) + 2;
+    painter.setClipRect(QRectF(inner.left() + 18, y - 2, questionWidth * m_animation->width(promptMask, 1), 24));
+    painter.drawText(QRectF(inner.left() + 18, y, inner.width() - 18, 20), Qt::AlignVCenter | Qt::AlignLeft, question);
+    painter.setClipping(false);
+    beat.emplace(painter, *m_animation, toolCard);
 
     // The finished tool call.
     y += 28;
@@ -58,8 +115,26 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     painter.setPen(Theme::text());
     painter.drawText(tool.adjusted(30, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("zorvik_search_activity"));
-    SymbolIcons::paint(painter, QRectF(tool.right() - 8 - 11, tool.center().y() - 5.5, 11, 11),
-                       QStringLiteral("checkmark.circle.fill"), Theme::mint());
+    const QRectF status(tool.right() - 8 - 11, tool.center().y() - 5.5, 11, 11);
+    if (const qreal pending = m_animation->opacity(toolPending, 0); pending > 0) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * pending);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::amber());
+        painter.drawEllipse(QRectF(status.center() - QPointF(3, 3), QSizeF(6, 6)));
+        painter.restore();
+    }
+    {
+        painter.save();
+        painter.setOpacity(painter.opacity() * m_animation->opacity(toolDone));
+        const qreal k = m_animation->scale(toolDone);
+        painter.translate(status.center());
+        painter.scale(k, k);
+        painter.translate(-status.center());
+        SymbolIcons::paint(painter, status, QStringLiteral("checkmark.circle.fill"), Theme::mint());
+        painter.restore();
+    }
+    beat.emplace(painter, *m_animation, answer);
 
     // The answer and its sources.
     y += 36;
@@ -67,9 +142,10 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     painter.setPen(Theme::secondary());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
-    const QString answer = L10n::tr("You refined the onboarding in Builder, compared references in Firefox, and wrote down the product direction in Text Editor.");
+    const QString answerText = L10n::tr("You refined the onboarding in Builder, compared references in Firefox, and wrote down the product direction in Text Editor.");
     const QRectF answerRect(inner.left(), y, inner.width(), 40);
-    painter.drawText(answerRect, answer, option);
+    painter.drawText(answerRect, answerText, option);
+    beat.reset();
     y += 48;
     const std::pair<QString, QString> chips[] = { { QStringLiteral("Text Editor"), QStringLiteral("14:28") },
                                                   { QStringLiteral("Builder"), QStringLiteral("14:15") },
@@ -77,7 +153,9 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     qreal x = inner.left();
     painter.setFont(Theme::font(11, QFont::Medium));
     const QFontMetricsF metrics(painter.font());
+    int chipIndex = 0;
     for (const auto& [name, time] : chips) {
+        const Beat chipBeat(painter, *m_animation, firstChip + chipIndex++);
         const qreal w = 8 + metrics.horizontalAdvance(name) + 6 + metrics.horizontalAdvance(time) + 8;
         const QRectF chip(x, y, w, 22);
         painter.setPen(QPen(Theme::Border::standard(), 0.5));

@@ -1,6 +1,9 @@
 #include "Onboarding/OnboardingMenuBarScene.h"
 
+#include "Onboarding/OnboardingDemoAnimation.h"
+
 #include "L10n.h"
+#include "Motion.h"
 #include "PaperSpiritView.h"
 #include "SymbolIcons.h"
 #include "Theme.h"
@@ -11,9 +14,88 @@
 
 namespace zorvik {
 
-OnboardingMenuBarScene::OnboardingMenuBarScene(QWidget* parent) : QWidget(parent)
+namespace {
+constexpr qreal kArrowHeight = 7;
+constexpr qreal kCorner = 12;
+constexpr qreal kArrowHalfWidth = 9;
+} // namespace
+
+OnboardingMenuBarScene::Geometry OnboardingMenuBarScene::geometry(QSizeF size, qreal statusLeft)
+{
+    const qreal W = size.width();
+    const qreal H = size.height();
+    Geometry g;
+    g.face = QRectF(statusLeft - 14 - 18, 3.5, 18, 17);
+    g.highlight = g.face.adjusted(-5, -1.5, 5, 1.5);
+    const qreal pw = std::min<qreal>(W - 24, 272);
+    const qreal x = std::min(W - 12 - pw, std::max(g.face.center().x() - 0.62 * pw, qreal(12)));
+    g.panel = QRectF(x, 25, pw, H - 25 + 40);
+    g.arrowX = g.face.center().x() - x;
+    g.pointer = QRectF(g.face.center().x() - 4, g.face.center().y() - 3, 21, 29);
+    return g;
+}
+
+qreal OnboardingMenuBarScene::clampedArrowX(const QRectF& body, qreal arrowX)
+{
+    const qreal low = body.left() + kCorner + kArrowHalfWidth;
+    const qreal high = body.right() - kCorner - kArrowHalfWidth;
+    return std::max(low, std::min(arrowX, high));
+}
+
+QPainterPath OnboardingMenuBarScene::popoverPath(const QRectF& body, qreal arrowX, qreal a)
+{
+    const qreal x = clampedArrowX(body, arrowX);
+    const qreal r = kCorner;
+    const qreal left = body.left(), top = body.top(), right = body.right(), bottom = body.bottom();
+    QPainterPath path;
+    path.moveTo(left + r, top);
+    path.lineTo(x - kArrowHalfWidth, top);
+    path.quadTo(QPointF(x - 3, top), QPointF(x, top - a));
+    path.quadTo(QPointF(x + 3, top), QPointF(x + kArrowHalfWidth, top));
+    path.lineTo(right - r, top);
+    path.arcTo(QRectF(right - 2 * r, top, 2 * r, 2 * r), 90, -90);
+    path.lineTo(right, bottom - r);
+    path.arcTo(QRectF(right - 2 * r, bottom - 2 * r, 2 * r, 2 * r), 0, -90);
+    path.lineTo(left + r, bottom);
+    path.arcTo(QRectF(left, bottom - 2 * r, 2 * r, 2 * r), 270, -90);
+    path.lineTo(left, top + r);
+    path.arcTo(QRectF(left, top, 2 * r, 2 * r), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+OnboardingMenuBarScene::OnboardingMenuBarScene(QWidget* parent)
+    : QWidget(parent), m_animation(new OnboardingDemoAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+qreal OnboardingMenuBarScene::statusLeft() const
+{
+    const QFontMetricsF metrics(Theme::font(11, QFont::Medium));
+    return width() - 12 - metrics.horizontalAdvance(QStringLiteral("15:42")) - 12 - 12 - 12 - 11;
+}
+
+void OnboardingMenuBarScene::playEntrance()
+{
+    if (Motion::reduceMotion())
+        return;
+    OnboardingDemoAnimation& a = *m_animation;
+    using P = OnboardingDemoAnimation::Property;
+    const double T = a.now() + 0.15;
+    const QEasingCurve standard = OnboardingDemoAnimation::standardCurve();
+    a.offset(pointer, { { -190, 150 }, { -190, 150 }, { -70, 40 }, { 0, 0 }, { 0, 0 } }, { 0, 0.05, 0.55, 0.95, 2.4 }, T);
+    a.keyframes(pointer, P::opacity, { 0.0, 1.0, 1.0, 0.0 }, { 0, 0.2, 1.6, 2.1 }, T);
+    a.keyframes(pointer, P::scale, { 1.0, 1.0, 0.82, 1.0 }, { 0, 0.95, 1.02, 1.14 }, T);
+    a.keyframes(highlight, P::opacity, { 0.0, 0.0, 1.0 }, { 0, 1.0, 1.08 }, T);
+    a.offset(panel, { { 0, 10 }, { 0, 10 }, { 0, 0 } }, { 0, 1.06, 1.5 }, T,
+             OnboardingDemoAnimation::bezier(QPointF(0.2, 0.9), QPointF(0.3, 1)));
+    a.keyframes(panel, P::opacity, { 0.0, 0.0, 1.0 }, { 0, 1.06, 1.3 }, T);
+    for (int i = 0; i < 3; ++i) {
+        const double d = 1.3 + 0.1 * i;
+        a.keyframes(firstRow + i, P::opacity, { 0.0, 0.0, 1.0 }, { 0, d, d + 0.3 }, T);
+        a.offset(firstRow + i, { { 0, 6 }, { 0, 6 }, { 0, 0 } }, { 0, d, d + 0.4 }, T, standard);
+    }
 }
 
 QStringList OnboardingMenuBarScene::recapTitles()
@@ -58,10 +140,13 @@ void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
     SymbolIcons::paint(painter, QRectF(right, 6, 12, 12), QStringLiteral("battery.75percent"), Theme::text());
     right -= 12 + 11;
     SymbolIcons::paint(painter, QRectF(right, 6.5, 11, 11), QStringLiteral("wifi"), Theme::text());
-    const QRectF face(right - 14 - 18, 3.5, 18, 17);
+    const Geometry g = geometry(size(), right);
+    const QRectF face = g.face;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
-    painter.drawRoundedRect(face.adjusted(-5, -1.5, 5, 1.5), 4, 4);
+    painter.setOpacity(m_animation->opacity(highlight));
+    painter.drawRoundedRect(g.highlight, 4, 4);
+    painter.setOpacity(1);
     painter.drawImage(face, PaperSpiritView::menuBarImage(RecordingIndicator::recording, QSize(36, 34), Theme::text()));
 
     // The front program's window, cut off by the desktop's edge.
@@ -75,12 +160,14 @@ void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(window.left() + 14, window.top() + 30 + i * 18, (i % 3 == 2 ? 0.4 : 0.7) * window.width(), 7), 3, 3);
 
     // The panel under the icon, with three recaps.
-    const qreal pw = std::min<qreal>(W - 24, 272);
-    const qreal px = std::min(W - 12 - pw, std::max(face.center().x() - 0.62 * pw, qreal(12)));
-    const QRectF panel(px, 30, pw, H - 25 + 40);
+    painter.save();
+    painter.translate(m_animation->translation(Part::panel));
+    painter.setOpacity(m_animation->opacity(Part::panel));
+    const QRectF panel = g.panel.adjusted(0, kArrowHeight, 0, 0);
+    const qreal pw = panel.width();
     painter.setPen(QPen(Theme::Border::selected(), 0.5));
     painter.setBrush(Theme::Surface::background());
-    painter.drawRoundedRect(panel, 12, 12);
+    painter.drawPath(popoverPath(panel, panel.left() + g.arrowX, kArrowHeight));
     const QStringList titles = recapTitles();
     const QStringList times = { QStringLiteral("15:00"), QStringLiteral("10:30"), QStringLiteral("09:30") };
     qreal y = panel.top() + 14;
@@ -88,7 +175,11 @@ void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
     painter.setPen(Theme::text());
     painter.drawText(QRectF(panel.left() + 14, y, pw - 28, 16), Qt::AlignVCenter | Qt::AlignLeft, L10n::tr("Today"));
     y += 26;
+    const qreal panelOpacity = painter.opacity();
     for (int i = 0; i < 3; ++i) {
+        painter.save();
+        painter.translate(m_animation->translation(firstRow + i));
+        painter.setOpacity(panelOpacity * m_animation->opacity(firstRow + i));
         const QRectF row(panel.left() + 10, y, pw - 20, 46);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::Surface::card());
@@ -100,7 +191,24 @@ void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
         painter.setPen(Theme::text());
         painter.drawText(QRectF(row.left() + 10, row.top() + 22, row.width() - 20, 18), Qt::AlignVCenter | Qt::AlignLeft,
                          QFontMetricsF(painter.font()).elidedText(titles[i], Qt::ElideRight, row.width() - 20));
+        painter.restore();
         y += 52;
+    }
+    painter.restore();
+
+    // The pointer, only while the entrance plays.
+    const qreal pointerOpacity = m_animation->opacity(pointer, 0);
+    if (pointerOpacity > 0) {
+        painter.save();
+        painter.setOpacity(pointerOpacity);
+        painter.translate(m_animation->translation(pointer));
+        const QPointF centre = g.pointer.center();
+        const qreal k = m_animation->scale(pointer);
+        painter.translate(centre);
+        painter.scale(k, k);
+        painter.translate(-centre);
+        OnboardingDemoAnimation::paintPointer(painter, g.pointer);
+        painter.restore();
     }
 }
 

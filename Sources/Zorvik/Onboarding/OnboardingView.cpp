@@ -1,5 +1,6 @@
 #include "Onboarding/OnboardingView.h"
 
+#include "Onboarding/OnboardingIntroView.h"
 #include "Onboarding/OnboardingProgressSegments.h"
 
 #include "AppEnvironment.h"
@@ -218,6 +219,8 @@ void OnboardingView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPage();
+    if (m_intro)
+        m_intro->setGeometry(rect());
 }
 
 void OnboardingView::layoutPage()
@@ -336,11 +339,29 @@ void OnboardingView::turn(bool forward)
 
 void OnboardingView::playEntrance(std::function<void()> finished)
 {
-    if (!window() || !window()->isVisible()) {
+    if (m_intro && m_intro->isPlaying())
         return;
-    }
-    if (finished)
-        finished();
+    const bool still = !Motion::allowsMotion() || !window() || !window()->isVisible();
+    auto* intro = new OnboardingIntroView(AppEnvironment::productName(), still, this);
+    m_intro = intro;
+    intro->setGeometry(rect());
+    intro->show();
+    intro->raise();
+    Motion::setAlpha(m_mascot, 0);
+    const QRectF target(m_mascot->mapTo(window(), QPoint(0, 0)), QSizeF(m_mascot->size()));
+    QPointer<OnboardingView> self(this);
+    intro->play(
+        target,
+        [self] {
+            if (self)
+                Motion::setAlpha(self->m_mascot, 1);
+        },
+        [self, finished = std::move(finished)] {
+            if (self && self->window() && self->window()->isVisible())
+                self->setFocus(Qt::OtherFocusReason);
+            if (finished)
+                finished();
+        });
 }
 
 void OnboardingView::keyPressEvent(QKeyEvent* event)
