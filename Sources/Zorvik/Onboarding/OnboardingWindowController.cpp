@@ -294,8 +294,33 @@ void OnboardingWindowController::render()
     if (m_step == OnboardingStep::done)
         doneDemo().show(summary());
     m_pageView->render(current, int(m_step) + 1, total);
-    if ((!previous || *previous != m_step) && !m_isSnapshot && m_step == OnboardingStep::model)
+    const bool newlyShown = (!previous || *previous != m_step) && !m_isSnapshot;
+    if (newlyShown && m_step == OnboardingStep::model)
         modelForm().focusFirstEmpty();
+    if (newlyShown)
+        playDemoEntrance();
+}
+
+void OnboardingWindowController::playDemoEntrance()
+{
+    switch (m_step) {
+    case OnboardingStep::permission: permissionCard().playEntrance(); break;
+    case OnboardingStep::screenRecording:
+        if (m_screenRecordingCard)
+            m_screenRecordingCard->playEntrance();
+        break;
+    case OnboardingStep::capture:
+        if (m_captureScene)
+            m_captureScene->playEntrance();
+        break;
+    case OnboardingStep::agent:
+        if (m_agentScene)
+            m_agentScene->playEntrance();
+        break;
+    case OnboardingStep::done: doneDemo().playEntrance(); break;
+    case OnboardingStep::welcome:
+    case OnboardingStep::model: break;
+    }
 }
 
 OnboardingPage OnboardingWindowController::page(OnboardingStep step)

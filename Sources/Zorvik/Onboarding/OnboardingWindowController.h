@@ -93,6 +93,8 @@ public:
 private:
     void enter(OnboardingStep next);
     void render();
+    /// Starts the entrance of the step's picture.
+    void playDemoEntrance();
     void retireStepWork();
     void removeReadyObserver();
     void removeConnectionObserver();
