@@ -2,6 +2,7 @@
 
 #include "Onboarding/OnboardingDemoAnimation.h"
 
+#include "KitAccessibility.h"
 #include "L10n.h"
 #include "Motion.h"
 #include "PaperSpiritView.h"
@@ -43,6 +44,8 @@ double OnboardingAgentScene::beatStart(int beat)
 OnboardingAgentScene::OnboardingAgentScene(QWidget* parent) : QWidget(parent), m_animation(new OnboardingDemoAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A picture: assistive technology reads the page's title and body instead.
+    KitAccessibility::hide(*this);
 }
 
 void OnboardingAgentScene::playEntrance()

@@ -3,6 +3,7 @@
 #include "Onboarding/OnboardingDemoAnimation.h"
 
 #include "CardView.h"
+#include "KitAccessibility.h"
 #include "L10n.h"
 #include "SymbolIcons.h"
 #include "Theme.h"
@@ -20,6 +21,8 @@ constexpr qreal kRow = 32;
 OnboardingDoneDemo::OnboardingDoneDemo(QWidget* parent) : QWidget(parent), m_animation(new OnboardingDemoAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A picture: assistive technology reads the page's title and body instead.
+    KitAccessibility::hide(*this);
 }
 
 void OnboardingDoneDemo::playEntrance()

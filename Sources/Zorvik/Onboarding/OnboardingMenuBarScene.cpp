@@ -2,6 +2,7 @@
 
 #include "Onboarding/OnboardingDemoAnimation.h"
 
+#include "KitAccessibility.h"
 #include "L10n.h"
 #include "Motion.h"
 #include "PaperSpiritView.h"
@@ -68,6 +69,8 @@ OnboardingMenuBarScene::OnboardingMenuBarScene(QWidget* parent)
     : QWidget(parent), m_animation(new OnboardingDemoAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A picture: assistive technology reads the page's title and body instead.
+    KitAccessibility::hide(*this);
 }
 
 qreal OnboardingMenuBarScene::statusLeft() const

@@ -4,6 +4,7 @@
 
 #include "AppEnvironment.h"
 #include "Motion.h"
+#include "KitAccessibility.h"
 #include "L10n.h"
 #include "PaperSpiritView.h"
 #include "SymbolIcons.h"
@@ -42,6 +43,8 @@ OnboardingPermissionCard::OnboardingPermissionCard(Permission permission, const 
     if (permission == Permission::screenRecording)
         m_keycaps = shortcut.keycaps();
     setAttribute(Qt::WA_TranslucentBackground);
+    // A picture: assistive technology reads the page's title and body instead.
+    KitAccessibility::hide(*this);
 }
 
 QStringList OnboardingPermissionCard::stripTexts() const
