@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <cmath>
@@ -156,7 +157,49 @@ void OnboardingDemoAnimation::staggerIn(const std::vector<int>& parts, double de
     for (size_t i = 0; i < parts.size(); ++i) {
         const double begin = delay + double(i) * step;
         keyframes(parts[i], Property::opacity, { 0.0, 1.0 }, { begin, begin + 0.38 }, t0, curve);
-        offset(parts[i], { QPointF(0, -8), QPointF(0, 0) }, { begin, begin + 0.38 }, t0, curve);
+        offset(parts[i], { QPointF(0, 8), QPointF(0, 0) }, { begin, begin + 0.38 }, t0, curve);
+    }
+}
+
+void OnboardingDemoAnimation::staggerIn(const QList<QWidget*>& widgets, double delay, double step)
+{
+    if (Motion::reduceMotion())
+        return;
+    const QEasingCurve curve = bezier(QPointF(0.2, 0.8), QPointF(0.2, 1));
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        QWidget* widget = widgets[i];
+        if (!widget)
+            continue;
+        // A run still going ends first, so the rest place is the real one.
+        for (auto* running : widget->findChildren<QVariantAnimation*>(QStringLiteral("staggerIn"), Qt::FindDirectChildrenOnly)) {
+            running->setCurrentTime(running->duration());
+            running->setObjectName(QString());
+            running->deleteLater();
+        }
+        Motion::setAlpha(widget, 0);
+        auto* rise = new QVariantAnimation(widget);
+        rise->setObjectName(QStringLiteral("staggerIn"));
+        rise->setStartValue(0.0);
+        rise->setEndValue(1.0);
+        rise->setDuration(380);
+        rise->setEasingCurve(curve);
+        const QPoint rest = widget->pos();
+        QPointer<QWidget> target(widget);
+        connect(rise, &QVariantAnimation::valueChanged, widget, [target, rest](const QVariant& value) {
+            if (!target)
+                return;
+            const qreal p = value.toReal();
+            Motion::setAlpha(target, p);
+            target->move(rest.x(), qRound(rest.y() + 8 * (1 - p)));
+        });
+        connect(rise, &QVariantAnimation::finished, widget, [target, rest] {
+            if (!target)
+                return;
+            Motion::setAlpha(target, 1);
+            target->move(rest);
+        });
+        const int wait = int((delay + double(i) * step) * 1000);
+        QTimer::singleShot(wait, rise, [rise] { rise->start(QAbstractAnimation::DeleteWhenStopped); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QList>
 #include <QVariant>
 
 #include <functional>
@@ -71,10 +72,13 @@ public:
     /// A translation track, offsets in points.
     void offset(int part, const std::vector<QPointF>& offsets, std::vector<double> times, double origin,
                 const QEasingCurve& curve = standardCurve());
-    /// Fades and slides `parts` in one after another: opacity 0 to 1 and 8
-    /// points down into place in 0.38 s, part i starting at delay + i × step.
-    /// Nothing under Reduce Motion.
+    /// Fades and slides `parts` in one after another: opacity 0 to 1 while
+    /// rising 8 points into place in 0.38 s, part i starting at delay + i ×
+    /// step and invisible until then. Nothing under Reduce Motion.
     void staggerIn(const std::vector<int>& parts, double delay, double step);
+    /// The same for child widgets that are not painted parts (buttons in a
+    /// layout): each fades in and rises into its place of the moment.
+    static void staggerIn(const QList<QWidget*>& widgets, double delay, double step);
     /// Starts (once) or stops a slow opacity pulse, 1 to 0.35 in 0.9 s and
     /// back, for ever. Reduce Motion stops it.
     void setPulsing(int part, bool on);

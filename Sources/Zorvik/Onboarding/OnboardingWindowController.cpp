@@ -297,10 +297,10 @@ void OnboardingWindowController::render()
         doneDemo().show(summary());
     m_pageView->render(current, int(m_step) + 1, total);
     const bool newlyShown = (!previous || *previous != m_step) && !m_isSnapshot;
-    if (newlyShown && m_step == OnboardingStep::model)
-        modelForm().focusFirstEmpty();
     if (newlyShown)
         playDemoEntrance();
+    if (newlyShown && m_step == OnboardingStep::model)
+        modelForm().focusFirstEmpty();
 }
 
 void OnboardingWindowController::playDemoEntrance()
@@ -320,8 +320,8 @@ void OnboardingWindowController::playDemoEntrance()
             m_agentScene->playEntrance();
         break;
     case OnboardingStep::done: doneDemo().playEntrance(); break;
-    case OnboardingStep::welcome:
-    case OnboardingStep::model: break;
+    case OnboardingStep::model: modelForm().playEntrance(); break;
+    case OnboardingStep::welcome: break;
     }
 }
 

@@ -2,9 +2,14 @@
 #include "Onboarding/OnboardingDemoAnimation.h"
 #include "Onboarding/OnboardingDoneDemo.h"
 #include "Onboarding/OnboardingMenuBarScene.h"
+#include "Onboarding/OnboardingModelForm.h"
+#include "Onboarding/OnboardingModelPreset.h"
 #include "Onboarding/OnboardingPermissionCard.h"
 
+#include "Chat/AIService.h"
 #include "Motion.h"
+
+#include <QPushButton>
 
 #include <QTest>
 
@@ -221,9 +226,37 @@ TEST_F(OnboardingDemoTest, TheDoneListBringsInOnlyItsRows)
     const double t0 = now;
     now = t0 + 0.1 + 2 * 0.09;
     EXPECT_DOUBLE_EQ(demo.animation().opacity(2), 0);
-    EXPECT_EQ(demo.animation().translation(2), QPointF(0, -8));
+    EXPECT_EQ(demo.animation().translation(2), QPointF(0, 8)); // rises into place
     now += 0.38;
     EXPECT_NEAR(demo.animation().opacity(2), 1, 1e-9);
+}
+
+TEST_F(OnboardingDemoTest, TheModelTilesRiseInOneAfterAnother)
+{
+    OnboardingModelForm form(AIService::defaultConfiguration(), false);
+    form.resize(456, 248);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QList<QPushButton*> tiles;
+    for (auto preset : { OnboardingModelPreset::deepseek, OnboardingModelPreset::openai, OnboardingModelPreset::ollama,
+                         OnboardingModelPreset::custom })
+        tiles.append(form.tile(preset));
+    QList<QPoint> rest;
+    for (QPushButton* tile : tiles)
+        rest.append(tile->pos());
+    form.playEntrance();
+    form.playEntrance(); // again: one run, from the start
+    for (QPushButton* tile : tiles)
+        EXPECT_EQ(Motion::alpha(tile), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Motion::alpha(tiles.last()) == 1; }, 2000));
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        EXPECT_EQ(Motion::alpha(tiles[i]), 1) << i;
+        EXPECT_EQ(tiles[i]->pos(), rest[i]) << i;
+    }
+
+    Motion::setReduceMotionOverride(true);
+    form.playEntrance();
+    EXPECT_EQ(Motion::alpha(tiles.first()), 1);
 }
 
 } // namespace
