@@ -1,6 +1,8 @@
 #include "Onboarding/OnboardingMenuBarScene.h"
 
+#include "Onboarding/OnboardingBackdropWindow.h"
 #include "Onboarding/OnboardingDemoAnimation.h"
+#include "Onboarding/OnboardingPanelReplica.h"
 
 #include "KitAccessibility.h"
 #include "L10n.h"
@@ -15,12 +17,6 @@
 
 namespace zorvik {
 
-namespace {
-constexpr qreal kArrowHeight = 7;
-constexpr qreal kCorner = 12;
-constexpr qreal kArrowHalfWidth = 9;
-} // namespace
-
 OnboardingMenuBarScene::Geometry OnboardingMenuBarScene::geometry(QSizeF size, qreal statusLeft)
 {
     const qreal W = size.width();
@@ -34,35 +30,6 @@ OnboardingMenuBarScene::Geometry OnboardingMenuBarScene::geometry(QSizeF size, q
     g.arrowX = g.face.center().x() - x;
     g.pointer = QRectF(g.face.center().x() - 4, g.face.center().y() - 3, 21, 29);
     return g;
-}
-
-qreal OnboardingMenuBarScene::clampedArrowX(const QRectF& body, qreal arrowX)
-{
-    const qreal low = body.left() + kCorner + kArrowHalfWidth;
-    const qreal high = body.right() - kCorner - kArrowHalfWidth;
-    return std::max(low, std::min(arrowX, high));
-}
-
-QPainterPath OnboardingMenuBarScene::popoverPath(const QRectF& body, qreal arrowX, qreal a)
-{
-    const qreal x = clampedArrowX(body, arrowX);
-    const qreal r = kCorner;
-    const qreal left = body.left(), top = body.top(), right = body.right(), bottom = body.bottom();
-    QPainterPath path;
-    path.moveTo(left + r, top);
-    path.lineTo(x - kArrowHalfWidth, top);
-    path.quadTo(QPointF(x - 3, top), QPointF(x, top - a));
-    path.quadTo(QPointF(x + 3, top), QPointF(x + kArrowHalfWidth, top));
-    path.lineTo(right - r, top);
-    path.arcTo(QRectF(right - 2 * r, top, 2 * r, 2 * r), 90, -90);
-    path.lineTo(right, bottom - r);
-    path.arcTo(QRectF(right - 2 * r, bottom - 2 * r, 2 * r, 2 * r), 0, -90);
-    path.lineTo(left + r, bottom);
-    path.arcTo(QRectF(left, bottom - 2 * r, 2 * r, 2 * r), 270, -90);
-    path.lineTo(left, top + r);
-    path.arcTo(QRectF(left, top, 2 * r, 2 * r), 180, -90);
-    path.closeSubpath();
-    return path;
 }
 
 OnboardingMenuBarScene::OnboardingMenuBarScene(QWidget* parent)
@@ -101,11 +68,6 @@ void OnboardingMenuBarScene::playEntrance()
     }
 }
 
-QStringList OnboardingMenuBarScene::recapTitles()
-{
-    return { L10n::tr("Read it with fresh eyes"), L10n::tr("Built the first Zorvik panel"),
-             L10n::tr("Explored the look and feel") };
-}
 
 void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
 {
@@ -153,50 +115,19 @@ void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
     painter.drawImage(face, PaperSpiritView::menuBarImage(RecordingIndicator::recording, QSize(36, 34), Theme::text()));
 
     // The front program's window, cut off by the desktop's edge.
-    const QRectF window(18, 40, 0.58 * W, H);
-    painter.setPen(QPen(Theme::Border::standard(), 0.5));
-    painter.setBrush(QColor::fromRgbF(0.11f, 0.11f, 0.12f, 0.92f));
-    painter.drawRoundedRect(window, 9, 9);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::Surface::skeleton());
-    for (int i = 0; i < 6; ++i)
-        painter.drawRoundedRect(QRectF(window.left() + 14, window.top() + 30 + i * 18, (i % 3 == 2 ? 0.4 : 0.7) * window.width(), 7), 3, 3);
+    OnboardingBackdropWindow::paint(painter, QRectF(18, 40, 0.58 * W, H));
 
-    // The panel under the icon, with three recaps.
+    // The panel under the icon, with the day's recaps.
     painter.save();
-    painter.translate(m_animation->translation(Part::panel));
+    painter.translate(g.panel.topLeft() + m_animation->translation(Part::panel));
     painter.setOpacity(m_animation->opacity(Part::panel));
-    const QRectF panel = g.panel.adjusted(0, kArrowHeight, 0, 0);
-    const qreal pw = panel.width();
-    painter.setPen(QPen(Theme::Border::selected(), 0.5));
-    painter.setBrush(Theme::Surface::background());
-    painter.drawPath(popoverPath(panel, panel.left() + g.arrowX, kArrowHeight));
-    const QStringList titles = recapTitles();
-    const QStringList times = { QStringLiteral("15:00"), QStringLiteral("10:30"), QStringLiteral("09:30") };
-    qreal y = panel.top() + 14;
-    painter.setFont(Theme::font(12, QFont::Bold));
-    painter.setPen(Theme::text());
-    painter.drawText(QRectF(panel.left() + 14, y, pw - 28, 16), Qt::AlignVCenter | Qt::AlignLeft, L10n::tr("Today"));
-    y += 26;
+    OnboardingPanelReplica replica;
+    replica.arrowX = g.arrowX;
     const qreal panelOpacity = painter.opacity();
-    for (int i = 0; i < 3; ++i) {
-        painter.save();
-        painter.translate(m_animation->translation(firstRow + i));
-        painter.setOpacity(panelOpacity * m_animation->opacity(firstRow + i));
-        const QRectF row(panel.left() + 10, y, pw - 20, 46);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::Surface::card());
-        painter.drawRoundedRect(row, 8, 8);
-        painter.setFont(Theme::font(10, QFont::Medium));
-        painter.setPen(Theme::muted());
-        painter.drawText(QRectF(row.left() + 10, row.top() + 6, 60, 14), Qt::AlignVCenter | Qt::AlignLeft, times[i]);
-        painter.setFont(Theme::font(12, QFont::DemiBold));
-        painter.setPen(Theme::text());
-        painter.drawText(QRectF(row.left() + 10, row.top() + 22, row.width() - 20, 18), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetricsF(painter.font()).elidedText(titles[i], Qt::ElideRight, row.width() - 20));
-        painter.restore();
-        y += 52;
-    }
+    replica.paint(painter, g.panel.size(), [this, panelOpacity](QPainter& rowPainter, int row) {
+        rowPainter.translate(m_animation->translation(firstRow + row));
+        rowPainter.setOpacity(panelOpacity * m_animation->opacity(firstRow + row));
+    });
     painter.restore();
 
     // The pointer, only while the entrance plays.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 
@@ -30,17 +29,8 @@ public:
         QRectF pointer;
     };
     static Geometry geometry(QSizeF size, qreal statusLeft);
-    /// The outline of a popover: `body` with a rounded radius of 12 and an
-    /// arrow of half-width 9 and `arrowHeight` above its top edge at
-    /// `arrowX`, kept 21 points inside the left and right edges.
-    static QPainterPath popoverPath(const QRectF& body, qreal arrowX, qreal arrowHeight);
-    /// The tip of the arrow `popoverPath` draws.
-    static qreal clampedArrowX(const QRectF& body, qreal arrowX);
-
     explicit OnboardingMenuBarScene(QWidget* parent = nullptr);
 
-    /// The recap titles shown in the panel, newest first.
-    static QStringList recapTitles();
     /// Runs the entrance from the start (nothing under Reduce Motion).
     void playEntrance();
     OnboardingDemoAnimation& animation() const { return *m_animation; }

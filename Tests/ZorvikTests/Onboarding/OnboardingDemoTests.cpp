@@ -4,6 +4,9 @@
 #include "Onboarding/OnboardingMenuBarScene.h"
 #include "Onboarding/OnboardingModelForm.h"
 #include "Onboarding/OnboardingModelPreset.h"
+#include "Onboarding/OnboardingBackdropWindow.h"
+#include "Onboarding/OnboardingPanelReplica.h"
+#include "Onboarding/OnboardingTimelineRow.h"
 #include "Onboarding/OnboardingPermissionCard.h"
 
 #include "Chat/AIService.h"
@@ -124,10 +127,65 @@ TEST(OnboardingMenuBarSceneGeometry, ThePanelHangsUnderTheIconInsideTheDesktop)
         qreal tip;
     };
     for (const Arrow& arrow : { Arrow { 0, 31 }, Arrow { 500, 189 }, Arrow { 100, 100 } }) {
-        EXPECT_DOUBLE_EQ(OnboardingMenuBarScene::clampedArrowX(body, arrow.asked), arrow.tip) << arrow.asked;
-        const QRectF bounds = OnboardingMenuBarScene::popoverPath(body, arrow.asked, 7).boundingRect();
+        EXPECT_DOUBLE_EQ(OnboardingPanelReplica::clampedArrowX(body, arrow.asked), arrow.tip) << arrow.asked;
+        const QRectF bounds = OnboardingPanelReplica::popoverPath(body, arrow.asked, 7).boundingRect();
         EXPECT_EQ(bounds, QRectF(10, 0, 200, 107)) << arrow.asked;
     }
+}
+
+TEST(OnboardingPanelReplicaGeometry, RowsRailAndHeaderSitWhereThePanelHasThem)
+{
+    // A row: its parts by width; narrower than 54 leaves no room for the text.
+    struct RowCase {
+        qreal width;
+        qreal body;
+        qreal textWidth;
+        qreal bodyHeight;
+    };
+    for (const RowCase& c : { RowCase { 240, 20, 186, 20 }, RowCase { 240, 40, 186, 28 }, RowCase { 40, 12, 0, 12 } }) {
+        const auto f = OnboardingTimelineRow::layout(c.width, c.body, 2);
+        EXPECT_EQ(f.start, QRectF(-4, 1, 38, 14));
+        EXPECT_EQ(f.end, QRectF(-4, 16, 38, 14));
+        EXPECT_EQ(f.dot, QRectF(41.5, 5.5, 5, 5));
+        EXPECT_EQ(f.title, QRectF(54, 0, c.textWidth, 16)) << c.width;
+        EXPECT_EQ(f.body, QRectF(54, 19, c.textWidth, c.bodyHeight)) << c.width;
+        ASSERT_EQ(f.icons.size(), 2);
+        EXPECT_EQ(f.icons[1], QRectF(74, 19 + c.bodyHeight + 6, 15, 15)) << c.width;
+    }
+    // A long body is cut at two lines; a short one keeps its one line.
+    OnboardingTimelineEntry entry = OnboardingTimelineEntry::samples().first();
+    const qreal twoLines = OnboardingTimelineRow(entry).bodyHeight(186);
+    entry.body = entry.body + QLatin1Char(' ') + entry.body + QLatin1Char(' ') + entry.body;
+    EXPECT_DOUBLE_EQ(OnboardingTimelineRow(entry).bodyHeight(186), twoLines);
+    EXPECT_LE(twoLines, OnboardingTimelineRow::maximumBodyHeight);
+    entry.body = QStringLiteral("Short.");
+    const qreal oneLine = OnboardingTimelineRow(entry).bodyHeight(186);
+    EXPECT_GT(oneLine, 0);
+    EXPECT_LT(oneLine, twoLines);
+
+    OnboardingPanelReplica replica;
+    const auto f = replica.layout(QSizeF(272, 251));
+    EXPECT_EQ(f.body, QRectF(0, 7, 272, 244));
+    EXPECT_EQ(f.gear, QRectF(272 - 23, 18.5, 13, 13));
+    EXPECT_EQ(f.tabs, QRectF(272 - 23 - 8 - 54, 14, 54, 22));
+    EXPECT_EQ(f.selection, QRectF(27, 2, 25, 18));
+    EXPECT_EQ(f.timelineIcon, QRectF(33, 4.5, 13, 13));
+    EXPECT_EQ(f.card, QRectF(8, 42, 256, 251 - 42 - 8));
+    EXPECT_EQ(f.add, QRectF(256 - 20, 7, 12, 12));
+    ASSERT_EQ(f.rows.size(), 3);
+    qreal y = 22;
+    for (qsizetype i = 0; i < f.rows.size(); ++i) {
+        EXPECT_EQ(f.rows[i].topLeft(), QPointF(10, y)) << i;
+        EXPECT_DOUBLE_EQ(f.rows[i].width(), 236) << i;
+        EXPECT_DOUBLE_EQ(f.rows[i].height(), replica.rows()[i].bodyHeight(236 - 54) + 19 + 6 + 15 + 14) << i;
+        y += f.rows[i].height();
+    }
+    EXPECT_EQ(f.rail, QRectF(53.5, 22 + 13, 1, y - 35));
+
+    // The editor lines of the window behind.
+    EXPECT_EQ(OnboardingBackdropWindow::lines().size(), 10);
+    EXPECT_EQ(OnboardingBackdropWindow::lineRect(0, QSizeF(282, 236)), QRectF(70, 38, 200 * 0.42, 4));
+    EXPECT_EQ(OnboardingBackdropWindow::lineRect(4, QSizeF(282, 236)), QRectF(94, 90, 200 * 0.28, 4));
 }
 
 TEST_F(OnboardingDemoTest, TheScenesEndAtRestAndStayStillWithoutMotion)
