@@ -2,6 +2,7 @@
 
 #include "Onboarding/OnboardingDemoAnimation.h"
 
+#include "ApplicationIcons.h"
 #include "KitAccessibility.h"
 #include "L10n.h"
 #include "Motion.h"
@@ -75,7 +76,7 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(Theme::Border::standard(), 1));
-    painter.setBrush(Theme::Surface::card());
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.22f));
     painter.drawRoundedRect(card, 13, 13);
     const QRectF inner = card.adjusted(14, 14, -14, -14);
 
@@ -107,9 +108,9 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     // The finished tool call.
     y += 28;
     const QRectF tool(inner.left(), y, inner.width(), 26);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::Surface::subtle());
-    painter.drawRoundedRect(tool, 7, 7);
+    painter.setPen(QPen(Theme::withAlpha(Theme::amber(), 0.3), 0.5));
+    painter.setBrush(Theme::withAlpha(Theme::amber(), 0.08));
+    painter.drawRoundedRect(tool, 8, 8);
     painter.drawImage(QRectF(tool.left() + 8, tool.center().y() - 7, 15, 14),
                       PaperSpiritView::menuBarImage(RecordingIndicator::recording, QSize(30, 28), Theme::amber()));
     QFont mono = Theme::font(11, QFont::Medium);
@@ -118,7 +119,11 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     painter.setPen(Theme::text());
     painter.drawText(tool.adjusted(30, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("zorvik_search_activity"));
-    const QRectF status(tool.right() - 8 - 11, tool.center().y() - 5.5, 11, 11);
+    const QRectF status(tool.right() - 10 - 12.5, tool.center().y() - 5.5, 11, 11);
+    painter.setFont(Theme::font(11));
+    painter.setPen(Theme::muted());
+    painter.drawText(QRectF(tool.left(), tool.top(), status.left() - 6 - tool.left(), tool.height()),
+                     Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("13:00 – 18:00"));
     if (const qreal pending = m_animation->opacity(toolPending, 0); pending > 0) {
         painter.save();
         painter.setOpacity(painter.opacity() * pending);
@@ -150,24 +155,43 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     painter.drawText(answerRect, answerText, option);
     beat.reset();
     y += 48;
-    const std::pair<QString, QString> chips[] = { { QStringLiteral("Text Editor"), QStringLiteral("14:28") },
-                                                  { QStringLiteral("Builder"), QStringLiteral("14:15") },
-                                                  { QStringLiteral("Firefox"), QStringLiteral("13:52") } };
+    // Each source: the program's icon, its name and the time; never the title.
+    struct Source {
+        QString applicationID;
+        QString name;
+        QString time;
+    };
+    const Source chips[] = { { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), QStringLiteral("14:28") },
+                             { QStringLiteral("org.gnome.Builder"), QStringLiteral("Builder"), QStringLiteral("14:15") },
+                             { QStringLiteral("firefox"), QStringLiteral("Firefox"), QStringLiteral("13:52") } };
     qreal x = inner.left();
-    painter.setFont(Theme::font(11, QFont::Medium));
-    const QFontMetricsF metrics(painter.font());
+    const QFont nameFont = Theme::font(11, QFont::Medium);
+    const QFont timeFont = Theme::font(11);
+    const QFontMetricsF nameMetrics(nameFont);
+    const QFontMetricsF timeMetrics(timeFont);
     int chipIndex = 0;
-    for (const auto& [name, time] : chips) {
+    for (const Source& source : chips) {
         const Beat chipBeat(painter, *m_animation, firstChip + chipIndex++);
-        const qreal w = 8 + metrics.horizontalAdvance(name) + 6 + metrics.horizontalAdvance(time) + 8;
-        const QRectF chip(x, y, w, 22);
+        const qreal nameWidth = nameMetrics.horizontalAdvance(source.name);
+        const qreal timeWidth = timeMetrics.horizontalAdvance(source.time);
+        const qreal w = 7 + 13 + 4 + nameWidth + 4 + timeWidth + 8;
+        const QRectF chip(x, y, w, 20);
         painter.setPen(QPen(Theme::Border::standard(), 0.5));
-        painter.setBrush(Theme::Surface::input());
-        painter.drawRoundedRect(chip, 11, 11);
+        painter.setBrush(Theme::Surface::hover());
+        painter.drawRoundedRect(chip, 10, 10);
+        const QPixmap icon = ApplicationIcons::iconOrFallback(source.applicationID, QStringLiteral("macwindow"),
+                                                              devicePixelRatioF());
+        painter.drawPixmap(QRectF(chip.left() + 7, chip.center().y() - 6.5, 13, 13), icon, QRectF(icon.rect()));
+        qreal textX = chip.left() + 7 + 13 + 4;
+        painter.setFont(nameFont);
         painter.setPen(Theme::text());
-        painter.drawText(chip.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
-        painter.setPen(Theme::muted());
-        painter.drawText(chip.adjusted(0, 0, -8, 0), Qt::AlignVCenter | Qt::AlignRight, time);
+        painter.drawText(QRectF(textX, chip.top(), nameWidth + 1, chip.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         source.name);
+        textX += nameWidth + 4;
+        painter.setFont(timeFont);
+        painter.setPen(Theme::secondary());
+        painter.drawText(QRectF(textX, chip.top(), timeWidth + 1, chip.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         source.time);
         x += w + 6;
     }
 }
