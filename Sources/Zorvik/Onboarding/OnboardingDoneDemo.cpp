@@ -5,6 +5,7 @@
 #include "CardView.h"
 #include "KitAccessibility.h"
 #include "L10n.h"
+#include "PaperSpiritView.h"
 #include "SymbolIcons.h"
 #include "Theme.h"
 
@@ -69,6 +70,11 @@ void OnboardingDoneDemo::paintEvent(QPaintEvent*)
                            Theme::muted());
         x -= 26;
     }
+    // The app's own status icon, 16 points left of the others.
+    const QRectF status(x + 26 - 16 - 24, strip.center().y() - 11, 24, 22);
+    const qreal ratio = devicePixelRatioF();
+    painter.drawImage(QRectF(status.center().x() - 10, status.center().y() - 9.5, 20, 19),
+                      PaperSpiritView::menuBarImage(RecordingIndicator::recording, QSize(20, 19), Theme::text(), ratio));
 
     qreal y = strip.bottom() + 12;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
