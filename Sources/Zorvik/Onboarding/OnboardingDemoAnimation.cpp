@@ -2,6 +2,7 @@
 
 #include "Motion.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -115,11 +116,21 @@ OnboardingDemoAnimation::OnboardingDemoAnimation(QWidget* owner) : QObject(owner
     m_frames->setTimerType(Qt::PreciseTimer);
     m_frames->setInterval(kFrameMilliseconds);
     connect(m_frames, &QTimer::timeout, this, [this] {
-        if (m_owner)
-            m_owner->update();
-        if (!isRunning())
+        // A hidden picture needs no frames; showing it again resumes them.
+        if (m_owner && m_owner->isVisible())
+            m_owner->update(); // also the resting frame after the last track ended
+        if (!m_owner || !m_owner->isVisible() || !isRunning())
             m_frames->stop();
     });
+    if (owner)
+        owner->installEventFilter(this);
+}
+
+bool OnboardingDemoAnimation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_owner && event->type() == QEvent::Show && isRunning())
+        startFrames();
+    return QObject::eventFilter(watched, event);
 }
 
 double OnboardingDemoAnimation::now() const { return m_clock ? m_clock() : m_elapsed.nsecsElapsed() / 1e9; }

@@ -28,7 +28,7 @@ namespace zorvik {
 /// paints. Times are seconds on the animation's own clock; a track holds its
 /// first value before it begins and its last after it ends, and a new track
 /// of the same part and property replaces the old one. While any track still
-/// moves, the owner repaints about 60 times a second.
+/// moves and the owner is shown, the owner repaints about 60 times a second.
 class OnboardingDemoAnimation final : public QObject {
     Q_OBJECT
 public:
@@ -98,6 +98,9 @@ public:
 
     /// True while some track still moves.
     bool isRunning() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startFrames();
