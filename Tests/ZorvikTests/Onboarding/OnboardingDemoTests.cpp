@@ -11,6 +11,7 @@
 
 #include "Chat/AIService.h"
 #include "Motion.h"
+#include "Theme.h"
 
 #include <QPushButton>
 
@@ -269,9 +270,26 @@ TEST_F(OnboardingDemoTest, ThePermissionCardClicksItsSwitchOnAndOffAndRingsIt)
     card.setGranted(false, false);
     EXPECT_FALSE(card.animation().isPulsing(Card::ring));
     Card granted(Card::Permission::accessibility, AppshotShortcut::defaultShortcut());
-    granted.setGranted(true, false);
+    granted.setGranted(true, false); // not in a window: no slide
+    EXPECT_EQ(granted.animation().trackCount(), 0);
     granted.playEntrance();
     EXPECT_EQ(granted.animation().trackCount(), 0);
+
+    // In a window the knob slides over in 0.25 s; the same state again moves nothing.
+    Card shown(Card::Permission::accessibility, AppshotShortcut::defaultShortcut());
+    shown.resize(456, 206);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    drive(shown.animation());
+    shown.setGranted(true, false);
+    EXPECT_DOUBLE_EQ(shown.animation().translation(Card::knob).x(), -Card::knobTravel);
+    EXPECT_EQ(shown.animation().color(Card::track, Qt::black), QColor::fromRgbF(1, 1, 1, 0.16f));
+    now += 0.25;
+    EXPECT_DOUBLE_EQ(shown.animation().translation(Card::knob).x(), 0);
+    EXPECT_EQ(shown.animation().color(Card::track, Qt::black), Theme::mint());
+    shown.setGranted(true, false);
+    EXPECT_DOUBLE_EQ(shown.animation().translation(Card::knob).x(), 0); // not slid again
+    EXPECT_TRUE(shown.isSwitchOn());
 }
 
 TEST_F(OnboardingDemoTest, TheDoneListBringsInOnlyItsRows)
