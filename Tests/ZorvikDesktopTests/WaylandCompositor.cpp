@@ -58,7 +58,8 @@ bool WaylandCompositor::start(int timeoutMs)
 QProcessEnvironment WaylandCompositor::clientEnvironment() const
 {
     QProcessEnvironment environment;
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+    // A full path: clients with a runtime folder of their own still find it.
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + m_socket);
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));

@@ -6,7 +6,9 @@
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
 
+#include "Capture/AccessibilityContextReader.h"
 #include "Platform/Linux/AtspiActiveWindowWatcher.h"
+#include "Platform/Linux/AtspiThread.h"
 #include "Platform/Linux/ProcessApplicationIdentity.h"
 
 #include <QCoreApplication>
@@ -96,6 +98,44 @@ TEST(WaylandPlatform, WindowsActivatedInTurnAreOneActivationEachFromTheAccessibi
     activations.removeAll(std::nullopt);
     ASSERT_EQ(activations.size(), 1);
     EXPECT_EQ(activations[0]->id, first.id) << "a window keeps its id";
+}
+
+std::optional<AccessibilityContextSnapshot> snapshotOf(const RunningApplication& application)
+{
+    QObject receiver;
+    std::optional<std::optional<AccessibilityContextSnapshot>> answer;
+    AccessibilityContextReader::requestSnapshot(AtspiThread::shared(), application, CapturePolicy({}, true, true, true, {}),
+                                                &receiver, [&](std::optional<AccessibilityContextSnapshot> snapshot) {
+                                                    answer = snapshot;
+                                                });
+    eventually([&] { return answer.has_value(); }, 5000);
+    return answer ? *answer : std::nullopt;
+}
+
+// The title is the window element's name, read afresh: Qt does not announce
+// a new window title on the bus, so nothing cached may stand in for it.
+TEST(WaylandPlatform, TitlesAreTheWindowElementsCurrentName)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    WaylandCompositor compositor;
+    ASSERT_TRUE(compositor.start()) << compositor.errorString().toStdString();
+    AtspiActiveWindowWatcher watcher;
+    ProcessApplicationIdentity identity;
+    for (const TestWindow::Toolkit toolkit : { TestWindow::Toolkit::qt, TestWindow::Toolkit::gtk }) {
+        TestWindow window(toolkit, { "--title", "First title" }, compositor.clientEnvironment());
+        ASSERT_TRUE(window.start()) << window.errorString().toStdString();
+        ASSERT_TRUE(activeIs(watcher, window.processId()));
+        const RunningApplication application = identity.identify(*watcher.activeWindow());
+        std::optional<AccessibilityContextSnapshot> snapshot = snapshotOf(application);
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->context.windowTitle, QStringLiteral("First title"));
+        ASSERT_TRUE(window.command(QStringLiteral("title Second title")));
+        spin(200);
+        snapshot = snapshotOf(application);
+        ASSERT_TRUE(snapshot);
+        EXPECT_TRUE(snapshot->focusIsKnown);
+        EXPECT_EQ(snapshot->context.windowTitle, QStringLiteral("Second title"));
+    }
 }
 
 } // namespace
