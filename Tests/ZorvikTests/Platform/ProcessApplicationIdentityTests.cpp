@@ -1,5 +1,6 @@
 #include "Platform/Linux/DisplayServer.h"
 #include "Platform/Linux/ProcessApplicationIdentity.h"
+#include "Platform/Linux/WaylandAppshotPlatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,21 @@ TEST(DisplayServer, TheSessionTypeDecidesThenWaylandDisplay)
         SCOPED_TRACE(std::string(row.type) + "/" + row.display);
         EXPECT_EQ(DisplayServer::isWayland(QString::fromUtf8(row.type), QString::fromUtf8(row.display)), row.wayland);
     }
+}
+
+// A window's picture is cut from a picture of the whole screen, and never
+// stands in for more of the screen than the window.
+TEST(WaylandAppshotPlatform, TheWindowIsCutFromTheScreenOnlyWhenWhollyOnIt)
+{
+    QImage screen(200, 100, QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    screen.setPixelColor(60, 30, Qt::red);
+    const std::optional<QImage> window = WaylandAppshotPlatform::cut(screen, QRect(50, 20, 40, 30));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->size(), QSize(40, 30));
+    EXPECT_EQ(window->pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_FALSE(WaylandAppshotPlatform::cut(screen, QRect(180, 20, 40, 30))) << "partly off the screen";
+    EXPECT_FALSE(WaylandAppshotPlatform::cut(screen, QRect())) << "frame unknown";
 }
 
 } // namespace
