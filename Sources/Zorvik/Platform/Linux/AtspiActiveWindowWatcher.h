@@ -35,6 +35,9 @@ public:
     std::optional<WindowInfo> activeWindow() const override;
     /// Only the active window: the bus does not tell the stacking of the others.
     QList<WindowInfo> windows() const override;
+    /// No window is active on the bus nor on the X11 display: whatever has
+    /// the front shows no accessibility tree (or is the desktop itself).
+    bool isFrontUnseen() const override { return isAvailable() && !activeWindow(); }
 
     /// How long a deactivation waits for the next activation before it says
     /// that no window is active (switching windows is two events).

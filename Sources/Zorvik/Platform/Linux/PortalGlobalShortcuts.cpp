@@ -1,5 +1,6 @@
 #include "Platform/Linux/PortalGlobalShortcuts.h"
 
+#include "L10n.h"
 #include "Platform/KeyboardLayout.h"
 
 #include <QDBusArgument>
@@ -134,7 +135,7 @@ void PortalGlobalShortcuts::bind()
 {
     QList<PortalShortcut> shortcuts;
     for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it) {
-        QVariantMap properties { { QStringLiteral("description"), QStringLiteral("Take an appshot") } };
+        QVariantMap properties { { QStringLiteral("description"), L10n::tr("Take an appshot") } };
         if (const QString preferred = trigger(it->combination); !preferred.isEmpty())
             properties.insert(QStringLiteral("preferred_trigger"), preferred);
         shortcuts.append({ shortcutID(it.key()), properties });
