@@ -265,15 +265,15 @@
     </message>
     <message>
         <source>Turn on accessibility in the desktop settings before starting.</source>
-        <translation type="vanished">开始之前，请在桌面设置中开启辅助功能。</translation>
+        <translation>开始之前，请在桌面设置中开启辅助功能。</translation>
     </message>
     <message>
         <source>Appshot · Zorvik</source>
-        <translation type="vanished">应用快照 · Zorvik</translation>
+        <translation>应用快照 · Zorvik</translation>
     </message>
     <message>
         <source>Captured text · Zorvik</source>
-        <translation type="vanished">捕获的文本 · Zorvik</translation>
+        <translation>捕获的文本 · Zorvik</translation>
     </message>
     <message>
         <source>Personal note</source>
@@ -337,31 +337,31 @@
     </message>
     <message>
         <source>Undo</source>
-        <translation type="vanished">撤销</translation>
+        <translation>撤销</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="vanished">重做</translation>
+        <translation>重做</translation>
     </message>
     <message>
         <source>Cut</source>
-        <translation type="vanished">剪切</translation>
+        <translation>剪切</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="vanished">拷贝</translation>
+        <translation>拷贝</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="vanished">粘贴</translation>
+        <translation>粘贴</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="vanished">删除</translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="vanished">全选</translation>
+        <translation>全选</translation>
     </message>
     <message>
         <source>%@ Snapshot</source>
@@ -381,179 +381,179 @@
     </message>
     <message>
         <source>+%dm from yesterday</source>
-        <translation type="vanished">比昨天多 %d 分钟</translation>
+        <translation>比昨天多 %d 分钟</translation>
     </message>
     <message>
         <source>+%dm from the day before</source>
-        <translation type="vanished">比前一天多 %d 分钟</translation>
+        <translation>比前一天多 %d 分钟</translation>
     </message>
     <message>
         <source>A steady start</source>
-        <translation type="vanished">稳步起步</translation>
+        <translation>稳步起步</translation>
     </message>
     <message>
         <source>A little more clarity</source>
-        <translation type="vanished">多了一点清晰</translation>
+        <translation>多了一点清晰</translation>
     </message>
     <message>
         <source>Finding the right shape</source>
-        <translation type="vanished">找到合适的形态</translation>
+        <translation>找到合适的形态</translation>
     </message>
     <message>
         <source>A promising beginning</source>
-        <translation type="vanished">充满希望的开始</translation>
+        <translation>充满希望的开始</translation>
     </message>
     <message>
         <source>Small steps. Real progress.</source>
-        <translation type="vanished">小步前进，真实进展。</translation>
+        <translation>小步前进，真实进展。</translation>
     </message>
     <message>
         <source>Less, but a little better.</source>
-        <translation type="vanished">更少，但更好一点。</translation>
+        <translation>更少，但更好一点。</translation>
     </message>
     <message>
         <source>An idea found its footing.</source>
-        <translation type="vanished">一个想法站稳了脚跟。</translation>
+        <translation>一个想法站稳了脚跟。</translation>
     </message>
     <message>
         <source>You shaped Zorvik’s first screen and found a calmer way to tell the day’s story. A focused morning gave the idea something you can see.</source>
-        <translation type="vanished">你塑造了 Zorvik 的第一个界面，找到了一种更从容地讲述一天的方式。一个专注的上午让这个想法有了看得见的样子。</translation>
+        <translation>你塑造了 Zorvik 的第一个界面，找到了一种更从容地讲述一天的方式。一个专注的上午让这个想法有了看得见的样子。</translation>
     </message>
     <message>
         <source>You gave Zorvik a clearer direction and made room for what matters. A few good decisions turned a loose idea into a simple plan.</source>
-        <translation type="vanished">你为 Zorvik 定下了更清晰的方向，也为真正重要的事留出了空间。几个好的决定把一个松散的想法变成了简单的计划。</translation>
+        <translation>你为 Zorvik 定下了更清晰的方向，也为真正重要的事留出了空间。几个好的决定把一个松散的想法变成了简单的计划。</translation>
     </message>
     <message>
         <source>You explored a gentler way to look back on the day. The idea for Zorvik began to take shape through notes, sketches, and a little curiosity.</source>
-        <translation type="vanished">你探索了一种更温和的回顾一天的方式。借助笔记、草图和一点好奇心，Zorvik 的想法开始成形。</translation>
+        <translation>你探索了一种更温和的回顾一天的方式。借助笔记、草图和一点好奇心，Zorvik 的想法开始成形。</translation>
     </message>
     <message>
         <source>The first panel took shape</source>
-        <translation type="vanished">第一个面板成形了</translation>
+        <translation>第一个面板成形了</translation>
     </message>
     <message>
         <source>A small home for today and tomorrow.</source>
-        <translation type="vanished">一个装下今天和明天的小空间。</translation>
+        <translation>一个装下今天和明天的小空间。</translation>
     </message>
     <message>
         <source>Found a calmer visual rhythm</source>
-        <translation type="vanished">找到了更从容的视觉节奏</translation>
+        <translation>找到了更从容的视觉节奏</translation>
     </message>
     <message>
         <source>Warm accents, quiet cards, room to read.</source>
-        <translation type="vanished">温暖的点缀，安静的卡片，留出阅读的空间。</translation>
+        <translation>温暖的点缀，安静的卡片，留出阅读的空间。</translation>
     </message>
     <message>
         <source>Made the story easier to read</source>
-        <translation type="vanished">让叙述更易读</translation>
+        <translation>让叙述更易读</translation>
     </message>
     <message>
         <source>A useful recap in just a few sentences.</source>
-        <translation type="vanished">寥寥几句，就是一份有用的回顾。</translation>
+        <translation>寥寥几句，就是一份有用的回顾。</translation>
     </message>
     <message>
         <source>A clearer direction</source>
-        <translation type="vanished">更清晰的方向</translation>
+        <translation>更清晰的方向</translation>
     </message>
     <message>
         <source>A quiet daily review, one click away.</source>
-        <translation type="vanished">一份安静的每日回顾，只需轻点一下。</translation>
+        <translation>一份安静的每日回顾，只需轻点一下。</translation>
     </message>
     <message>
         <source>Found a visual starting point</source>
-        <translation type="vanished">找到了视觉上的起点</translation>
+        <translation>找到了视觉上的起点</translation>
     </message>
     <message>
         <source>Native controls and a warmer palette.</source>
-        <translation type="vanished">原生控件与更温暖的配色。</translation>
+        <translation>原生控件与更温暖的配色。</translation>
     </message>
     <message>
         <source>Kept the first step small</source>
-        <translation type="vanished">让第一步保持小巧</translation>
+        <translation>让第一步保持小巧</translation>
     </message>
     <message>
         <source>Start with the panel and its story.</source>
-        <translation type="vanished">从面板和它的叙述开始。</translation>
+        <translation>从面板和它的叙述开始。</translation>
     </message>
     <message>
         <source>Named the little idea</source>
-        <translation type="vanished">给这个小想法起了名字</translation>
+        <translation>给这个小想法起了名字</translation>
     </message>
     <message>
         <source>Zorvik: a moment to look back.</source>
-        <translation type="vanished">Zorvik：回顾的片刻。</translation>
+        <translation>Zorvik：回顾的片刻。</translation>
     </message>
     <message>
         <source>Found its everyday purpose</source>
-        <translation type="vanished">找到了它的日常用途</translation>
+        <translation>找到了它的日常用途</translation>
     </message>
     <message>
         <source>Remember the day. Start tomorrow well.</source>
-        <translation type="vanished">记住今天，开好明天的头。</translation>
+        <translation>记住今天，开好明天的头。</translation>
     </message>
     <message>
         <source>Made privacy a priority</source>
-        <translation type="vanished">把隐私放在首位</translation>
+        <translation>把隐私放在首位</translation>
     </message>
     <message>
         <source>A personal space that stays on your computer.</source>
-        <translation type="vanished">一个只留在你电脑上的私人空间。</translation>
+        <translation>一个只留在你电脑上的私人空间。</translation>
     </message>
     <message>
         <source>Try it with a real day in mind</source>
-        <translation type="vanished">带着真实的一天试试看</translation>
+        <translation>带着真实的一天试试看</translation>
     </message>
     <message>
         <source>Check whether the recap feels useful.</source>
-        <translation type="vanished">看看这份回顾是否有用。</translation>
+        <translation>看看这份回顾是否有用。</translation>
     </message>
     <message>
         <source>Polish the little interactions</source>
-        <translation type="vanished">打磨细小的交互</translation>
+        <translation>打磨细小的交互</translation>
     </message>
     <message>
         <source>Explore dates, details, and quiet states.</source>
-        <translation type="vanished">探索日期、细节和安静的状态。</translation>
+        <translation>探索日期、细节和安静的状态。</translation>
     </message>
     <message>
         <source>Give the panel a first shape</source>
-        <translation type="vanished">给面板一个初步的形态</translation>
+        <translation>给面板一个初步的形态</translation>
     </message>
     <message>
         <source>Build the summary and tomorrow sections.</source>
-        <translation type="vanished">搭建总结和明天两个部分。</translation>
+        <translation>搭建总结和明天两个部分。</translation>
     </message>
     <message>
         <source>Write a day worth remembering</source>
-        <translation type="vanished">写下值得记住的一天</translation>
+        <translation>写下值得记住的一天</translation>
     </message>
     <message>
         <source>Try a short, useful example review.</source>
-        <translation type="vanished">试写一份简短而有用的示例回顾。</translation>
+        <translation>试写一份简短而有用的示例回顾。</translation>
     </message>
     <message>
         <source>Sketch the everyday moment</source>
-        <translation type="vanished">勾勒日常的那一刻</translation>
+        <translation>勾勒日常的那一刻</translation>
     </message>
     <message>
         <source>What should the first click feel like?</source>
-        <translation type="vanished">第一次点击应该是什么感觉？</translation>
+        <translation>第一次点击应该是什么感觉？</translation>
     </message>
     <message>
         <source>Collect a few visual references</source>
-        <translation type="vanished">收集一些视觉参考</translation>
+        <translation>收集一些视觉参考</translation>
     </message>
     <message>
         <source>Look for calm, compact desktop interfaces.</source>
-        <translation type="vanished">寻找从容、紧凑的桌面界面。</translation>
+        <translation>寻找从容、紧凑的桌面界面。</translation>
     </message>
     <message>
         <source>Started with a small plan</source>
-        <translation type="vanished">从一个小计划开始</translation>
+        <translation>从一个小计划开始</translation>
     </message>
     <message>
         <source>Text Editor · Today’s priorities</source>
-        <translation type="vanished">文本编辑器 · 今天的优先事项</translation>
+        <translation>文本编辑器 · 今天的优先事项</translation>
     </message>
     <message>
         <source>Explored the look and feel</source>
@@ -561,7 +561,7 @@
     </message>
     <message>
         <source>Firefox · Native desktop inspiration</source>
-        <translation type="vanished">Firefox · 原生桌面灵感</translation>
+        <translation>Firefox · 原生桌面灵感</translation>
     </message>
     <message>
         <source>Built the first Zorvik panel</source>
@@ -569,15 +569,15 @@
     </message>
     <message>
         <source>Builder · The daily overview</source>
-        <translation type="vanished">Builder · 每日概览</translation>
+        <translation>Builder · 每日概览</translation>
     </message>
     <message>
         <source>Refined the small details</source>
-        <translation type="vanished">打磨了细节</translation>
+        <translation>打磨了细节</translation>
     </message>
     <message>
         <source>Builder · Spacing and interactions</source>
-        <translation type="vanished">Builder · 间距与交互</translation>
+        <translation>Builder · 间距与交互</translation>
     </message>
     <message>
         <source>Read it with fresh eyes</source>
@@ -585,123 +585,123 @@
     </message>
     <message>
         <source>Text Editor · Review and next steps</source>
-        <translation type="vanished">文本编辑器 · 回顾与下一步</translation>
+        <translation>文本编辑器 · 回顾与下一步</translation>
     </message>
     <message>
         <source>Made space for the idea</source>
-        <translation type="vanished">为想法腾出空间</translation>
+        <translation>为想法腾出空间</translation>
     </message>
     <message>
         <source>Text Editor · Product thoughts</source>
-        <translation type="vanished">文本编辑器 · 产品想法</translation>
+        <translation>文本编辑器 · 产品想法</translation>
     </message>
     <message>
         <source>Explored a few references</source>
-        <translation type="vanished">看了几个参考</translation>
+        <translation>看了几个参考</translation>
     </message>
     <message>
         <source>Firefox · Visual inspiration</source>
-        <translation type="vanished">Firefox · 视觉灵感</translation>
+        <translation>Firefox · 视觉灵感</translation>
     </message>
     <message>
         <source>Defined the daily experience</source>
-        <translation type="vanished">定义了每日体验</translation>
+        <translation>定义了每日体验</translation>
     </message>
     <message>
         <source>Text Editor · A simpler flow</source>
-        <translation type="vanished">文本编辑器 · 更简单的流程</translation>
+        <translation>文本编辑器 · 更简单的流程</translation>
     </message>
     <message>
         <source>Chose a starting point</source>
-        <translation type="vanished">选定了起点</translation>
+        <translation>选定了起点</translation>
     </message>
     <message>
         <source>Image Viewer · Interface sketches</source>
-        <translation type="vanished">图像查看器 · 界面草图</translation>
+        <translation>图像查看器 · 界面草图</translation>
     </message>
     <message>
         <source>Set up the next day</source>
-        <translation type="vanished">安排好第二天</translation>
+        <translation>安排好第二天</translation>
     </message>
     <message>
         <source>Text Editor · Three small priorities</source>
-        <translation type="vanished">文本编辑器 · 三个小优先事项</translation>
+        <translation>文本编辑器 · 三个小优先事项</translation>
     </message>
     <message>
         <source>Caught the first idea</source>
-        <translation type="vanished">抓住了第一个想法</translation>
+        <translation>抓住了第一个想法</translation>
     </message>
     <message>
         <source>Text Editor · A better daily reflection</source>
-        <translation type="vanished">文本编辑器 · 更好的每日反思</translation>
+        <translation>文本编辑器 · 更好的每日反思</translation>
     </message>
     <message>
         <source>Looked around with curiosity</source>
-        <translation type="vanished">带着好奇四处看看</translation>
+        <translation>带着好奇四处看看</translation>
     </message>
     <message>
         <source>Firefox · Daily review tools</source>
-        <translation type="vanished">Firefox · 每日回顾工具</translation>
+        <translation>Firefox · 每日回顾工具</translation>
     </message>
     <message>
         <source>Explored the small moments</source>
-        <translation type="vanished">探索了细小的时刻</translation>
+        <translation>探索了细小的时刻</translation>
     </message>
     <message>
         <source>Text Editor · Everyday use cases</source>
-        <translation type="vanished">文本编辑器 · 日常使用场景</translation>
+        <translation>文本编辑器 · 日常使用场景</translation>
     </message>
     <message>
         <source>Sketched a quieter approach</source>
-        <translation type="vanished">勾勒了一种更安静的做法</translation>
+        <translation>勾勒了一种更安静的做法</translation>
     </message>
     <message>
         <source>Image Viewer · Early concepts</source>
-        <translation type="vanished">图像查看器 · 早期构思</translation>
+        <translation>图像查看器 · 早期构思</translation>
     </message>
     <message>
         <source>Saved the useful thoughts</source>
-        <translation type="vanished">保存了有用的想法</translation>
+        <translation>保存了有用的想法</translation>
     </message>
     <message>
         <source>Text Editor · First principles</source>
-        <translation type="vanished">文本编辑器 · 基本原则</translation>
+        <translation>文本编辑器 · 基本原则</translation>
     </message>
     <message>
         <source>You read the daily review with fresh eyes and saved notes for the next pass. The focus was making the recap useful and tomorrow’s priorities easy to find.</source>
-        <translation type="vanished">你用新的眼光重读了每日回顾，并为下一轮修改记下了笔记。重点是让回顾有用，让明天的优先事项一目了然。</translation>
+        <translation>你用新的眼光重读了每日回顾，并为下一轮修改记下了笔记。重点是让回顾有用，让明天的优先事项一目了然。</translation>
     </message>
     <message>
         <source>You built the first Zorvik panel in Builder, then compared it with the product notes. The daily overview gained its first working layout and a clearer story.</source>
-        <translation type="vanished">你在 Builder 中搭建了第一个 Zorvik 面板，然后与产品笔记做了对照。每日概览有了第一个可用的布局和更清晰的叙述。</translation>
+        <translation>你在 Builder 中搭建了第一个 Zorvik 面板，然后与产品笔记做了对照。每日概览有了第一个可用的布局和更清晰的叙述。</translation>
     </message>
     <message>
         <source>You explored native desktop interfaces in Firefox and collected ideas in Text Editor. The references helped settle the spacing, warm accents, and quieter visual rhythm.</source>
-        <translation type="vanished">你在 Firefox 中浏览了原生桌面界面，并在文本编辑器里收集了想法。这些参考帮助确定了间距、温暖的点缀和更安静的视觉节奏。</translation>
+        <translation>你在 Firefox 中浏览了原生桌面界面，并在文本编辑器里收集了想法。这些参考帮助确定了间距、温暖的点缀和更安静的视觉节奏。</translation>
     </message>
     <message>
         <source>You reviewed the interface sketches and saved three small priorities for tomorrow. The next step was to give the panel its first working shape.</source>
-        <translation type="vanished">你回顾了界面草图，并为明天记下了三个小优先事项。下一步是让面板有一个初步可用的形态。</translation>
+        <translation>你回顾了界面草图，并为明天记下了三个小优先事项。下一步是让面板有一个初步可用的形态。</translation>
     </message>
     <message>
         <source>You brought the product notes together around a quiet daily review. The summary and tomorrow sections became the starting point for the first prototype.</source>
-        <translation type="vanished">你围绕一份安静的每日回顾整理了产品笔记。总结和明天两个部分成了第一个原型的起点。</translation>
+        <translation>你围绕一份安静的每日回顾整理了产品笔记。总结和明天两个部分成了第一个原型的起点。</translation>
     </message>
     <message>
         <source>You explored native desktop interfaces and collected visual references. Warm accents and a simpler layout gave the idea a clearer direction.</source>
-        <translation type="vanished">你浏览了原生桌面界面并收集了视觉参考。温暖的点缀和更简单的布局让这个想法有了更清晰的方向。</translation>
+        <translation>你浏览了原生桌面界面并收集了视觉参考。温暖的点缀和更简单的布局让这个想法有了更清晰的方向。</translation>
     </message>
     <message>
         <source>You saved the first principles in Text Editor and reviewed the early sketches. Keeping personal activity on your computer became part of the plan.</source>
-        <translation type="vanished">你在文本编辑器里记下了基本原则，并回顾了早期草图。让个人活动只留在你的电脑上成了计划的一部分。</translation>
+        <translation>你在文本编辑器里记下了基本原则，并回顾了早期草图。让个人活动只留在你的电脑上成了计划的一部分。</translation>
     </message>
     <message>
         <source>You explored everyday moments that a daily review could help remember. Notes and early sketches turned the idea into a simple flow.</source>
-        <translation type="vanished">你探索了每日回顾可以帮助记住的日常时刻。笔记和早期草图把这个想法变成了简单的流程。</translation>
+        <translation>你探索了每日回顾可以帮助记住的日常时刻。笔记和早期草图把这个想法变成了简单的流程。</translation>
     </message>
     <message>
         <source>You looked at daily review tools and gathered a few references. The idea began to take shape as a small, quiet place to reflect.</source>
-        <translation type="vanished">你看了一些每日回顾工具，收集了几个参考。这个想法开始成形：一个小小的、安静的反思之处。</translation>
+        <translation>你看了一些每日回顾工具，收集了几个参考。这个想法开始成形：一个小小的、安静的反思之处。</translation>
     </message>
     <message>
         <source>Chat</source>
@@ -745,7 +745,7 @@
     </message>
     <message>
         <source>AI settings</source>
-        <translation type="vanished">AI 设置</translation>
+        <translation>AI 设置</translation>
     </message>
     <message>
         <source>Back to chat</source>
@@ -833,11 +833,11 @@
     </message>
     <message>
         <source>No recorded events for this day yet. Enable recording in Settings to begin.</source>
-        <translation type="vanished">这一天还没有记录的事件。请在设置中启用记录以开始。</translation>
+        <translation>这一天还没有记录的事件。请在设置中启用记录以开始。</translation>
     </message>
     <message>
         <source>No summaries for this day yet. Recorded activity will appear here by period.</source>
-        <translation type="vanished">这一天还没有摘要。记录的活动将按时段显示在这里。</translation>
+        <translation>这一天还没有摘要。记录的活动将按时段显示在这里。</translation>
     </message>
     <message>
         <source>Prepare Skill creation</source>
@@ -1281,7 +1281,7 @@
     </message>
     <message>
         <source>Text only · Allow Screen Recording for the image</source>
-        <translation type="vanished">仅文本 · 允许屏幕录制以获取图像</translation>
+        <translation>仅文本 · 允许屏幕录制以获取图像</translation>
     </message>
     <message>
         <source>Text only</source>
@@ -1985,19 +1985,19 @@
     </message>
     <message>
         <source>Searching history…</source>
-        <translation type="vanished">正在搜索历史…</translation>
+        <translation>正在搜索历史…</translation>
     </message>
     <message>
         <source>Checking evidence…</source>
-        <translation type="vanished">正在核对证据…</translation>
+        <translation>正在核对证据…</translation>
     </message>
     <message>
         <source>Writing…</source>
-        <translation type="vanished">正在撰写…</translation>
+        <translation>正在撰写…</translation>
     </message>
     <message>
         <source>Thinking…</source>
-        <translation type="vanished">正在思考…</translation>
+        <translation>正在思考…</translation>
     </message>
     <message>
         <source>%llds</source>
@@ -2113,11 +2113,11 @@
     </message>
     <message>
         <source>What did I work on this afternoon?</source>
-        <translation type="vanished">我今天下午做了什么？</translation>
+        <translation>我今天下午做了什么？</translation>
     </message>
     <message>
         <source>Did I call the bank?</source>
-        <translation type="vanished">我给银行打电话了吗？</translation>
+        <translation>我给银行打电话了吗？</translation>
     </message>
     <message>
         <source>%@ Welcome</source>

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 
 namespace zorvik {
@@ -52,13 +53,18 @@ public:
         m_owner = nullptr;
     }
 
+    /// Set once start() knows whether the bus can be reached.
+    std::future<void> started() { return m_started.get_future(); }
+
     void start()
     {
         AtspiAccessible* desktop = atspi_get_desktop(0);
+        if (desktop)
+            g_object_unref(desktop);
+        m_available.store(desktop != nullptr);
+        m_started.set_value();
         if (!desktop)
             return;
-        g_object_unref(desktop);
-        m_available.store(true);
         m_listener = atspi_event_listener_new(&Tracker::onEvent, this, nullptr);
         for (const char* event : trackedEvents) {
             GError* error = nullptr;
@@ -226,6 +232,7 @@ private:
     }
 
     std::mutex m_mutex;
+    std::promise<void> m_started;
     AtspiActiveWindowWatcher* m_owner;
     std::atomic<bool> m_available { false };
     AtspiEventListener* m_listener = nullptr;
@@ -257,7 +264,11 @@ AtspiActiveWindowWatcher::AtspiActiveWindowWatcher(std::shared_ptr<ActiveWindowW
         m_x11.reset();
     }
     std::shared_ptr<Tracker> tracker = m_tracker;
+    std::future<void> started = tracker->started();
     AtspiThread::shared().invoke([tracker] { tracker->start(); });
+    // Only as long as the AT-SPI thread takes to look for the bus (the
+    // search for the window in front goes on without the caller).
+    started.wait_for(std::chrono::seconds(2));
     connectRegistry();
 }
 
