@@ -24,7 +24,7 @@ WaylandCompositor::~WaylandCompositor()
     }
 }
 
-bool WaylandCompositor::start(int timeoutMs)
+bool WaylandCompositor::start(bool xwayland, int timeoutMs)
 {
     const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
     if (weston.isEmpty()) {
@@ -34,21 +34,31 @@ bool WaylandCompositor::start(int timeoutMs)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_process.setProcessEnvironment(environment);
-    m_process.start(weston, { QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
-                              QStringLiteral("--width=1280"), QStringLiteral("--height=800"),
-                              QStringLiteral("--idle-time=0"), QStringLiteral("--socket=") + m_socket });
+    QStringList arguments { QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
+                            QStringLiteral("--width=1280"),        QStringLiteral("--height=800"),
+                            QStringLiteral("--idle-time=0"),       QStringLiteral("--socket=") + m_socket };
+    if (xwayland)
+        arguments.append(QStringLiteral("--xwayland"));
+    m_process.start(weston, arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("weston did not start: ") + m_process.errorString();
         return false;
     }
     const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + m_socket;
     QDeadlineTimer deadline(timeoutMs);
-    while (!QFileInfo::exists(socket)) {
+    const QByteArray listening = "xserver listening on display ";
+    while (!QFileInfo::exists(socket) || (xwayland && m_xDisplay.isEmpty())) {
         if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
-            m_error = QStringLiteral("weston did not come up: ") + QString::fromUtf8(m_process.readAll());
+            m_error = QStringLiteral("weston did not come up: ") + QString::fromUtf8(m_output);
             return false;
         }
-        m_process.waitForFinished(20);
+        m_process.waitForReadyRead(20);
+        m_output += m_process.readAll();
+        if (const qsizetype at = m_output.indexOf(listening); at >= 0) {
+            const qsizetype end = m_output.indexOf('\n', at);
+            if (end > at)
+                m_xDisplay = m_output.mid(at + listening.size(), end - at - listening.size()).trimmed();
+        }
     }
     // The shell's own clients (panel, background) map before test windows do.
     m_process.waitForFinished(500);

@@ -19,8 +19,11 @@ public:
     WaylandCompositor(const WaylandCompositor&) = delete;
     WaylandCompositor& operator=(const WaylandCompositor&) = delete;
 
-    /// Starts weston and waits until it accepts clients.
-    bool start(int timeoutMs = 15000);
+    /// Starts weston and waits until it accepts clients; with `xwayland`, also
+    /// its X server for X11 programs (XWayland) and until that listens.
+    bool start(bool xwayland = false, int timeoutMs = 15000);
+    /// XWayland's display (":4"), once started with it.
+    QByteArray xDisplay() const { return m_xDisplay; }
     /// What a client needs to run on this compositor: WAYLAND_DISPLAY, the
     /// toolkits' Wayland back ends and a Wayland session type.
     QProcessEnvironment clientEnvironment() const;
@@ -30,6 +33,8 @@ private:
     QString m_socket;
     QProcess m_process;
     QString m_error;
+    QByteArray m_output;
+    QByteArray m_xDisplay;
 };
 
 } // namespace zorvik::test

@@ -10,6 +10,7 @@
 #include "Platform/Linux/AtspiActiveWindowWatcher.h"
 #include "Platform/Linux/AtspiThread.h"
 #include "Platform/Linux/ProcessApplicationIdentity.h"
+#include "Platform/Linux/XcbActiveWindowWatcher.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -98,6 +99,37 @@ TEST(WaylandPlatform, WindowsActivatedInTurnAreOneActivationEachFromTheAccessibi
     activations.removeAll(std::nullopt);
     ASSERT_EQ(activations.size(), 1);
     EXPECT_EQ(activations[0]->id, first.id) << "a window keeps its id";
+}
+
+// An X11 program under XWayland keeps the X11 path: its window, class and
+// id come from the X server while it is in front; a Wayland window activated
+// after it takes the front back.
+TEST(WaylandPlatform, XWaylandWindowsKeepTheX11Path)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    WaylandCompositor compositor;
+    ASSERT_TRUE(compositor.start(true)) << compositor.errorString().toStdString();
+    auto x11 = std::make_shared<XcbActiveWindowWatcher>(compositor.xDisplay());
+    ASSERT_TRUE(x11->isAvailable());
+    AtspiActiveWindowWatcher watcher(x11);
+    ProcessApplicationIdentity identity;
+
+    QProcessEnvironment xwayland;
+    xwayland.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(compositor.xDisplay()));
+    xwayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    TestWindow x11Window(TestWindow::Toolkit::qt, { "--class", "ZorvikXWayland", "--title", "On XWayland" }, xwayland);
+    ASSERT_TRUE(x11Window.start()) << x11Window.errorString().toStdString();
+    ASSERT_TRUE(activeIs(watcher, x11Window.processId()));
+    const WindowInfo front = *watcher.activeWindow();
+    EXPECT_EQ(front.classInstance, QStringLiteral("zorvikxwayland"));
+    EXPECT_EQ(front.title, QStringLiteral("On XWayland")) << "the X server's title";
+    EXPECT_EQ(identity.identify(front).applicationID, QStringLiteral("zorvikxwayland"));
+    EXPECT_EQ(watcher.windows().value(0).id, front.id);
+
+    TestWindow gtk(TestWindow::Toolkit::gtk, { "--class", "ZorvikWaylandGtk" }, compositor.clientEnvironment());
+    ASSERT_TRUE(gtk.start()) << gtk.errorString().toStdString();
+    ASSERT_TRUE(activeIs(watcher, gtk.processId()));
+    EXPECT_TRUE(watcher.activeWindow()->classInstance.isEmpty());
 }
 
 std::optional<AccessibilityContextSnapshot> snapshotOf(const RunningApplication& application)

@@ -330,9 +330,18 @@ std::optional<WindowInfo> AtspiActiveWindowWatcher::activeWindow() const
 QList<WindowInfo> AtspiActiveWindowWatcher::windows() const
 {
     const std::optional<WindowInfo> active = activeWindow();
-    if (active && m_x11 && m_x11->activeWindow() == active)
-        return m_x11->windows();
-    return active ? QList<WindowInfo> { *active } : QList<WindowInfo> {};
+    if (!active)
+        return {};
+    // An X11 window is listed with the X server's stacking, where the window
+    // manager keeps one (XWayland's may not).
+    if (m_x11 && m_x11->activeWindow() == active) {
+        const QList<WindowInfo> stacking = m_x11->windows();
+        for (const WindowInfo& window : stacking) {
+            if (window.id == active->id)
+                return stacking;
+        }
+    }
+    return { *active };
 }
 
 void AtspiActiveWindowWatcher::frameActivated(const WindowInfo& window)
