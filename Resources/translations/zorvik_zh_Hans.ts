@@ -1281,7 +1281,7 @@
     </message>
     <message>
         <source>Text only · Allow Screen Recording for the image</source>
-        <translation>仅文本 · 允许屏幕录制以获取图像</translation>
+        <translation type="vanished">仅文本 · 允许屏幕录制以获取图像</translation>
     </message>
     <message>
         <source>Text only</source>
@@ -2418,6 +2418,14 @@
     <message>
         <source>Call the printer about the proof copies</source>
         <translation>给印刷厂打电话确认样书</translation>
+    </message>
+    <message>
+        <source>Text only · Allow screenshots for the image</source>
+        <translation>仅文本 · 允许截屏以获取图像</translation>
+    </message>
+    <message>
+        <source>Recording — the window in front shows no accessibility information</source>
+        <translation>正在录制 — 前台窗口未提供辅助功能信息</translation>
     </message>
 </context>
 </TS>
