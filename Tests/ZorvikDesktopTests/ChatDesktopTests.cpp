@@ -24,8 +24,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -230,5 +232,18 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     sources->menu()->actions()[0]->trigger();
     ASSERT_TRUE(waitFor([&] { return root->page() == ZorvikViewController::Page::ai; }));
     EXPECT_EQ(shownSources, QStringList { moment->id });
+    // The AI page shows the cited event itself.
+    const auto shown = [&root](const char* name) -> QString {
+        if (auto* text = root->findChild<QTextEdit*>(QString::fromUtf8(name)))
+            return text->toPlainText();
+        if (auto* label = root->findChild<QLabel*>(QString::fromUtf8(name)))
+            return label->text();
+        return QStringLiteral("<none>");
+    };
+    ASSERT_TRUE(waitFor([&] { return shown("ai-source-record") != QStringLiteral("<none>"); }));
+    EXPECT_EQ(shown("ai-source-application"), QStringLiteral("Text Editor"));
+    EXPECT_EQ(shown("ai-source-window"), QStringLiteral("report.md"));
+    EXPECT_TRUE(shown("ai-source-text").contains(QStringLiteral("Finished the quarterly report draft")));
+    EXPECT_EQ(shown("ai-source-record"), QStringLiteral("Original local record · ") + moment->id);
     root.reset();
 }
