@@ -70,7 +70,9 @@ TEST(LiveDayDesktop, ATitleChangeShowsInTheRawTimelineWithinTwoAndAHalfSeconds)
     ASSERT_FALSE(timeline.summaryDay().has_value());
 
     // Past the first change's settle: the title change starts a burst of its own.
-    waitUntil([] { return false; }, 2500);
+    QElapsedTimer quiet;
+    quiet.start();
+    waitUntil([&] { return quiet.hasExpired(2500); }, 3000);
     QElapsedTimer sinceChange;
     sinceChange.start();
     ASSERT_TRUE(window.command(QStringLiteral("title Afternoon review")));
