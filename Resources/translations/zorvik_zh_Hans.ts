@@ -1281,7 +1281,7 @@
     </message>
     <message>
         <source>Text only · Allow Screen Recording for the image</source>
-        <translation>仅文本 · 允许屏幕录制以获取图像</translation>
+        <translation type="vanished">仅文本 · 允许屏幕录制以获取图像</translation>
     </message>
     <message>
         <source>Text only</source>
@@ -2112,14 +2112,6 @@
         <translation>正在处理…</translation>
     </message>
     <message>
-        <source>What did I work on this afternoon?</source>
-        <translation>我今天下午做了什么？</translation>
-    </message>
-    <message>
-        <source>Did I call the bank?</source>
-        <translation>我给银行打电话了吗？</translation>
-    </message>
-    <message>
         <source>%@ Welcome</source>
         <translation>欢迎使用 %@</translation>
     </message>
@@ -2342,6 +2334,98 @@
     <message>
         <source>View</source>
         <translation>显示</translation>
+    </message>
+    <message>
+        <source>Original activity</source>
+        <translation>原始活动</translation>
+    </message>
+    <message>
+        <source>This source was deleted or is no longer available.</source>
+        <translation>此来源已被删除或不再可用。</translation>
+    </message>
+    <message>
+        <source>No window title saved</source>
+        <translation>未保存窗口标题</translation>
+    </message>
+    <message>
+        <source>SAVED NOTE</source>
+        <translation>已保存的笔记</translation>
+    </message>
+    <message>
+        <source>CAPTURED APP TEXT</source>
+        <translation>捕获的应用文本</translation>
+    </message>
+    <message>
+        <source>CAPTURED APP TEXT (partial snapshot)</source>
+        <translation>捕获的应用文本（部分快照）</translation>
+    </message>
+    <message>
+        <source>This activity contains app and window context only. No note or app text was saved.</source>
+        <translation>此活动仅包含应用和窗口信息，未保存笔记或应用文本。</translation>
+    </message>
+    <message>
+        <source>Original activity note and captured text</source>
+        <translation>原始活动的笔记和捕获的文本</translation>
+    </message>
+    <message>
+        <source>Original local record · %@</source>
+        <translation>原始本地记录 · %@</translation>
+    </message>
+    <message>
+        <source>Worked for %llds</source>
+        <translation>用时 %lld 秒</translation>
+    </message>
+    <message>
+        <source>Sources (%d)</source>
+        <translation>来源（%d）</translation>
+    </message>
+    <message>
+        <source>Source %d</source>
+        <translation>来源 %d</translation>
+    </message>
+    <message>
+        <source>Latest message</source>
+        <translation>最新消息</translation>
+    </message>
+    <message>
+        <source>What did I work on today?</source>
+        <translation>我今天做了哪些工作？</translation>
+    </message>
+    <message>
+        <source>Where did the time go?</source>
+        <translation>时间都花在哪儿了？</translation>
+    </message>
+    <message>
+        <source>What did I leave unfinished?</source>
+        <translation>我还有什么没做完？</translation>
+    </message>
+    <message>
+        <source>Ask about your day</source>
+        <translation>问问你的这一天</translation>
+    </message>
+    <message>
+        <source>Connect a model to start chatting.</source>
+        <translation>连接一个模型即可开始聊天。</translation>
+    </message>
+    <message>
+        <source>A quick question, with this day’s activity as context.</source>
+        <translation>随手一问，以这一天的活动为背景。</translation>
+    </message>
+    <message>
+        <source>Settled the chapter outline before lunch</source>
+        <translation>午饭前定好了章节大纲</translation>
+    </message>
+    <message>
+        <source>Call the printer about the proof copies</source>
+        <translation>给印刷厂打电话确认样书</translation>
+    </message>
+    <message>
+        <source>Text only · Allow screenshots for the image</source>
+        <translation>仅文本 · 允许截屏以获取图像</translation>
+    </message>
+    <message>
+        <source>Recording — the window in front shows no accessibility information</source>
+        <translation>正在录制 — 前台窗口未提供辅助功能信息</translation>
     </message>
 </context>
 </TS>

@@ -294,8 +294,12 @@ BackgroundService* AppDelegate::appshots()
 
 PanelControl* AppDelegate::panelController()
 {
-    if (!m_panel && m_activity && m_services.makePanel)
-        m_panel = m_services.makePanel(*m_activity, launchAtLogin());
+    if (!m_panel && m_activity && m_services.makePanel) {
+        // Outside preview the chat page shares the app's recap and morning-note services.
+        const bool preview = m_activity->isPreview();
+        m_panel = m_services.makePanel(*m_activity, launchAtLogin(), preview ? nullptr : summaries(),
+                                       preview ? nullptr : morningNote());
+    }
     return m_panel.get();
 }
 

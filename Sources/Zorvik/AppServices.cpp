@@ -10,6 +10,8 @@
 #include "Onboarding/OnboardingWindowController.h"
 #include "PanelPages.h"
 #include "Platform/GlobalShortcuts.h"
+#include "Platform/Linux/DisplayServer.h"
+#include "Platform/Linux/WaylandAppshotPlatform.h"
 #include "Platform/Linux/X11AppshotPlatform.h"
 #include "StatusItemController.h"
 #include "ZorvikViewController.h"
@@ -42,12 +44,16 @@ AppServices AppServices::available()
             return nullptr;
         return std::make_unique<MorningNoteService>(*activity, *ai, activity->defaults());
     };
-    services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin) -> std::unique_ptr<PanelControl> {
+    services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin, BackgroundService* summaries,
+                            BackgroundService* morningNote) -> std::unique_ptr<PanelControl> {
         ActivityService* activity = recording.service();
         if (!activity)
             return nullptr;
+        PanelPages pages = PanelPages::available();
+        pages.summaryService = dynamic_cast<TimelineSummaryService*>(summaries);
+        pages.morningNoteService = dynamic_cast<MorningNoteService*>(morningNote);
         return std::make_unique<StatusItemController>(*activity, &launchAtLogin, DiagnosticLog::shared(),
-                                                      PanelPages::available());
+                                                      std::move(pages));
     };
     services.makePanelSnapshot = [](const PanelSnapshotRequest& request) -> std::unique_ptr<QWidget> {
         ActivityService* activity = request.activity.service();
@@ -62,8 +68,12 @@ AppServices AppServices::available()
         ActivityService* activity = recording.service();
         if (!activity)
             return nullptr;
-        return std::make_unique<AppshotFeedback>(*activity, std::make_shared<X11AppshotPlatform>(),
-                                                 GlobalShortcuts::shared());
+        std::shared_ptr<AppshotPlatform> platform;
+        if (DisplayServer::isWayland())
+            platform = std::make_shared<WaylandAppshotPlatform>();
+        else
+            platform = std::make_shared<X11AppshotPlatform>();
+        return std::make_unique<AppshotFeedback>(*activity, std::move(platform), GlobalShortcuts::shared());
     };
     services.makeOnboarding = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin, OnboardingStep step,
                                  bool isSnapshot) -> std::unique_ptr<OnboardingControl> {

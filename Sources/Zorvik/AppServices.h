@@ -98,7 +98,10 @@ struct AppServices {
     std::function<std::unique_ptr<BackgroundService>(RecordingControl&, AIService*)> makeMorningNote;
     /// Appshots with their feedback (flash, toast, captured-content window) wired.
     std::function<std::unique_ptr<BackgroundService>(RecordingControl&)> makeAppshots;
-    std::function<std::unique_ptr<PanelControl>(RecordingControl&, LaunchAtLogin&)> makePanel;
+    /// The panel; the recap and morning-note services (either may be null) go to its chat page.
+    std::function<std::unique_ptr<PanelControl>(RecordingControl&, LaunchAtLogin&, BackgroundService* summaries,
+                                                BackgroundService* morningNote)>
+        makePanel;
     /// The panel content of a snapshot, with its state applied; null when the
     /// screen of that state cannot be rendered by this build.
     std::function<std::unique_ptr<QWidget>(const PanelSnapshotRequest&)> makePanelSnapshot;

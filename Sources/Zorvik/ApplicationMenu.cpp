@@ -69,15 +69,15 @@ std::unique_ptr<QMenuBar> ApplicationMenu::makeMainMenu(QAction* updateItem, std
     });
 
     QMenu* edit = bar->addMenu(L10n::tr("Edit"));
-    addEditAction(*edit, "Undo", "undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addEditAction(*edit, "Redo", "redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    addEditAction(*edit, QT_TRANSLATE_NOOP("zorvik::L10n", "Undo"), "undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addEditAction(*edit, QT_TRANSLATE_NOOP("zorvik::L10n", "Redo"), "redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     edit->addSeparator();
-    addEditAction(*edit, "Cut", "cut", QKeySequence(Qt::CTRL | Qt::Key_X));
-    addEditAction(*edit, "Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    addEditAction(*edit, "Paste", "paste", QKeySequence(Qt::CTRL | Qt::Key_V));
-    addEditAction(*edit, "Delete", "del", QKeySequence());
+    addEditAction(*edit, QT_TRANSLATE_NOOP("zorvik::L10n", "Cut"), "cut", QKeySequence(Qt::CTRL | Qt::Key_X));
+    addEditAction(*edit, QT_TRANSLATE_NOOP("zorvik::L10n", "Copy"), "copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    addEditAction(*edit, QT_TRANSLATE_NOOP("zorvik::L10n", "Paste"), "paste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    addEditAction(*edit, QT_TRANSLATE_NOOP("zorvik::L10n", "Delete"), "del", QKeySequence());
     edit->addSeparator();
-    addEditAction(*edit, "Select All", "selectAll", QKeySequence(Qt::CTRL | Qt::Key_A));
+    addEditAction(*edit, QT_TRANSLATE_NOOP("zorvik::L10n", "Select All"), "selectAll", QKeySequence(Qt::CTRL | Qt::Key_A));
     return bar;
 }
 

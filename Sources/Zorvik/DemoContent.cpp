@@ -6,9 +6,12 @@
 #include <cmath>
 #include <array>
 
+#include <QtGlobal>
+
 namespace zorvik {
 
 namespace {
+
 
 enum class Variant { today, yesterday, earlier };
 
@@ -61,78 +64,78 @@ struct VariantTable {
 const VariantTable& table(Variant variant)
 {
     static const VariantTable today {
-        "A little more clarity",
-        "Small steps. Real progress.",
-        "You shaped Zorvik\u2019s first screen and found a calmer way to tell the day\u2019s story. A focused morning "
-        "gave the idea something you can see.",
-        3, 42, "+%dm from yesterday", 34,
-        { { { "today-panel", "The first panel took shape", "A small home for today and tomorrow.", "macwindow" },
-            { "today-design", "Found a calmer visual rhythm", "Warm accents, quiet cards, room to read.", "paintpalette" },
-            { "today-story", "Made the story easier to read", "A useful recap in just a few sentences.",
+        QT_TRANSLATE_NOOP("zorvik::L10n", "A little more clarity"),
+        QT_TRANSLATE_NOOP("zorvik::L10n", "Small steps. Real progress."),
+        QT_TRANSLATE_NOOP("zorvik::L10n", "You shaped Zorvik\u2019s first screen and found a calmer way to tell the day\u2019s story. A focused morning "
+        "gave the idea something you can see."),
+        3, 42, QT_TRANSLATE_NOOP("zorvik::L10n", "+%dm from yesterday"), 34,
+        { { { "today-panel", QT_TRANSLATE_NOOP("zorvik::L10n", "The first panel took shape"), QT_TRANSLATE_NOOP("zorvik::L10n", "A small home for today and tomorrow."), "macwindow" },
+            { "today-design", QT_TRANSLATE_NOOP("zorvik::L10n", "Found a calmer visual rhythm"), QT_TRANSLATE_NOOP("zorvik::L10n", "Warm accents, quiet cards, room to read."), "paintpalette" },
+            { "today-story", QT_TRANSLATE_NOOP("zorvik::L10n", "Made the story easier to read"), QT_TRANSLATE_NOOP("zorvik::L10n", "A useful recap in just a few sentences."),
               "text.alignleft" } } },
-        { { { "today-review", "Try it with a real day in mind", "Check whether the recap feels useful.", 25 },
-            { "today-refine", "Polish the little interactions", "Explore dates, details, and quiet states.", 45 } } },
-        { { { 9, 12, "Started with a small plan", "Text Editor \u00b7 Today\u2019s priorities", "checklist", 12 },
-            { 9, 35, "Explored the look and feel", "Firefox \u00b7 Native desktop inspiration", "safari", 52 },
-            { 10, 45, "Built the first Zorvik panel", "Builder \u00b7 The daily overview", "hammer", 78 },
-            { 14, 10, "Refined the small details", "Builder \u00b7 Spacing and interactions", "slider.horizontal.3", 43 },
-            { 15, 20, "Read it with fresh eyes", "Text Editor \u00b7 Review and next steps", "text.book.closed", 37 } } },
-        { "You read the daily review with fresh eyes and saved notes for the next pass. The focus was making the recap "
-          "useful and tomorrow\u2019s priorities easy to find.",
-          "You built the first Zorvik panel in Builder, then compared it with the product notes. The daily overview "
-          "gained its first working layout and a clearer story.",
-          "You explored native desktop interfaces in Firefox and collected ideas in Text Editor. The references helped "
-          "settle the spacing, warm accents, and quieter visual rhythm." },
+        { { { "today-review", QT_TRANSLATE_NOOP("zorvik::L10n", "Try it with a real day in mind"), QT_TRANSLATE_NOOP("zorvik::L10n", "Check whether the recap feels useful."), 25 },
+            { "today-refine", QT_TRANSLATE_NOOP("zorvik::L10n", "Polish the little interactions"), QT_TRANSLATE_NOOP("zorvik::L10n", "Explore dates, details, and quiet states."), 45 } } },
+        { { { 9, 12, QT_TRANSLATE_NOOP("zorvik::L10n", "Started with a small plan"), QT_TRANSLATE_NOOP("zorvik::L10n", "Text Editor \u00b7 Today\u2019s priorities"), "checklist", 12 },
+            { 9, 35, QT_TRANSLATE_NOOP("zorvik::L10n", "Explored the look and feel"), QT_TRANSLATE_NOOP("zorvik::L10n", "Firefox \u00b7 Native desktop inspiration"), "safari", 52 },
+            { 10, 45, QT_TRANSLATE_NOOP("zorvik::L10n", "Built the first Zorvik panel"), QT_TRANSLATE_NOOP("zorvik::L10n", "Builder \u00b7 The daily overview"), "hammer", 78 },
+            { 14, 10, QT_TRANSLATE_NOOP("zorvik::L10n", "Refined the small details"), QT_TRANSLATE_NOOP("zorvik::L10n", "Builder \u00b7 Spacing and interactions"), "slider.horizontal.3", 43 },
+            { 15, 20, QT_TRANSLATE_NOOP("zorvik::L10n", "Read it with fresh eyes"), QT_TRANSLATE_NOOP("zorvik::L10n", "Text Editor \u00b7 Review and next steps"), "text.book.closed", 37 } } },
+        { QT_TRANSLATE_NOOP("zorvik::L10n", "You read the daily review with fresh eyes and saved notes for the next pass. The focus was making the recap "
+          "useful and tomorrow\u2019s priorities easy to find."),
+          QT_TRANSLATE_NOOP("zorvik::L10n", "You built the first Zorvik panel in Builder, then compared it with the product notes. The daily overview "
+          "gained its first working layout and a clearer story."),
+          QT_TRANSLATE_NOOP("zorvik::L10n", "You explored native desktop interfaces in Firefox and collected ideas in Text Editor. The references helped "
+          "settle the spacing, warm accents, and quieter visual rhythm.") },
     };
     static const VariantTable yesterday {
-        "Finding the right shape",
-        "Less, but a little better.",
-        "You gave Zorvik a clearer direction and made room for what matters. A few good decisions turned a loose idea "
-        "into a simple plan.",
-        3, 8, "+%dm from the day before", 32,
-        { { { "yesterday-direction", "A clearer direction", "A quiet daily review, one click away.", "sparkles" },
-            { "yesterday-inspiration", "Found a visual starting point", "Native controls and a warmer palette.",
+        QT_TRANSLATE_NOOP("zorvik::L10n", "Finding the right shape"),
+        QT_TRANSLATE_NOOP("zorvik::L10n", "Less, but a little better."),
+        QT_TRANSLATE_NOOP("zorvik::L10n", "You gave Zorvik a clearer direction and made room for what matters. A few good decisions turned a loose idea "
+        "into a simple plan."),
+        3, 8, QT_TRANSLATE_NOOP("zorvik::L10n", "+%dm from the day before"), 32,
+        { { { "yesterday-direction", QT_TRANSLATE_NOOP("zorvik::L10n", "A clearer direction"), QT_TRANSLATE_NOOP("zorvik::L10n", "A quiet daily review, one click away."), "sparkles" },
+            { "yesterday-inspiration", QT_TRANSLATE_NOOP("zorvik::L10n", "Found a visual starting point"), QT_TRANSLATE_NOOP("zorvik::L10n", "Native controls and a warmer palette."),
               "paintpalette" },
-            { "yesterday-scope", "Kept the first step small", "Start with the panel and its story.",
+            { "yesterday-scope", QT_TRANSLATE_NOOP("zorvik::L10n", "Kept the first step small"), QT_TRANSLATE_NOOP("zorvik::L10n", "Start with the panel and its story."),
               "checkmark.circle" } } },
-        { { { "yesterday-prototype", "Give the panel a first shape", "Build the summary and tomorrow sections.", 45 },
-            { "yesterday-copy", "Write a day worth remembering", "Try a short, useful example review.", 20 } } },
-        { { { 9, 20, "Made space for the idea", "Text Editor \u00b7 Product thoughts", "note.text", 28 },
-            { 10, 5, "Explored a few references", "Firefox \u00b7 Visual inspiration", "safari", 46 },
-            { 11, 10, "Defined the daily experience", "Text Editor \u00b7 A simpler flow", "square.and.pencil", 54 },
-            { 14, 15, "Chose a starting point", "Image Viewer \u00b7 Interface sketches", "rectangle.on.rectangle", 35 },
-            { 15, 30, "Set up the next day", "Text Editor \u00b7 Three small priorities", "checklist", 25 } } },
-        { "You reviewed the interface sketches and saved three small priorities for tomorrow. The next step was to give "
-          "the panel its first working shape.",
-          "You brought the product notes together around a quiet daily review. The summary and tomorrow sections "
-          "became the starting point for the first prototype.",
-          "You explored native desktop interfaces and collected visual references. Warm accents and a simpler layout "
-          "gave the idea a clearer direction." },
+        { { { "yesterday-prototype", QT_TRANSLATE_NOOP("zorvik::L10n", "Give the panel a first shape"), QT_TRANSLATE_NOOP("zorvik::L10n", "Build the summary and tomorrow sections."), 45 },
+            { "yesterday-copy", QT_TRANSLATE_NOOP("zorvik::L10n", "Write a day worth remembering"), QT_TRANSLATE_NOOP("zorvik::L10n", "Try a short, useful example review."), 20 } } },
+        { { { 9, 20, QT_TRANSLATE_NOOP("zorvik::L10n", "Made space for the idea"), QT_TRANSLATE_NOOP("zorvik::L10n", "Text Editor \u00b7 Product thoughts"), "note.text", 28 },
+            { 10, 5, QT_TRANSLATE_NOOP("zorvik::L10n", "Explored a few references"), QT_TRANSLATE_NOOP("zorvik::L10n", "Firefox \u00b7 Visual inspiration"), "safari", 46 },
+            { 11, 10, QT_TRANSLATE_NOOP("zorvik::L10n", "Defined the daily experience"), QT_TRANSLATE_NOOP("zorvik::L10n", "Text Editor \u00b7 A simpler flow"), "square.and.pencil", 54 },
+            { 14, 15, QT_TRANSLATE_NOOP("zorvik::L10n", "Chose a starting point"), QT_TRANSLATE_NOOP("zorvik::L10n", "Image Viewer \u00b7 Interface sketches"), "rectangle.on.rectangle", 35 },
+            { 15, 30, QT_TRANSLATE_NOOP("zorvik::L10n", "Set up the next day"), QT_TRANSLATE_NOOP("zorvik::L10n", "Text Editor \u00b7 Three small priorities"), "checklist", 25 } } },
+        { QT_TRANSLATE_NOOP("zorvik::L10n", "You reviewed the interface sketches and saved three small priorities for tomorrow. The next step was to give "
+          "the panel its first working shape."),
+          QT_TRANSLATE_NOOP("zorvik::L10n", "You brought the product notes together around a quiet daily review. The summary and tomorrow sections "
+          "became the starting point for the first prototype."),
+          QT_TRANSLATE_NOOP("zorvik::L10n", "You explored native desktop interfaces and collected visual references. Warm accents and a simpler layout "
+          "gave the idea a clearer direction.") },
     };
     static const VariantTable earlier {
-        "A promising beginning",
-        "An idea found its footing.",
-        "You explored a gentler way to look back on the day. The idea for Zorvik began to take shape through notes, "
-        "sketches, and a little curiosity.",
-        2, 36, "A steady start", 0,
-        { { { "earlier-idea", "Named the little idea", "Zorvik: a moment to look back.", "sun.max" },
-            { "earlier-purpose", "Found its everyday purpose", "Remember the day. Start tomorrow well.", "lightbulb" },
-            { "earlier-privacy", "Made privacy a priority", "A personal space that stays on your computer.",
+        QT_TRANSLATE_NOOP("zorvik::L10n", "A promising beginning"),
+        QT_TRANSLATE_NOOP("zorvik::L10n", "An idea found its footing."),
+        QT_TRANSLATE_NOOP("zorvik::L10n", "You explored a gentler way to look back on the day. The idea for Zorvik began to take shape through notes, "
+        "sketches, and a little curiosity."),
+        2, 36, QT_TRANSLATE_NOOP("zorvik::L10n", "A steady start"), 0,
+        { { { "earlier-idea", QT_TRANSLATE_NOOP("zorvik::L10n", "Named the little idea"), QT_TRANSLATE_NOOP("zorvik::L10n", "Zorvik: a moment to look back."), "sun.max" },
+            { "earlier-purpose", QT_TRANSLATE_NOOP("zorvik::L10n", "Found its everyday purpose"), QT_TRANSLATE_NOOP("zorvik::L10n", "Remember the day. Start tomorrow well."), "lightbulb" },
+            { "earlier-privacy", QT_TRANSLATE_NOOP("zorvik::L10n", "Made privacy a priority"), QT_TRANSLATE_NOOP("zorvik::L10n", "A personal space that stays on your computer."),
               "lock.shield" } } },
-        { { { "earlier-flow", "Sketch the everyday moment", "What should the first click feel like?", 25 },
-            { "earlier-references", "Collect a few visual references", "Look for calm, compact desktop interfaces.",
+        { { { "earlier-flow", QT_TRANSLATE_NOOP("zorvik::L10n", "Sketch the everyday moment"), QT_TRANSLATE_NOOP("zorvik::L10n", "What should the first click feel like?"), 25 },
+            { "earlier-references", QT_TRANSLATE_NOOP("zorvik::L10n", "Collect a few visual references"), QT_TRANSLATE_NOOP("zorvik::L10n", "Look for calm, compact desktop interfaces."),
               20 } } },
-        { { { 9, 45, "Caught the first idea", "Text Editor \u00b7 A better daily reflection", "note.text", 24 },
-            { 10, 30, "Looked around with curiosity", "Firefox \u00b7 Daily review tools", "safari", 41 },
-            { 11, 35, "Explored the small moments", "Text Editor \u00b7 Everyday use cases", "square.and.pencil", 38 },
-            { 14, 20, "Sketched a quieter approach", "Image Viewer \u00b7 Early concepts", "pencil.and.outline", 31 },
-            { 16, 10, "Saved the useful thoughts", "Text Editor \u00b7 First principles", "bookmark", 22 } } },
-        { "You saved the first principles in Text Editor and reviewed the early sketches. Keeping personal activity on "
-          "your computer became part of the plan.",
-          "You explored everyday moments that a daily review could help remember. Notes and early sketches turned the "
-          "idea into a simple flow.",
-          "You looked at daily review tools and gathered a few references. The idea began to take shape as a small, "
-          "quiet place to reflect." },
+        { { { 9, 45, QT_TRANSLATE_NOOP("zorvik::L10n", "Caught the first idea"), QT_TRANSLATE_NOOP("zorvik::L10n", "Text Editor \u00b7 A better daily reflection"), "note.text", 24 },
+            { 10, 30, QT_TRANSLATE_NOOP("zorvik::L10n", "Looked around with curiosity"), QT_TRANSLATE_NOOP("zorvik::L10n", "Firefox \u00b7 Daily review tools"), "safari", 41 },
+            { 11, 35, QT_TRANSLATE_NOOP("zorvik::L10n", "Explored the small moments"), QT_TRANSLATE_NOOP("zorvik::L10n", "Text Editor \u00b7 Everyday use cases"), "square.and.pencil", 38 },
+            { 14, 20, QT_TRANSLATE_NOOP("zorvik::L10n", "Sketched a quieter approach"), QT_TRANSLATE_NOOP("zorvik::L10n", "Image Viewer \u00b7 Early concepts"), "pencil.and.outline", 31 },
+            { 16, 10, QT_TRANSLATE_NOOP("zorvik::L10n", "Saved the useful thoughts"), QT_TRANSLATE_NOOP("zorvik::L10n", "Text Editor \u00b7 First principles"), "bookmark", 22 } } },
+        { QT_TRANSLATE_NOOP("zorvik::L10n", "You saved the first principles in Text Editor and reviewed the early sketches. Keeping personal activity on "
+          "your computer became part of the plan."),
+          QT_TRANSLATE_NOOP("zorvik::L10n", "You explored everyday moments that a daily review could help remember. Notes and early sketches turned the "
+          "idea into a simple flow."),
+          QT_TRANSLATE_NOOP("zorvik::L10n", "You looked at daily review tools and gathered a few references. The idea began to take shape as a small, "
+          "quiet place to reflect.") },
     };
     switch (variant) {
     case Variant::yesterday: return yesterday;
@@ -248,6 +251,51 @@ QList<TimelineSummary> DemoContent::timelineSummaries(int daysAgo, Instant now, 
         summaries.append(summary);
     }
     return summaries;
+}
+
+DayHistorySnapshot DemoContent::daySnapshot(int daysAgo)
+{
+    return daySnapshot(daysAgo, Clock::system()->now(), DayCalendar::system());
+}
+
+DayHistorySnapshot DemoContent::daySnapshot(int daysAgo, Instant now, const DayCalendar& calendar)
+{
+    DayHistorySnapshot snapshot;
+    snapshot.day = calendar.startOfDay(now, -daysAgo);
+    QList<ActivityEvent> events;
+    for (const TimelineSummary& summary : timelineSummaries(daysAgo, now, calendar)) {
+        for (int step = 0; step < 4; ++step) {
+            const ActivityContext& context = summary.applications.at(step % summary.applications.size());
+            ActivityEvent event;
+            event.id = QStringLiteral("%1-event-%2").arg(summary.id).arg(step);
+            event.occurredAt = summary.startedAt + 420 * step;
+            event.kind = ActivityKind::appActivated;
+            event.context = context;
+            events.append(event);
+        }
+    }
+    const struct {
+        int hour;
+        int minute;
+        const char* note;
+    } notes[] = { { 10, 12, QT_TRANSLATE_NOOP("zorvik::L10n", "Settled the chapter outline before lunch") },
+                  { 15, 40, QT_TRANSLATE_NOOP("zorvik::L10n", "Call the printer about the proof copies") } };
+    int index = 0;
+    for (const auto& entry : notes) {
+        ActivityEvent moment;
+        moment.id = QStringLiteral("demo-%1-moment-%2").arg(daysAgo).arg(index++);
+        moment.occurredAt = clockTime(snapshot.day, entry.hour, entry.minute, calendar);
+        moment.kind = ActivityKind::moment;
+        moment.context = textEditor().context();
+        moment.note = tr(entry.note);
+        events.append(moment);
+        snapshot.moments.append(moment);
+    }
+    const auto newestFirst = [](const ActivityEvent& a, const ActivityEvent& b) { return a.occurredAt > b.occurredAt; };
+    std::sort(events.begin(), events.end(), newestFirst);
+    std::sort(snapshot.moments.begin(), snapshot.moments.end(), newestFirst);
+    snapshot.events = events;
+    return snapshot;
 }
 
 } // namespace zorvik

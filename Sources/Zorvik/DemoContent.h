@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DayHistorySnapshot.h"
+
 #include "Clock.h"
 #include "DayCalendar.h"
 #include "DayReview.h"
@@ -33,6 +35,10 @@ public:
     /// Three recaps, newest first, ids "demo-<daysAgo>-<n>".
     static QList<TimelineSummary> timelineSummaries(int daysAgo);
     static QList<TimelineSummary> timelineSummaries(int daysAgo, Instant now, const DayCalendar& calendar);
+    /// The demo day's records as the chat's overview cards read them: a few
+    /// records of each recap's programs and two saved moments, newest first.
+    static DayHistorySnapshot daySnapshot(int daysAgo);
+    static DayHistorySnapshot daySnapshot(int daysAgo, Instant now, const DayCalendar& calendar);
 };
 
 } // namespace zorvik

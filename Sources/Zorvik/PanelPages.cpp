@@ -10,6 +10,11 @@
 #include "Capture/ActivityService.h"
 #include "Chat/AIService.h"
 #include "Chat/AISettingsPage.h"
+#include "Chat/ChatOverviewState.h"
+#include "Chat/CompactChatSession.h"
+#include "Chat/CompactChatView.h"
+#include "Chat/ZorvikChatHost.h"
+#include "Timeline/TimelineSummaryServiceSource.h"
 #include "Settings/AIServiceSettingsState.h"
 
 #include "DayCalendar.h"
@@ -23,24 +28,53 @@ namespace zorvik {
 
 namespace {
 
-// The pages below stand in for screens that are not part of this build: each
-// shows its title and keeps only the state the panel reads back.
-
-class PlaceholderChatPage final : public ChatPage {
+/// The chat host as the panel's chat page. Outside preview the host's recap
+/// service also feeds the live-day screen's timeline.
+class HostedChatPage final : public ChatPage {
 public:
-    explicit PlaceholderChatPage(Instant day) : m_day(day) {}
-    QWidget* view() override
+    explicit HostedChatPage(const ChatPageSetup& setup)
     {
-        if (!m_view)
-            m_view = new PlaceholderPage(L10n::tr("Chat"));
-        return m_view;
+        AIService& ai = AIService::shared(setup.activity);
+        if (!setup.overview)
+            m_ownOverview = std::make_unique<ChatOverviewState>();
+        ChatOverviewState& overview = setup.overview ? *setup.overview : *m_ownOverview;
+        ZorvikChatHost::Actions actions;
+        actions.onSettings = setup.actions.onSettings;
+        actions.onSource = setup.actions.onSource;
+        actions.onRetryOverview = setup.actions.onRetryOverview;
+        actions.onAddMoment = setup.actions.onAddMoment;
+        actions.onInspectMoment = setup.actions.onInspectMoment;
+        actions.onOverviewVisibilityChange = [this] {
+            if (onOverviewVisibilityChange)
+                onOverviewVisibilityChange();
+        };
+        m_host = std::make_unique<ZorvikChatHost>(setup.activity, ai, setup.day, overview, setup.summaryService,
+                                                  setup.morningNoteService, std::move(actions));
+        if (!setup.activity.isPreview() && setup.liveDay && m_host->summaryService()) {
+            m_summaries = std::make_unique<TimelineSummaryServiceSource>(*m_host->summaryService());
+            setup.liveDay->configureSummaries(m_summaries.get());
+        }
     }
-    Instant day() const override { return m_day; }
-    void setDay(Instant day) override { m_day = day; }
+    QWidget* view() override { return m_host->view(); }
+    Instant day() const override { return m_host->session().day(); }
+    void setDay(Instant day) override { m_host->session().setDay(day); }
+    bool isComposerFocused() const override { return m_host->session().isComposerFocused(); }
+    void setComposerFocused(bool focused) override
+    {
+        if (focused)
+            m_host->session().focusComposer();
+        else
+            m_host->session().setComposerFocused(false);
+    }
+    bool showsOverview() const override { return m_host->session().showsOverview(); }
+    void startServices() override { m_host->startServices(); }
+    TimelineSummaryService* summaryService() const override { return m_host->summaryService(); }
+    ZorvikChatHost& host() const { return *m_host; }
 
 private:
-    QPointer<QWidget> m_view;
-    Instant m_day;
+    std::unique_ptr<ChatOverviewState> m_ownOverview;
+    std::unique_ptr<ZorvikChatHost> m_host;
+    std::unique_ptr<TimelineSummaryServiceSource> m_summaries;
 };
 
 /// The live-day screen as the panel's day page. The panel may delete the
@@ -78,6 +112,12 @@ public:
     void closePopovers() override { if (m_screen) m_screen->closePopovers(); }
     bool hasHistorySearch() const override { return m_screen && m_screen->hasHistorySearch(); }
     bool clearHistorySearch() override { return m_screen && m_screen->clearHistorySearch(); }
+    void configureSummaries(TimelineSummarySource* source) override
+    {
+        if (m_screen)
+            m_screen->configureSummaries(source);
+    }
+    ChatOverviewState* chatOverview() override { return m_screen ? m_screen->chatOverview() : nullptr; }
 
 private:
     QPointer<LiveDayViewController> m_screen;
@@ -119,7 +159,9 @@ PanelPages PanelPages::available()
     pages.makeDay = [](const PanelPageSetup& setup) -> std::unique_ptr<DayPage> {
         return std::make_unique<LiveDayPage>(setup.activity, setup.diagnostics);
     };
-    pages.makeChat = [](const ChatPageSetup& setup) { return std::make_unique<PlaceholderChatPage>(setup.day); };
+    pages.makeChat = [](const ChatPageSetup& setup) -> std::unique_ptr<ChatPage> {
+        return std::make_unique<HostedChatPage>(setup);
+    };
     pages.makeSettings = [](const PanelPageSetup& setup) -> std::unique_ptr<SettingsPage> {
         auto settings = std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin, nullptr,
                                                                     setup.diagnostics, nullptr);

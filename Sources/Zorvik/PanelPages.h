@@ -15,8 +15,12 @@ class QWidget;
 namespace zorvik {
 
 class ActivityService;
+class ChatOverviewState;
 class DiagnosticLog;
 class LaunchAtLogin;
+class MorningNoteService;
+class TimelineSummaryService;
+class TimelineSummarySource;
 
 /// The day page: the live-day screen. Every hook but `view` and
 /// `selectedDate` may be left as it is by a screen that has no such part.
@@ -49,6 +53,10 @@ public:
     virtual bool hasHistorySearch() const { return false; }
     /// Clears an open history search; returns whether there was one.
     virtual bool clearHistorySearch() { return false; }
+    /// The recaps to show (null: raw events).
+    virtual void configureSummaries(TimelineSummarySource*) {}
+    /// The shown day as the chat's overview cards read it; null without one.
+    virtual ChatOverviewState* chatOverview() { return nullptr; }
 
     /// Set by the panel: the shown day changed (the start of the new day).
     std::function<void(Instant)> onDateChange;
@@ -68,6 +76,8 @@ public:
     virtual bool showsOverview() const { return false; }
     /// Starts the recap and suggestion services (not in preview nor snapshots).
     virtual void startServices() {}
+    /// The recap service the chat works with; null without one.
+    virtual TimelineSummaryService* summaryService() const { return nullptr; }
 
     /// Set by the panel; called when `showsOverview` changes.
     std::function<void()> onOverviewVisibilityChange;
@@ -92,6 +102,8 @@ public:
     /// Rebuilds the page state; reports `Change::content` only when it changed.
     virtual void refresh() {}
     virtual bool isRecordingShortcut() const { return false; }
+    /// The recap service behind the recap rows.
+    virtual void setSummaryService(TimelineSummaryService*) {}
     /// Ends a running appshot-shortcut recording; returns whether one ran.
     virtual bool endShortcutRecording() { return false; }
 
@@ -144,6 +156,11 @@ struct ChatPageSetup {
     /// The live-day screen; null in preview.
     DayPage* liveDay = nullptr;
     ChatPageActions actions;
+    /// The day the overview cards show: the live-day screen's, or the panel's preview content.
+    ChatOverviewState* overview = nullptr;
+    /// The app's shared services, when it made them.
+    TimelineSummaryService* summaryService = nullptr;
+    MorningNoteService* morningNoteService = nullptr;
 };
 
 /// How the panel makes its pages. Each screen replaces its own factory here
@@ -155,6 +172,9 @@ struct PanelPages {
     std::function<std::unique_ptr<AIPage>(const PanelPageSetup&)> makeAI;
     /// The day page in preview: the demo timeline of the day `daysAgo` days back.
     std::function<std::unique_ptr<QWidget>(int daysAgo)> makePreviewTimeline;
+    /// The app's recap and morning-note services, handed to the chat page (not owned).
+    TimelineSummaryService* summaryService = nullptr;
+    MorningNoteService* morningNoteService = nullptr;
 
     /// The pages of this build.
     static PanelPages available();

@@ -1,5 +1,7 @@
 #include "ZorvikSettingsCoordinator.h"
 
+#include "Timeline/TimelineSummarySettingsControl.h"
+
 #include "Capture/ActivityService.h"
 #include "Capture/AppshotShortcutRules.h"
 #include "Capture/SystemShortcuts.h"
@@ -142,6 +144,12 @@ void ZorvikSettingsCoordinator::setServices(SettingsAIState* ai, SettingsRecapCo
 {
     m_ai = ai;
     m_recaps = recaps;
+}
+
+void ZorvikSettingsCoordinator::setSummaryService(TimelineSummaryService* service)
+{
+    m_summaryControl = service ? std::make_unique<TimelineSummarySettingsControl>(*service) : nullptr;
+    m_recaps = m_summaryControl.get();
 }
 
 // MARK: page

@@ -85,6 +85,7 @@ public:
 
     /// Installed with the chat: the AI facade and the recap service (either may stay absent).
     void setServices(SettingsAIState* ai, SettingsRecapControl* recaps);
+    void setSummaryService(TimelineSummaryService* service) override;
 
     /// The snapshot as it is now.
     SettingsPageState makeState() const;
@@ -130,6 +131,7 @@ private:
     QPointer<QWidget> m_presentationView;
     SettingsAIState* m_ai = nullptr;
     SettingsRecapControl* m_recaps = nullptr;
+    std::unique_ptr<SettingsRecapControl> m_summaryControl;
     QPointer<MCPSettingsViewController> m_mcpSettings;
     bool m_showsMCPSettings = false;
     bool m_settingsShowsDatabasePath = false;

@@ -1,6 +1,8 @@
 #include "ZorvikViewController.h"
 
 #include "Capture/ActivityService.h"
+#include "Chat/ChatOverviewState.h"
+#include "DemoContent.h"
 #include "Onboarding/OnboardingRequests.h"
 
 #include "ActionButton.h"
@@ -277,14 +279,31 @@ void ZorvikViewController::installChat()
         if (self && self->m_liveDay)
             self->m_liveDay->beginMoment(anchor);
     };
-    m_chat = m_pages.makeChat(
-        ChatPageSetup { m_activity, m_diagnostics, m_calendar.startOfDay(selectedDate()), m_liveDay.get(), actions });
+    ChatOverviewState* overview = nullptr;
+    if (isPreview()) {
+        m_previewOverview = std::make_unique<ChatOverviewState>();
+        fillPreviewOverview();
+        overview = m_previewOverview.get();
+    } else if (m_liveDay) {
+        overview = m_liveDay->chatOverview();
+    }
+    m_chat = m_pages.makeChat(ChatPageSetup { m_activity, m_diagnostics, m_calendar.startOfDay(selectedDate()),
+                                              m_liveDay.get(), actions, overview, m_pages.summaryService,
+                                              m_pages.morningNoteService });
     m_chat->onOverviewVisibilityChange = [self] {
         if (self)
             self->updateHistoryActivity();
     };
+    // The settings' recap rows work on the chat's recap service.
+    m_settings->setSummaryService(m_chat->summaryService());
     m_chat->startServices();
     inset(m_chat->view(), m_chatContainer, 0);
+}
+
+void ZorvikViewController::fillPreviewOverview()
+{
+    if (m_previewOverview)
+        m_previewOverview->setSnapshot(DemoContent::daySnapshot(m_daysAgo, now(), m_calendar));
 }
 
 AIPage& ZorvikViewController::ensureAI()
@@ -639,6 +658,7 @@ void ZorvikViewController::showPreviewState(const QString& name)
         showPage(Page::day, true);
     } else if (name == QLatin1String("yesterday")) {
         m_daysAgo = 1;
+        fillPreviewOverview();
         if (m_liveDay)
             m_liveDay->showState(name);
         if (m_chat)
@@ -647,6 +667,7 @@ void ZorvikViewController::showPreviewState(const QString& name)
     } else {
         // "chat", "overview", "planned" and every other name.
         m_daysAgo = 0;
+        fillPreviewOverview();
         showPage(Page::chat, false);
     }
 }

@@ -108,6 +108,7 @@ private:
     void dayChanged();
     void scheduleDayChange();
     void setChatDay(Instant instant);
+    void fillPreviewOverview();
     Instant now() const;
     Instant today() const;
     bool windowIsVisible() const;
@@ -119,6 +120,8 @@ private:
     std::shared_ptr<Clock> m_clock;
     DayCalendar m_calendar;
 
+    /// The overview cards' day in preview (the demo day); outlives the chat page.
+    std::unique_ptr<ChatOverviewState> m_previewOverview;
     std::unique_ptr<SettingsPage> m_settings;
     std::unique_ptr<DayPage> m_liveDay;
     std::unique_ptr<ChatPage> m_chat;

@@ -5,6 +5,8 @@
 #include "Chat/AIService.h"
 #include "Chat/AIViewController.h"
 #include "Chat/ChatComposer.h"
+#include "Chat/ChatMessageRow.h"
+#include "CloudAIEngine.h"
 #include "Chat/ChatReplyText.h"
 #include "Chat/ChatResponseStatus.h"
 #include "Chat/ChatTranscript.h"
@@ -160,61 +162,36 @@ std::unique_ptr<QWidget> statuses()
     return panel(column);
 }
 
-/// A user bubble, aligned to the trailing edge.
-QWidget* userRow(const QString& text, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    auto* bubble = new QLabel(text, row);
-    bubble->setWordWrap(true);
-    bubble->setFont(Theme::font(13));
-    bubble->setMaximumWidth(300);
-    bubble->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 7px 10px; }")
-                              .arg(Theme::Surface::accent().name(QColor::HexArgb), Theme::text().name(QColor::HexArgb)));
-    layout->addWidget(bubble);
-    return row;
-}
-
+/// The transcript's real rows: questions, answers with their sources, a hint, the progress row.
 std::unique_ptr<QWidget> transcript()
 {
     static ChatTranscriptController controller;
     auto* view = new ChatTranscriptScrollView(controller);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(12);
-    layout->addWidget(userRow(L10n::tr("What did I work on this afternoon?"), content));
-    auto* reply = new ChatReplyText;
-    reply->setContent(QStringLiteral("You spent most of the afternoon on the **quarterly report** in *Text Editor*, "
-                                     "then reviewed the `budget.ods` sheet and read [the release notes](https://example.com/notes)."));
-    layout->addWidget(reply);
-    auto* sources = new QWidget(content);
-    auto* chips = new QHBoxLayout(sources);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(6);
-    for (const QString& source : { QStringLiteral("Text Editor · 14:32"), QStringLiteral("LibreOffice Calc · 15:10") }) {
-        auto* chip = new QLabel(source, sources);
-        chip->setFont(Theme::font(11, QFont::Medium));
-        chip->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 9px; padding: 2px 8px; }")
-                                .arg(Theme::amber().name(QColor::HexArgb), Theme::border().name(QColor::HexArgb)));
-        chips->addWidget(chip);
-    }
-    chips->addStretch(1);
-    layout->addWidget(sources);
-    layout->addWidget(userRow(L10n::tr("Did I call the bank?"), content));
-    auto* empty = new ChatReplyText;
-    empty->setContent(L10n::tr("I couldn't find enough evidence in the saved activity for this day to answer that. Try a more specific question or another day."));
-    layout->addWidget(empty);
-    auto* notice = new QLabel(L10n::tr("Tip: keep a moment for the work you want to remember, or include app content in Settings and ask again."), content);
-    notice->setWordWrap(true);
-    notice->setFont(Theme::font(11));
-    notice->setStyleSheet(QStringLiteral("color: %1").arg(Theme::muted().name(QColor::HexArgb)));
-    layout->addWidget(notice);
-    layout->addWidget(new ChatResponseStatus(L10n::tr("Searching saved activity…"), Clock::system()->now() - 3, nullptr,
-                                             content));
-    layout->addStretch(1);
+    layout->setContentsMargins(6, 0, 6, 10);
+    layout->setSpacing(8);
+    const auto add = [&](CompactChatMessage message) {
+        const int spacing = layout->count() == 0 ? 0 : 14;
+        layout->addWidget(new ChatMessageRow(message, std::nullopt, spacing, nullptr, content));
+    };
+    add({ QStringLiteral("A-user"), CompactChatMessage::Role::user, L10n::tr("What did I work on this afternoon?"), {},
+          std::nullopt, std::nullopt });
+    add({ QStringLiteral("A-assistant"), CompactChatMessage::Role::assistant,
+          QStringLiteral("You spent most of the afternoon on the **quarterly report** in *Text Editor*, "
+                         "then reviewed the `budget.ods` sheet and read [the release notes](https://example.com/notes)."),
+          { QStringLiteral("event-1"), QStringLiteral("event-2") }, 12.4, std::nullopt });
+    add({ QStringLiteral("B-user"), CompactChatMessage::Role::user, L10n::tr("Did I call the bank?"), {}, std::nullopt,
+          std::nullopt });
+    add({ QStringLiteral("B-assistant"), CompactChatMessage::Role::assistant,
+          L10n::tr(CloudAIEngine::noEvidenceText), {}, 4.0,
+          L10n::tr("Tip: keep a moment for the work you want to remember, or include app content in Settings and ask again.") });
+    auto* progress = new QWidget(content);
+    auto* progressLayout = new QVBoxLayout(progress);
+    progressLayout->setContentsMargins(0, 12, 0, 0);
+    progressLayout->addWidget(new ChatResponseStatus(L10n::tr("Searching saved activity…"), Clock::system()->now() - 3,
+                                                     nullptr, progress), 0, Qt::AlignLeft);
+    layout->addWidget(progress);
     view->install(content);
     return panel(view);
 }

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -81,6 +82,7 @@ struct Problems {
     QStringList untranslated;  // used in Sources/ without a finished translation
     QStringList placeholders;  // a finished translation whose placeholders differ from its key's
     QStringList misplaced;     // found outside the L10n context, or with a disambiguation
+    QStringList unreached;     // finished in the catalogue, but lupdate no longer finds it in Sources/
     QString report() const
     {
         QString text;
@@ -98,9 +100,17 @@ struct Problems {
         section("Texts that lupdate found outside L10n or with a disambiguation (call L10n, and pass an argument "
                 "right after a format key as a QString, not a string literal):",
                 misplaced);
+        section("Finished translations that lupdate no longer finds in Sources/: the next "
+                "scripts/update-translations would drop them. Write the key as a plain literal in the call, mark "
+                "it with QT_TRANSLATE_NOOP(\"zorvik::L10n\", …) where it is defined, or remove the entry when it "
+                "is no longer used:",
+                unreached);
         return text;
     }
-    bool empty() const { return untranslated.isEmpty() && placeholders.isEmpty() && misplaced.isEmpty(); }
+    bool empty() const
+    {
+        return untranslated.isEmpty() && placeholders.isEmpty() && misplaced.isEmpty() && unreached.isEmpty();
+    }
 };
 
 /// Brings a copy of `catalogue` up to date with Sources/ exactly as scripts/update-translations
@@ -122,9 +132,16 @@ Problems checkAgainstSources(const QString& catalogue)
     EXPECT_TRUE(update.waitForFinished(60000));
     EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
 
+    QSet<QString> finishedBefore;
+    for (const Message& message : readCatalogue(catalogue))
+        if (message.inUse() && message.finished())
+            finishedBefore.insert(message.source);
     for (const Message& message : readCatalogue(copy)) {
-        if (!message.inUse())
+        if (!message.inUse()) {
+            if (finishedBefore.contains(message.source))
+                problems.unreached.append(message.source);
             continue;
+        }
         if (message.context != QLatin1String(L10n::context) || message.hasComment || message.numerus)
             problems.misplaced.append(message.context + QStringLiteral(": ") + message.source);
         else if (!message.finished())
@@ -150,11 +167,13 @@ TEST(TranslationCatalogue, EveryKeyOfTheSourcesHasAFinishedTranslation)
     while (files.hasNext()) {
         QFile file(files.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        for (qsizetype index = 0; index < lines.size(); ++index)
-            if (wrapped.match(lines.at(index)).hasMatch())
-                hidden.append(file.fileName().mid(sizeof(ZORVIK_SOURCE_DIR)) + QLatin1Char(':')
-                              + QString::number(index + 1));
+        // Whole files: a wrapped key may begin on the line after the call.
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = wrapped.globalMatch(text); match.hasNext();) {
+            const qsizetype at = match.next().capturedStart();
+            hidden.append(file.fileName().mid(sizeof(ZORVIK_SOURCE_DIR)) + QLatin1Char(':')
+                          + QString::number(text.left(at).count(QLatin1Char('\n')) + 1));
+        }
     }
     EXPECT_TRUE(hidden.isEmpty()) << "write the key as a plain string literal (or mark it with QT_TRANSLATE_NOOP): "
                                   << hidden.join(QStringLiteral(", ")).toStdString();

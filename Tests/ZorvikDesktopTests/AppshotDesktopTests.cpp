@@ -1,6 +1,7 @@
 #include "DesktopSession.h"
 #include "TestSupport.h"
 #include "TestWindow.h"
+#include "WaylandCompositor.h"
 
 #include "Capture/ActivityService.h"
 #include "Capture/AppshotCapturer.h"
@@ -10,6 +11,8 @@
 #include "Capture/AppshotService.h"
 #include "Capture/AppshotToast.h"
 #include "DiagnosticLog.h"
+#include "Platform/Linux/PortalGlobalShortcuts.h"
+#include "Platform/Linux/WaylandAppshotPlatform.h"
 #include "Platform/Linux/X11AppshotPlatform.h"
 #include "Platform/Linux/X11GlobalShortcuts.h"
 #include "Platform/Linux/X11KeyCodes.h"
@@ -127,9 +130,9 @@ protected:
         return outcomes.value(0, AppshotOutcome::refused(AppshotRefusal::noWindow));
     }
 
-    AppshotFeedback& makeFeedback()
+    AppshotFeedback& makeFeedback(GlobalShortcuts* shortcuts = nullptr)
     {
-        feedback = std::make_unique<AppshotFeedback>(*activity, platform, keyboard);
+        feedback = std::make_unique<AppshotFeedback>(*activity, platform, shortcuts ? *shortcuts : keyboard);
         auto previous = feedback->service().onOutcome;
         feedback->service().onOutcome = [this, previous](const AppshotOutcome& outcome) {
             outcomes.append(outcome);
@@ -170,6 +173,44 @@ protected:
     QList<AppshotOutcome> outcomes;
     XClient x;
 };
+
+// In a Wayland session without a screenshot portal (this desktop has none):
+// the window's text is taken as on X11, the picture is missing for want of
+// permission, and a shortcut no portal can bind is one the system did not
+// accept.
+TEST_F(AppshotDesktopTest, OnWaylandTheTextIsTakenAndThePictureNeedsPermission)
+{
+    WaylandCompositor compositor;
+    ASSERT_TRUE(compositor.start()) << compositor.errorString().toStdString();
+    platform = std::make_shared<WaylandAppshotPlatform>();
+    TestWindow window(TestWindow::Toolkit::gtk, {}, compositor.clientEnvironment());
+    ASSERT_TRUE(window.start()) << window.errorString().toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = platform->frontmostApplication();
+        return front && front->processID == window.processId();
+    }));
+
+    activity->setAppshotShortcut(ctrlAltA);
+    PortalGlobalShortcuts portal;
+    EXPECT_FALSE(portal.isAvailable());
+    AppshotFeedback& appshots = makeFeedback(&portal);
+    appshots.start();
+    ASSERT_TRUE(appshots.service().shortcutProblem());
+    EXPECT_EQ(appshots.service().shortcutProblem()->kind(), AppshotShortcutProblem::unavailable);
+
+    const AppshotOutcome outcome = captureNow(appshots.service());
+    const AppshotOutcome::Saved* saved = outcome.asSaved();
+    ASSERT_TRUE(saved) << message(outcome.asRefused()->refusal).toStdString();
+    activity->drainWrites();
+    ASSERT_TRUE(saved->event.appshot);
+    EXPECT_EQ(saved->event.appshot->imageGap, Appshot::Gap::permissionNeeded);
+    EXPECT_FALSE(saved->event.appshot->textGap);
+    ASSERT_TRUE(saved->event.content);
+    EXPECT_TRUE(saved->event.content->text.contains("ZORVIK-TEST-TEXT")) << saved->event.content->text.toStdString();
+    EXPECT_FALSE(saved->event.content->text.contains("hunter2-zorvik-secret"));
+    EXPECT_TRUE(storedImage(*activity, saved->event).isNull());
+    ASSERT_TRUE(appshots.toast().card());
+}
 
 TEST_F(AppshotDesktopTest, TheShortcutStoresThePictureAndTextOfTheFrontWindow)
 {

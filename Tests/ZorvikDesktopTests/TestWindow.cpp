@@ -5,14 +5,24 @@
 
 namespace zorvik::test {
 
-TestWindow::TestWindow(Toolkit toolkit, QStringList arguments)
+TestWindow::TestWindow(Toolkit toolkit, QStringList arguments, const QProcessEnvironment& environment)
     : m_toolkit(toolkit)
     , m_arguments(std::move(arguments))
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment merged = QProcessEnvironment::systemEnvironment();
+        merged.insert(environment);
+        m_process.setProcessEnvironment(merged);
+    }
 }
 
 TestWindow::~TestWindow()
+{
+    quit();
+}
+
+void TestWindow::quit()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;

@@ -12,13 +12,18 @@ class TestWindow {
 public:
     enum class Toolkit { qt, gtk };
 
-    explicit TestWindow(Toolkit toolkit, QStringList arguments = {});
+    /// `environment`: variables set for the program beside the session's own
+    /// (a Wayland compositor's, WaylandCompositor::clientEnvironment()).
+    explicit TestWindow(Toolkit toolkit, QStringList arguments = {},
+                        const QProcessEnvironment& environment = QProcessEnvironment());
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 
     /// Starts the program and waits until its window is mapped ("ready").
     bool start(int timeoutMs = 15000);
+    /// Ends the program now ("quit") and waits for it.
+    void quit();
     /// Sends one command line ("title …", "text …", "append …", "focus …") and waits for "ok".
     bool command(const QString& line, int timeoutMs = 10000);
 

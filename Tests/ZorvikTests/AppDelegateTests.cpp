@@ -95,7 +95,7 @@ struct Harness {
             return std::make_unique<JournalService>(journal, QStringLiteral("appshots"));
         };
         if (withPanel)
-            services.makePanel = [this](RecordingControl&, LaunchAtLogin&) { return std::make_unique<JournalPanel>(journal); };
+            services.makePanel = [this](RecordingControl&, LaunchAtLogin&, BackgroundService*, BackgroundService*) { return std::make_unique<JournalPanel>(journal); };
         return services;
     }
 
@@ -148,9 +148,9 @@ TEST(AppDelegate, StartsInOrderAndShutsDownOnce)
     EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
     EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::later);
     delegate->applicationWillTerminate();
-    // The morning note was never made, so there is nothing of it to stop.
-    EXPECT_EQ(harness.journal.calls,
-              (QStringList { "summaries.stop", "appshots.stop", "activity.shutdown", "panel.dismiss" }));
+    // The panel's chat took the morning-note service (made, never started); it is stopped with the rest.
+    EXPECT_EQ(harness.journal.calls, (QStringList { "summaries.stop", "morningNote.stop", "appshots.stop",
+                                                    "activity.shutdown", "panel.dismiss" }));
     EXPECT_EQ(harness.operations(), (QStringList { "appStartup", "launchAtLogin", "appShutdown" }));
 }
 

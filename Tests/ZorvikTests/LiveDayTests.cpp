@@ -1,6 +1,7 @@
 #include "ActivityServiceTestSupport.h"
 #include "Motion.h"
 
+#include "Chat/ChatOverviewState.h"
 #include "Timeline/HistorySearchBarView.h"
 #include "Timeline/HistorySearchViewController.h"
 #include "Timeline/HourlyActivityView.h"
@@ -27,6 +28,7 @@ public:
         CancellationToken token;
         std::function<void(AsyncResult<TimelineSummarySource::Day>)> completion;
     };
+    bool isReady() const override { return ready; }
     int intervalMinutes() const override { return 30; }
     std::pair<qint64, qint64> progress() const override { return { 1, 1 }; }
     void timeline(Instant day, CancellationToken token,
@@ -50,6 +52,7 @@ public:
             AsyncResult<TimelineSummarySource::Day>::failure(std::make_exception_ptr(std::runtime_error("offline"))));
     }
     QList<Request> requests;
+    bool ready = true;
 };
 
 } // namespace
@@ -154,6 +157,47 @@ TEST_F(LiveDayTest, RawEventsWithoutARecapService)
     EXPECT_FALSE(screen->timeline()->summaryDay().has_value());
     EXPECT_EQ(screen->timelineHeader()->activityAxis()->hourlyEventCounts()[calendar.components(clock->now() - 60).hour],
               1);
+}
+
+TEST_F(LiveDayTest, ARecapSourceWithoutAModelLeavesTheRawEventsInPlace)
+{
+    summaries.ready = false;
+    screen->setSelectedTab(1);
+    screen->configureSummaries(&summaries);
+    screen->setActive(true);
+    startRecording();
+    recorder->emitEvent(storeEvent(QStringLiteral("e1"), clock->now() - 60));
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return !screen->timeline()->events().isEmpty(); }));
+    EXPECT_TRUE(summaries.requests.isEmpty());
+    EXPECT_FALSE(screen->timeline()->summaryDay().has_value());
+
+    // Once a model is set up the same day turns into recaps.
+    summaries.ready = true;
+    Q_EMIT summaries.didChange();
+    ASSERT_FALSE(summaries.requests.isEmpty());
+    summaries.succeed(int(summaries.requests.size()) - 1, QStringLiteral("Morning writing"));
+    EXPECT_EQ(shownTitles(), QStringList { "Morning writing" });
+}
+
+TEST_F(LiveDayTest, TheChatOverviewFollowsTheShownDay)
+{
+    ChatOverviewState& overview = *screen->chatOverview();
+    screen->setShowingChatOverview(true);
+    screen->setActive(true);
+    startRecording();
+    recorder->emitEvent(storeEvent(QStringLiteral("e1"), clock->now() - 60));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return overview.snapshot() && !overview.snapshot()->events.isEmpty(); }));
+    EXPECT_EQ(overview.snapshot(), screen->history().snapshot());
+    EXPECT_FALSE(overview.isLoading());
+    EXPECT_FALSE(overview.errorMessage());
+
+    screen->selectTimelineDay(calendar.startOfDay(today(), -2));
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(overview.snapshot());
+    EXPECT_EQ(overview.snapshot()->day, calendar.startOfDay(today(), -2));
+    EXPECT_TRUE(overview.snapshot()->events.isEmpty());
 }
 
 TEST_F(LiveDayTest, AMomentWithoutContextIsAPersonalNoteAndShowsToday)

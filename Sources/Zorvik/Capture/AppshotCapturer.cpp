@@ -174,13 +174,17 @@ std::pair<std::optional<Appshot::Gap>, bool> textGap(AppshotTextRead::Outcome ou
 
 ImageResult takeImage(AppshotPlatform& platform, std::optional<quint32> windowID)
 {
-    // No screen-capture permission exists on this desktop, so the picture is
-    // never missing for lack of one.
+    // X11 has no screen-capture permission; a Wayland desktop may refuse.
+    if (!platform.isScreenCapturePermitted())
+        return { std::nullopt, std::nullopt, Appshot::Gap::permissionNeeded };
     if (!windowID)
         return { std::nullopt, std::nullopt, Appshot::Gap::failed };
     std::optional<QImage> raw = platform.windowImage(*windowID);
-    if (!raw || raw->isNull())
-        return { std::nullopt, std::nullopt, Appshot::Gap::failed };
+    if (!raw || raw->isNull()) {
+        const Appshot::Gap gap
+            = platform.isScreenCapturePermitted() ? Appshot::Gap::failed : Appshot::Gap::permissionNeeded;
+        return { std::nullopt, std::nullopt, gap };
+    }
     QImage picture = scaled(*raw, platform.pixelScale());
     raw.reset();
     std::optional<QByteArray> jpeg = encodeJPEG(picture);

@@ -66,6 +66,10 @@ public:
     /// the screen when the window is not drawn off-screen; nothing when the
     /// window is gone or cannot be read. Thread-safe: called off the main thread.
     virtual std::optional<QImage> windowImage(quint32 windowID) = 0;
+    /// Whether the desktop hands out window pictures without asking the user:
+    /// asked before windowImage() and again when it gave nothing (a picture
+    /// refused then was refused for want of permission). Thread-safe.
+    virtual bool isScreenCapturePermitted() const { return true; }
     /// Asks the desktop to turn accessibility on; only on the user's own action.
     virtual void requestAccessibility() {}
     /// Device pixels per logical pixel of the screens.

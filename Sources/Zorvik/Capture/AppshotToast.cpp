@@ -62,7 +62,7 @@ std::optional<QString> AppshotToast::gapText(const std::optional<Appshot>& appsh
     if (!appshot)
         return std::nullopt;
     if (appshot->imageGap == Appshot::Gap::permissionNeeded)
-        return L10n::tr("Text only · Allow Screen Recording for the image");
+        return L10n::tr("Text only · Allow screenshots for the image");
     if (!appshot->hasImage())
         return L10n::tr("Text only");
     if (appshot->textGap)

@@ -85,7 +85,7 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
     const bool isAppshot = event.kind == ActivityKind::appshot;
     resize(isAppshot ? QSize(680, 760) : QSize(600, 560));
     setMinimumSize(420, 400);
-    setWindowTitle(L10n::tr(isAppshot ? QStringLiteral("Appshot · Zorvik") : QStringLiteral("Captured text · Zorvik")));
+    setWindowTitle(isAppshot ? L10n::tr("Appshot · Zorvik") : L10n::tr("Captured text · Zorvik"));
     Theme::applyDarkAppearance(*this);
     setAutoFillBackground(true);
 

@@ -295,6 +295,10 @@ void NativeActivityRecorder::refreshContext()
     if (!application) {
         flushContextChange();
         invalidateContext(true);
+        // Nothing is recorded for a front that cannot be seen, and no program
+        // is guessed for it; the status says so (once: it is not repeated).
+        if (m_dependencies.windows->isFrontUnseen())
+            report(L10n::tr("Recording — the window in front shows no accessibility information"));
         return;
     }
     if (!AccessibilityContextReader::recordableApplicationID(*application, m_policy)) {

@@ -5,7 +5,7 @@
 namespace zorvik {
 
 namespace {
-const char* const kPermissionsRequired = "Turn on accessibility in the desktop settings before starting.";
+const char* const kPermissionsRequired = QT_TRANSLATE_NOOP("zorvik::L10n", "Turn on accessibility in the desktop settings before starting.");
 }
 
 RecorderError::RecorderError(Case errorCase) : std::runtime_error(kPermissionsRequired), m_case(errorCase) {}

@@ -43,6 +43,12 @@ void AISettingsPage::prepareToShow()
     m_view->showSettings();
 }
 
+void AISettingsPage::showSource(const QString& id)
+{
+    view();
+    m_view->showSource(id);
+}
+
 AIService& AISettingsPage::sharedService(ActivityService& activity) { return AIService::shared(activity); }
 
 } // namespace zorvik

@@ -9,7 +9,8 @@ namespace zorvik {
 class AIService;
 class AIViewController;
 
-/// The panel's AI page: the AI settings form over the app's one AI service.
+/// The panel's AI page: the AI settings form and the source viewer over the
+/// app's one AI service.
 class AISettingsPage final : public AIPage {
 public:
     explicit AISettingsPage(AIService& service);
@@ -18,6 +19,7 @@ public:
     QWidget* view() override;
     void setBackTitle(const QString& title) override;
     void prepareToShow() override;
+    void showSource(const QString& id) override;
 
     /// The app's AI service for the recording controller, created on first use
     /// and owned by it.

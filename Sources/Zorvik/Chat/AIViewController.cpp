@@ -2,8 +2,10 @@
 
 #include "AIError.h"
 #include "AIService.h"
+#include "Capture/ActivityService.h"
 #include "CardView.h"
 #include "ContentActionButton.h"
+#include "Dispatch.h"
 #include "FlippedView.h"
 #include "L10n.h"
 #include "ElidedLabel.h"
@@ -18,8 +20,15 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace zorvik {
 
@@ -34,7 +43,10 @@ QLabel* wrappingText(const QString& text, const QColor& color, QWidget* parent, 
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // As tall as its lines at the width it gets, also in a narrow panel.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     return label;
 }
 
@@ -60,6 +72,71 @@ void clear(QLayout* layout)
         delete item;
     }
 }
+
+/// Read-only, selectable plain text at 12 px with 2 px between lines, always
+/// as tall as all its lines. It wraps at word boundaries, and inside a word
+/// too long for a line (a URL in captured text), so nothing is ever cut.
+class SelectableText final : public QTextEdit {
+public:
+    SelectableText(const QString& text, const QColor& color, QWidget* parent = nullptr)
+        : QTextEdit(parent)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFrameShape(QFrame::NoFrame);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFont(Theme::font(12));
+        document()->setDocumentMargin(0);
+        setPlainText(text);
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        QTextBlockFormat spacing;
+        spacing.setLineHeight(2, QTextBlockFormat::LineDistanceHeight);
+        cursor.mergeBlockFormat(spacing);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Text, color);
+        colours.setColor(QPalette::Base, Qt::transparent);
+        setPalette(colours);
+        viewport()->setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setMinimumWidth(1);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        width = std::max(width, 1);
+        if (width == m_measuredWidth)
+            return m_measuredHeight;
+        // Measured on the shown document, which is laid out again for its own width afterwards.
+        QTextDocument* shown = document();
+        const qreal laidOut = shown->textWidth();
+        shown->setTextWidth(width);
+        m_measuredHeight = int(std::ceil(shown->size().height()));
+        m_measuredWidth = width;
+        shown->setTextWidth(laidOut);
+        return m_measuredHeight;
+    }
+    QSize sizeHint() const override
+    {
+        const int w = width() > 1 ? width() : 300;
+        return { w, heightForWidth(w) };
+    }
+    QSize minimumSizeHint() const override { return { 1, fontMetrics().height() }; }
+
+protected:
+    // Nothing to scroll inside: the wheel goes on to the page.
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+private:
+    mutable int m_measuredWidth = 0;
+    mutable int m_measuredHeight = 0;
+};
 
 /// An indeterminate spinner for the status row.
 class StatusSpinner final : public QWidget {
@@ -124,16 +201,17 @@ AIViewController::AIViewController(AIService& service, QWidget* parent)
     // on a later turn of the event loop, never inside the service's call.
     QPointer<AIViewController> self(this);
     service.onChange = [self] {
-        if (!self || self->m_refreshScheduled)
-            return;
-        self->m_refreshScheduled = true;
-        QTimer::singleShot(0, self, [self] {
-            if (!self)
-                return;
-            self->m_refreshScheduled = false;
-            self->refresh(false);
-        });
+        if (self)
+            self->scheduleRefresh();
     };
+    // A shown event deleted, or all history: the viewer turns into the
+    // deleted-source sentence in place. The rebuild waits for the service,
+    // which takes the deletion in on the same turn (it connected first).
+    connect(&service.activity(), &ActivityService::didDelete, this, [this](const std::optional<QString>& eventID) {
+        if (!m_selectedSourceID || (eventID && *eventID != *m_selectedSourceID))
+            return;
+        scheduleRefresh();
+    });
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -198,8 +276,35 @@ void AIViewController::setBackTitle(const QString& title)
 
 void AIViewController::showSettings()
 {
+    m_selectedSourceID.reset();
     m_isConfirmingClear = false;
     refresh(true);
+}
+
+void AIViewController::showSource(const QString& id)
+{
+    if (!m_service.sourceEvent(id)) {
+        m_notice = L10n::tr("This source was deleted or is no longer available.");
+        m_noticeIsError = true;
+        refresh(false);
+        return;
+    }
+    m_selectedSourceID = id;
+    refresh(true);
+}
+
+void AIViewController::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QPointer<AIViewController> self(this);
+    Dispatch::toOwner(this, [self] {
+        if (!self)
+            return;
+        self->m_refreshScheduled = false;
+        self->refresh(false);
+    });
 }
 
 ContentActionButton* AIViewController::button(const QString& title, std::function<void(AIViewController&)> action)
@@ -242,7 +347,10 @@ void AIViewController::refresh(bool resetScroll)
     }
     clear(m_bodyLayout);
     m_backButton->setText(m_backTitle);
-    renderSettings();
+    if (m_selectedSourceID)
+        renderSource(*m_selectedSourceID);
+    else
+        renderSettings();
     // Show the new views now, so that focus can return to a field at once.
     for (QWidget* container : { m_body, m_statusBody }) {
         for (QWidget* widget : container->findChildren<QWidget*>()) {
@@ -305,6 +413,8 @@ void AIViewController::renderStatus()
                     page.m_service.retryLastRequest();
                 }));
             }
+            if (m_selectedSourceID)
+                actions->addWidget(button(L10n::tr("AI settings"), [](AIViewController& page) { page.showSettings(); }));
             actions->addStretch(1);
         }
     }
@@ -373,6 +483,65 @@ void AIViewController::renderSettings()
         actions->addWidget(confirm);
     }
     m_bodyLayout->addWidget(new CardView(results, 12));
+}
+
+void AIViewController::renderSource(const QString& id)
+{
+    m_bodyLayout->addWidget(label(L10n::tr("Original activity"), 14, QFont::DemiBold, Theme::text()));
+    const std::optional<ActivityEvent> event = m_service.sourceEvent(id);
+    if (!event) {
+        QLabel* missing = wrappingText(L10n::tr("This source was deleted or is no longer available."),
+                                       Theme::secondary(), m_body);
+        missing->setObjectName(QStringLiteral("ai-source-missing"));
+        m_bodyLayout->addWidget(missing);
+        return;
+    }
+
+    auto* context = new QWidget;
+    auto* contextLayout = new QVBoxLayout(context);
+    contextLayout->setContentsMargins(0, 0, 0, 0);
+    contextLayout->setSpacing(8);
+    const bool handWritten = event->context.applicationID == QLatin1String("zorvik.manual");
+    QLabel* application = wrappingText(handWritten ? L10n::tr("Personal note") : event->context.applicationName,
+                                       Theme::text(), context, 14);
+    application->setObjectName(QStringLiteral("ai-source-application"));
+    contextLayout->addWidget(application);
+    QLabel* time = wrappingText(L10n::date(event->occurredAt, L10n::DateStyle::fullStyle, L10n::DateStyle::mediumStyle)
+                                    + QStringLiteral(" · ") + event->kind.displayName(),
+                                Theme::secondary(), context);
+    time->setObjectName(QStringLiteral("ai-source-time"));
+    contextLayout->addWidget(time);
+    auto* window = new SelectableText(event->context.windowTitle ? *event->context.windowTitle
+                                                                 : L10n::tr("No window title saved"),
+                                      Theme::secondary(), context);
+    window->setObjectName(QStringLiteral("ai-source-window"));
+    contextLayout->addWidget(window);
+    m_bodyLayout->addWidget(new CardView(context, 12));
+
+    QStringList parts;
+    if (event->note && !event->note->isEmpty())
+        parts.append(L10n::tr("SAVED NOTE") + QStringLiteral("\n\n") + *event->note);
+    if (event->content) {
+        const QString heading = event->content->truncated ? L10n::tr("CAPTURED APP TEXT (partial snapshot)")
+                                                          : L10n::tr("CAPTURED APP TEXT");
+        parts.append(heading + QStringLiteral("\n\n") + event->content->text);
+    }
+    const QString separator = QStringLiteral("\n\n") + QString(8, QChar(0x2014)) + QStringLiteral("\n\n");
+    const QString shown = parts.isEmpty()
+        ? L10n::tr("This activity contains app and window context only. No note or app text was saved.")
+        : parts.join(separator);
+    auto* textBox = new QWidget;
+    auto* textLayout = new QVBoxLayout(textBox);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    auto* text = new SelectableText(shown, Theme::text(), textBox);
+    text->setObjectName(QStringLiteral("ai-source-text"));
+    text->setAccessibleName(L10n::tr("Original activity note and captured text"));
+    textLayout->addWidget(text);
+    m_bodyLayout->addWidget(new CardView(textBox, 12));
+
+    QLabel* footer = wrappingText(L10n::format("Original local record · %@", event->id), Theme::muted(), m_body);
+    footer->setObjectName(QStringLiteral("ai-source-record"));
+    m_bodyLayout->addWidget(footer);
 }
 
 void AIViewController::saveSettings()
@@ -446,6 +615,7 @@ void AIViewController::goBack()
 {
     if (QWidget* focus = activeDraftEditor())
         focus->clearFocus();
+    m_selectedSourceID.reset();
     if (onBack)
         onBack();
 }

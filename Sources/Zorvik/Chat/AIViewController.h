@@ -19,9 +19,10 @@ class ContentActionButton;
 
 /// The AI page of the panel: the model's base URL, model ID and API key, a
 /// connection test, clearing the saved AI results, and a status card that
-/// mirrors the AI service. Every refresh rebuilds the page from the service's
-/// state; only the three fields survive, with what was typed, the focus and
-/// the selection.
+/// mirrors the AI service. Its second mode shows the recorded event behind a
+/// chat citation, read-only. Every refresh rebuilds the page from the
+/// service's state; only the three fields survive, with what was typed, the
+/// focus and the selection.
 class AIViewController final : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,9 @@ public:
 
     /// The settings form, scrolled to the top, no confirmation open.
     void showSettings();
+    /// Shows the recorded event `id`, scrolled to the top. An event that no
+    /// longer exists leaves the page as it is, with an error notice.
+    void showSource(const QString& id);
     /// Rebuilds the page; `resetScroll` returns to the top.
     void refresh(bool resetScroll);
 
@@ -47,6 +51,8 @@ public:
     const std::optional<QString>& notice() const { return m_notice; }
     bool noticeIsError() const { return m_noticeIsError; }
     bool isConfirmingClear() const { return m_isConfirmingClear; }
+    /// The event shown; nothing while the settings form is shown.
+    const std::optional<QString>& selectedSourceID() const { return m_selectedSourceID; }
 
     // The page's actions, as its buttons run them.
     void saveSettings();
@@ -59,6 +65,8 @@ public:
 private:
     void renderStatus();
     void renderSettings();
+    void renderSource(const QString& id);
+    void scheduleRefresh();
     QWidget* activeDraftEditor();
     QWidget* fieldGroup(const QString& title, QLineEdit& field);
     ContentActionButton* button(const QString& title, std::function<void(AIViewController&)> action);
@@ -76,6 +84,7 @@ private:
     QVBoxLayout* m_bodyLayout = nullptr;
     std::optional<QString> m_notice;
     bool m_noticeIsError = false;
+    std::optional<QString> m_selectedSourceID;
     bool m_isConfirmingClear = false;
     bool m_refreshScheduled = false;
 };

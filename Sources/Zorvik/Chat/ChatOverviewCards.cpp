@@ -1,6 +1,13 @@
 #include "ChatOverviewCards.h"
 
 #include "ChatOverviewState.h"
+#include "DayCalendar.h"
+#include "Home/ActivityOverviewWidget.h"
+#include "Home/HomeWidgetStore.h"
+#include "Home/SavedMomentsWidget.h"
+#include "Morning/MorningNoteWidget.h"
+#include "Morning/TodoSuggestionsSource.h"
+#include "Morning/TomorrowSuggestionsWidget.h"
 #include "L10n.h"
 #include "KitAccessibility.h"
 #include "Motion.h"
@@ -64,6 +71,54 @@ ChatOverviewCards::ChatOverviewCards(ChatOverviewState& state, CardFactory cards
     m_layout->setAlignment(Qt::AlignTop);
     connect(&state, &ChatOverviewState::changed, this, &ChatOverviewCards::reload);
     reload();
+}
+
+ChatOverviewCards::CardFactory ChatOverviewCards::homeCards(HomeCards cards)
+{
+    QPointer<HomeWidgetStore> store(cards.widgets);
+    QPointer<TodoSuggestionsSource> suggestions(cards.suggestions);
+    return [store, suggestions, cards](const ChatOverviewState& state) {
+        QList<QWidget*> made;
+        if (!store)
+            return made;
+        const std::optional<DayHistorySnapshot>& snapshot = state.snapshot();
+        const QList<ActivityEvent> moments = snapshot ? snapshot->moments : QList<ActivityEvent>();
+        const QList<ActivityEvent> events = snapshot ? snapshot->events : QList<ActivityEvent>();
+        std::optional<QDate> day;
+        if (snapshot) {
+            const DayCalendar::Components parts = DayCalendar::system().components(snapshot->day);
+            day = QDate(parts.year, parts.month, parts.day);
+        }
+        for (const HomeWidgetConfiguration& configuration : store->visibleWidgets()) {
+            QWidget* card = nullptr;
+            switch (configuration.kind.value()) {
+            case HomeWidgetKind::Case::morningNote:
+                card = new MorningNoteWidget;
+                break;
+            case HomeWidgetKind::Case::tomorrowSuggestions:
+                card = new TomorrowSuggestionsWidget(suggestions.data(), cards.isPreview, cards.onSettings);
+                break;
+            case HomeWidgetKind::Case::savedMoments: {
+                auto* widget = new SavedMomentsWidget(moments, day, configuration.maxVisibleItems);
+                widget->onInspect = cards.onInspect;
+                widget->onDelete = cards.onDelete;
+                card = widget;
+                break;
+            }
+            case HomeWidgetKind::Case::activityOverview:
+                card = new ActivityOverviewWidget(events, moments, configuration.maxVisibleItems, cards.onInspect);
+                break;
+            case HomeWidgetKind::Case::dailyRecap:
+            case HomeWidgetKind::Case::unknown:
+                break;
+            }
+            if (card) {
+                card->setProperty("homeWidgetID", configuration.id);
+                made.append(card);
+            }
+        }
+        return made;
+    };
 }
 
 std::optional<ChatOverviewCards::Status> ChatOverviewCards::status(const ChatOverviewState& state)

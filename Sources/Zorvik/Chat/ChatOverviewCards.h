@@ -14,6 +14,8 @@ class QVBoxLayout;
 namespace zorvik {
 
 class ChatOverviewState;
+class HomeWidgetStore;
+class TodoSuggestionsSource;
 
 /// The overview cards above the chat: one card per visible home widget, in the
 /// layout's order (the widgets come from `cards`), then a status line while the
@@ -32,7 +34,23 @@ public:
     /// Builds the cards for the current state, in the layout's order.
     using CardFactory = std::function<QList<QWidget*>(const ChatOverviewState&)>;
 
+    /// What the home-widget cards are made from.
+    struct HomeCards {
+        HomeWidgetStore* widgets = nullptr;
+        TodoSuggestionsSource* suggestions = nullptr;
+        bool isPreview = false;
+        std::function<void()> onSettings;
+        std::function<void(const ActivityEvent&)> onInspect;
+        std::function<void(const ActivityEvent&)> onDelete;
+    };
+
     ChatOverviewCards(ChatOverviewState& state, CardFactory cards = {}, QWidget* parent = nullptr);
+
+    /// One card per visible widget of the layout, in its order: the "Today"
+    /// card, the to-do suggestions, the day's saved moments and its footsteps,
+    /// the last two from the state's snapshot (empty before the first one).
+    /// Kinds the chat does not show get no card.
+    static CardFactory homeCards(HomeCards cards);
 
     std::function<void()> onRetry;
 

@@ -10,6 +10,7 @@ namespace zorvik {
 ChatReplyText::ChatReplyText(std::shared_ptr<Clock> clock, QWidget* parent)
     : QLabel(parent)
     , m_clock(clock ? std::move(clock) : Clock::system())
+    , m_textColor(Theme::text())
 {
     setWordWrap(true);
     setTextFormat(Qt::RichText);
@@ -38,6 +39,14 @@ void ChatReplyText::setContent(const QString& markdown)
     m_runs = ReplyMarkdown::parse(markdown);
     m_plain = ReplyMarkdown::plainText(m_runs);
     m_timing = ChatReplyTiming::of(m_plain);
+    render();
+}
+
+void ChatReplyText::setTextColor(const QColor& color)
+{
+    if (color == m_textColor)
+        return;
+    m_textColor = color;
     render();
 }
 
@@ -108,7 +117,7 @@ void ChatReplyText::tick()
 
 void ChatReplyText::render()
 {
-    const QString text = Theme::text().name(QColor::HexArgb);
+    const QString text = m_textColor.name(QColor::HexArgb);
     const QString link = Theme::amber().name(QColor::HexArgb);
     if (isRevealing()) {
         const double tailStrength = std::clamp((m_elapsed - m_timing.duration()) / ChatReplyTiming::settleDuration,

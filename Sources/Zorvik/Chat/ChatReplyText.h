@@ -23,6 +23,8 @@ public:
 
     /// The message text in the inline Markdown subset.
     void setContent(const QString& markdown);
+    /// The colour of the text (links keep the accent); the theme's text colour until set.
+    void setTextColor(const QColor& color);
     /// Starts (or restarts) the reveal for another message; none settles the text.
     void setPresentation(const std::optional<ChatReplyPresentation>& presentation);
 
@@ -47,6 +49,7 @@ private:
     void render();
 
     std::shared_ptr<Clock> m_clock;
+    QColor m_textColor;
     QList<ReplyMarkdown::Run> m_runs;
     QString m_plain;
     ChatReplyTiming m_timing;

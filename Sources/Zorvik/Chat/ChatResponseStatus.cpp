@@ -47,15 +47,15 @@ QString ChatResponseStages::title(ChatResponseStage stage, AppLanguage language)
 {
     switch (stage) {
     case ChatResponseStage::searching:
-        return L10n::text(QT_TRANSLATE_NOOP("zorvik::L10n", "Searching history…"), language);
+        return L10n::text("Searching history…", language);
     case ChatResponseStage::reading:
-        return L10n::text(QT_TRANSLATE_NOOP("zorvik::L10n", "Checking evidence…"), language);
+        return L10n::text("Checking evidence…", language);
     case ChatResponseStage::writing:
-        return L10n::text(QT_TRANSLATE_NOOP("zorvik::L10n", "Writing…"), language);
+        return L10n::text("Writing…", language);
     case ChatResponseStage::thinking:
         break;
     }
-    return L10n::text(QT_TRANSLATE_NOOP("zorvik::L10n", "Thinking…"), language);
+    return L10n::text("Thinking…", language);
 }
 
 QString ChatResponseStages::symbol(ChatResponseStage stage)

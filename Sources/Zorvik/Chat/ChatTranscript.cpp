@@ -159,6 +159,9 @@ void ChatTranscriptScrollView::setContentHeight(int height)
     const bool adjusting = m_isAdjustingProgrammatically;
     m_isAdjustingProgrammatically = true;
     widget()->resize(std::max(viewport()->width(), 1), height);
+    // A content that is not shown yet gets its resize event late, and with it
+    // the scroll range: the range must hold the new bottom now.
+    verticalScrollBar()->setRange(0, bottomOffset());
     int target = bottomOffset();
     if (!m_controller.followsLatest())
         target = std::min(target, std::max(y0, 0));

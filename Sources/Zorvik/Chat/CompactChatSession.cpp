@@ -38,17 +38,39 @@ CompactChatSession::~CompactChatSession()
         m_progressTask->cancel();
 }
 
+CompactChatSession::Batch::Batch(CompactChatSession& session)
+    : m_session(session)
+{
+    ++m_session.m_batchDepth;
+}
+
+CompactChatSession::Batch::~Batch()
+{
+    if (--m_session.m_batchDepth > 0 || !m_session.m_changedInBatch)
+        return;
+    m_session.m_changedInBatch = false;
+    Q_EMIT m_session.changed();
+}
+
+void CompactChatSession::notifyChange()
+{
+    if (m_batchDepth > 0)
+        m_changedInBatch = true;
+    else
+        Q_EMIT changed();
+}
+
 template<typename T> void CompactChatSession::store(T& field, const T& value)
 {
     if (field == value)
         return;
     field = value;
-    Q_EMIT changed();
+    notifyChange();
 }
 
 void CompactChatSession::setDraft(const QString& draft) { store(m_draft, draft); }
 void CompactChatSession::setComposerFocused(bool focused) { store(m_isComposerFocused, focused); }
-void CompactChatSession::setDay(Instant day) { store(m_day, day); }
+void CompactChatSession::setDay(Instant day) { store(m_day, m_calendar.startOfDay(day)); }
 void CompactChatSession::setShowsProgress(bool value) { store(m_showsProgress, value); }
 
 bool CompactChatSession::showsOverview() const
@@ -66,8 +88,9 @@ void CompactChatSession::setOverviewRequested(bool requested)
 
 void CompactChatSession::focusComposer()
 {
+    const Batch batch(*this);
     ++m_composerFocusRevision;
-    Q_EMIT changed();
+    notifyChange();
     setComposerFocused(true);
 }
 
@@ -75,6 +98,7 @@ void CompactChatSession::ask(const QString& question)
 {
     if (!m_facade || m_facade->isRunning())
         return;
+    const Batch batch(*this);
     const QString text = trimmed(question);
     if (text.isEmpty())
         return;
@@ -97,7 +121,7 @@ void CompactChatSession::ask(const QString& question)
         m_pending.reset();
         const std::optional<QString> reason = m_facade->errorMessage();
         m_refusedQuestion = RefusedQuestion { text, reason ? *reason : L10n::tr("That question couldn't be sent.") };
-        Q_EMIT changed();
+        notifyChange();
     }
     synchronize();
 }
@@ -115,7 +139,7 @@ void CompactChatSession::clearReplyPresentation()
         m_replyExpiry.reset();
     }
     m_replyPresentation.reset();
-    Q_EMIT changed();
+    notifyChange();
 }
 
 void CompactChatSession::cancel()
@@ -146,10 +170,17 @@ Instant CompactChatSession::pendingStartedAt() const
 std::optional<QString> CompactChatSession::notice(const SavedAnswer& answer)
 {
     const QString text = trimmed(answer.answer.text);
-    if (text == L10n::tr(CloudAIEngine::noEvidenceText) || text == L10n::tr(CloudAIEngine::emptyCoverageText))
+    if (isCanonicallyEqual(text, L10n::tr(CloudAIEngine::noEvidenceText))
+        || isCanonicallyEqual(text, L10n::tr(CloudAIEngine::emptyCoverageText)))
         return L10n::tr("Tip: keep a moment for the work you want to remember, or include app content in Settings and "
                         "ask again.");
     return std::nullopt;
+}
+
+bool CompactChatSession::isCanonicallyEqual(const QString& a, const QString& b)
+{
+    // An answer stored decomposed (NFD) is the same text as the catalogue's composed form.
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
 void CompactChatSession::updateProgressVisibility()
@@ -179,6 +210,7 @@ void CompactChatSession::synchronize()
         return;
     ChatFacade& facade = *m_facade;
     const bool overviewBefore = showsOverview();
+    std::optional<Batch> batch(std::in_place, *this);
 
     store(m_isRunning, facade.isRunning());
     updateProgressVisibility();
@@ -253,7 +285,8 @@ void CompactChatSession::synchronize()
         clearReplyPresentation();
     if (!m_messages.isEmpty())
         m_hasStartedConversation = true;
-    Q_EMIT changed();
+    notifyChange();
+    batch.reset();
 
     if (showsOverview() != overviewBefore && onOverviewVisibilityChange)
         onOverviewVisibilityChange();

@@ -89,6 +89,8 @@ public:
     Instant pendingStartedAt() const;
     /// The hint under an answer that found nothing to cite.
     static std::optional<QString> notice(const SavedAnswer& answer);
+    /// Equal as Unicode text: composed and decomposed forms of the same characters match.
+    static bool isCanonicallyEqual(const QString& a, const QString& b);
 
 Q_SIGNALS:
     /// After every real change of an observed field (messages, the reply
@@ -101,6 +103,22 @@ private:
     void clearReplyPresentation();
     void setShowsProgress(bool value);
     template<typename T> void store(T& field, const T& value);
+    /// Announces a change now, or once at the end of the running batch.
+    void notifyChange();
+
+    /// Holds back `changed` until the outermost batch ends, so that observers
+    /// see the state of a whole rebuild at once (never a run that ended before
+    /// its answer is marked for the reveal).
+    class Batch {
+    public:
+        explicit Batch(CompactChatSession& session);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        CompactChatSession& m_session;
+    };
 
     QPointer<ChatFacade> m_facade;
     std::shared_ptr<Clock> m_clock;
@@ -125,6 +143,8 @@ private:
     std::optional<CancellationToken> m_replyExpiry;
     std::optional<CancellationToken> m_progressTask;
     std::optional<RefusedQuestion> m_refusedQuestion;
+    int m_batchDepth = 0;
+    bool m_changedInBatch = false;
 };
 
 } // namespace zorvik

@@ -1,7 +1,11 @@
 #include "Onboarding/OnboardingDoneDemo.h"
 
+#include "Onboarding/OnboardingDemoAnimation.h"
+
 #include "CardView.h"
+#include "KitAccessibility.h"
 #include "L10n.h"
+#include "PaperSpiritView.h"
 #include "SymbolIcons.h"
 #include "Theme.h"
 
@@ -15,9 +19,19 @@ constexpr qreal kStrip = 34;
 constexpr qreal kRow = 32;
 } // namespace
 
-OnboardingDoneDemo::OnboardingDoneDemo(QWidget* parent) : QWidget(parent)
+OnboardingDoneDemo::OnboardingDoneDemo(QWidget* parent) : QWidget(parent), m_animation(new OnboardingDemoAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A picture: assistive technology reads the page's title and body instead.
+    KitAccessibility::hide(*this);
+}
+
+void OnboardingDoneDemo::playEntrance()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < int(m_items.size()); ++i)
+        rows.push_back(i);
+    m_animation->staggerIn(rows, 0.1, 0.09);
 }
 
 void OnboardingDoneDemo::show(const QList<Item>& items)
@@ -56,11 +70,19 @@ void OnboardingDoneDemo::paintEvent(QPaintEvent*)
                            Theme::muted());
         x -= 26;
     }
+    // The app's own status icon, 16 points left of the others.
+    const QRectF status(x + 26 - 16 - 24, strip.center().y() - 11, 24, 22);
+    const qreal ratio = devicePixelRatioF();
+    painter.drawImage(QRectF(status.center().x() - 10, status.center().y() - 9.5, 20, 19),
+                      PaperSpiritView::menuBarImage(RecordingIndicator::recording, QSize(20, 19), Theme::text(), ratio));
 
     qreal y = strip.bottom() + 12;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
         const QRectF row(content.left(), y, content.width(), kRow);
+        painter.save();
+        painter.translate(m_animation->translation(int(i)));
+        painter.setOpacity(m_animation->opacity(int(i)));
         SymbolIcons::paint(painter, QRectF(row.left(), row.center().y() - 7, 14, 14),
                            item.isOn ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed"),
                            item.isOn ? Theme::mint() : Theme::muted());
@@ -70,6 +92,7 @@ void OnboardingDoneDemo::paintEvent(QPaintEvent*)
         painter.setFont(Theme::font(12));
         painter.setPen(item.isOn ? Theme::secondary() : Theme::muted());
         painter.drawText(row, Qt::AlignVCenter | Qt::AlignRight, item.value);
+        painter.restore();
         if (i + 1 < m_items.size()) {
             painter.fillRect(QRectF(row.left(), row.bottom() - 0.25, row.width(), 0.5), Theme::Border::subtle());
         }

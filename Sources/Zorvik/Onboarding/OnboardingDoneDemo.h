@@ -6,6 +6,8 @@
 
 namespace zorvik {
 
+class OnboardingDemoAnimation;
+
 /// The closing summary: a panel strip and one row per setting with its state.
 class OnboardingDoneDemo final : public QWidget {
     Q_OBJECT
@@ -23,7 +25,9 @@ public:
     using QWidget::show;
     void show(const QList<Item>& items);
     const QList<Item>& items() const { return m_items; }
-    void playEntrance() {}
+    /// The rows (never the separators) fade and slide in one after another.
+    void playEntrance();
+    OnboardingDemoAnimation& animation() const { return *m_animation; }
 
     QSize sizeHint() const override;
 
@@ -32,6 +36,7 @@ protected:
 
 private:
     QList<Item> m_items;
+    OnboardingDemoAnimation* m_animation = nullptr;
 };
 
 } // namespace zorvik

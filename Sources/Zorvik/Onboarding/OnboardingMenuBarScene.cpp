@@ -1,6 +1,12 @@
 #include "Onboarding/OnboardingMenuBarScene.h"
 
+#include "Onboarding/OnboardingBackdropWindow.h"
+#include "Onboarding/OnboardingDemoAnimation.h"
+#include "Onboarding/OnboardingPanelReplica.h"
+
+#include "KitAccessibility.h"
 #include "L10n.h"
+#include "Motion.h"
 #include "PaperSpiritView.h"
 #include "SymbolIcons.h"
 #include "Theme.h"
@@ -11,16 +17,57 @@
 
 namespace zorvik {
 
-OnboardingMenuBarScene::OnboardingMenuBarScene(QWidget* parent) : QWidget(parent)
+OnboardingMenuBarScene::Geometry OnboardingMenuBarScene::geometry(QSizeF size, qreal statusLeft)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    const qreal W = size.width();
+    const qreal H = size.height();
+    Geometry g;
+    g.face = QRectF(statusLeft - 14 - 18, 3.5, 18, 17);
+    g.highlight = g.face.adjusted(-5, -1.5, 5, 1.5);
+    const qreal pw = std::min<qreal>(W - 24, 272);
+    const qreal x = std::min(W - 12 - pw, std::max(g.face.center().x() - 0.62 * pw, qreal(12)));
+    g.panel = QRectF(x, 25, pw, H - 25 + 40);
+    g.arrowX = g.face.center().x() - x;
+    g.pointer = QRectF(g.face.center().x() - 4, g.face.center().y() - 3, 21, 29);
+    return g;
 }
 
-QStringList OnboardingMenuBarScene::recapTitles()
+OnboardingMenuBarScene::OnboardingMenuBarScene(QWidget* parent)
+    : QWidget(parent), m_animation(new OnboardingDemoAnimation(this))
 {
-    return { L10n::tr("Read it with fresh eyes"), L10n::tr("Built the first Zorvik panel"),
-             L10n::tr("Explored the look and feel") };
+    setAttribute(Qt::WA_TranslucentBackground);
+    // A picture: assistive technology reads the page's title and body instead.
+    KitAccessibility::hide(*this);
 }
+
+qreal OnboardingMenuBarScene::statusLeft() const
+{
+    const QFontMetricsF metrics(Theme::font(11, QFont::Medium));
+    return width() - 12 - metrics.horizontalAdvance(QStringLiteral("15:42")) - 12 - 12 - 12 - 11;
+}
+
+void OnboardingMenuBarScene::playEntrance()
+{
+    if (Motion::reduceMotion())
+        return;
+    OnboardingDemoAnimation& a = *m_animation;
+    using P = OnboardingDemoAnimation::Property;
+    const double T = a.now() + 0.15;
+    const QEasingCurve standard = OnboardingDemoAnimation::standardCurve();
+    a.offset(pointer, { { -190, 150 }, { -190, 150 }, { -70, 40 }, { 0, 0 }, { 0, 0 } }, { 0, 0.05, 0.55, 0.95, 2.4 }, T);
+    a.keyframes(pointer, P::opacity, { 0.0, 1.0, 1.0, 0.0 }, { 0, 0.2, 1.6, 2.1 }, T);
+    a.keyframes(pointer, P::scale, { 1.0, 1.0, 0.82, 1.0 }, { 0, 0.95, 1.02, 1.14 }, T);
+    a.keyframes(highlight, P::opacity, { 0.0, 0.0, 1.0 }, { 0, 1.0, 1.08 }, T);
+    a.offset(panel, { { 0, 10 }, { 0, 10 }, { 0, 0 } }, { 0, 1.06, 1.5 }, T,
+             OnboardingDemoAnimation::bezier(QPointF(0.2, 0.9), QPointF(0.3, 1)));
+    a.keyframes(panel, P::opacity, { 0.0, 0.0, 1.0 }, { 0, 1.06, 1.3 }, T);
+    for (int i = 0; i < 3; ++i) {
+        const double d = 1.3 + 0.1 * i;
+        a.keyframes(firstRow + i, P::opacity, { 0.0, 0.0, 1.0 }, { 0, d, d + 0.3 }, T);
+        a.offset(firstRow + i, { { 0, 6 }, { 0, 6 }, { 0, 0 } }, { 0, d, d + 0.4 }, T, standard);
+    }
+}
+
 
 void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
 {
@@ -58,49 +105,44 @@ void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
     SymbolIcons::paint(painter, QRectF(right, 6, 12, 12), QStringLiteral("battery.75percent"), Theme::text());
     right -= 12 + 11;
     SymbolIcons::paint(painter, QRectF(right, 6.5, 11, 11), QStringLiteral("wifi"), Theme::text());
-    const QRectF face(right - 14 - 18, 3.5, 18, 17);
+    const Geometry g = geometry(size(), right);
+    const QRectF face = g.face;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
-    painter.drawRoundedRect(face.adjusted(-5, -1.5, 5, 1.5), 4, 4);
+    painter.setOpacity(m_animation->opacity(highlight));
+    painter.drawRoundedRect(g.highlight, 4, 4);
+    painter.setOpacity(1);
     painter.drawImage(face, PaperSpiritView::menuBarImage(RecordingIndicator::recording, QSize(36, 34), Theme::text()));
 
     // The front program's window, cut off by the desktop's edge.
-    const QRectF window(18, 40, 0.58 * W, H);
-    painter.setPen(QPen(Theme::Border::standard(), 0.5));
-    painter.setBrush(QColor::fromRgbF(0.11f, 0.11f, 0.12f, 0.92f));
-    painter.drawRoundedRect(window, 9, 9);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::Surface::skeleton());
-    for (int i = 0; i < 6; ++i)
-        painter.drawRoundedRect(QRectF(window.left() + 14, window.top() + 30 + i * 18, (i % 3 == 2 ? 0.4 : 0.7) * window.width(), 7), 3, 3);
+    OnboardingBackdropWindow::paint(painter, QRectF(18, 40, 0.58 * W, H));
 
-    // The panel under the icon, with three recaps.
-    const qreal pw = std::min<qreal>(W - 24, 272);
-    const qreal px = std::min(W - 12 - pw, std::max(face.center().x() - 0.62 * pw, qreal(12)));
-    const QRectF panel(px, 30, pw, H - 25 + 40);
-    painter.setPen(QPen(Theme::Border::selected(), 0.5));
-    painter.setBrush(Theme::Surface::background());
-    painter.drawRoundedRect(panel, 12, 12);
-    const QStringList titles = recapTitles();
-    const QStringList times = { QStringLiteral("15:00"), QStringLiteral("10:30"), QStringLiteral("09:30") };
-    qreal y = panel.top() + 14;
-    painter.setFont(Theme::font(12, QFont::Bold));
-    painter.setPen(Theme::text());
-    painter.drawText(QRectF(panel.left() + 14, y, pw - 28, 16), Qt::AlignVCenter | Qt::AlignLeft, L10n::tr("Today"));
-    y += 26;
-    for (int i = 0; i < 3; ++i) {
-        const QRectF row(panel.left() + 10, y, pw - 20, 46);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::Surface::card());
-        painter.drawRoundedRect(row, 8, 8);
-        painter.setFont(Theme::font(10, QFont::Medium));
-        painter.setPen(Theme::muted());
-        painter.drawText(QRectF(row.left() + 10, row.top() + 6, 60, 14), Qt::AlignVCenter | Qt::AlignLeft, times[i]);
-        painter.setFont(Theme::font(12, QFont::DemiBold));
-        painter.setPen(Theme::text());
-        painter.drawText(QRectF(row.left() + 10, row.top() + 22, row.width() - 20, 18), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetricsF(painter.font()).elidedText(titles[i], Qt::ElideRight, row.width() - 20));
-        y += 52;
+    // The panel under the icon, with the day's recaps.
+    painter.save();
+    painter.translate(g.panel.topLeft() + m_animation->translation(Part::panel));
+    painter.setOpacity(m_animation->opacity(Part::panel));
+    OnboardingPanelReplica replica;
+    replica.arrowX = g.arrowX;
+    const qreal panelOpacity = painter.opacity();
+    replica.paint(painter, g.panel.size(), [this, panelOpacity](QPainter& rowPainter, int row) {
+        rowPainter.translate(m_animation->translation(firstRow + row));
+        rowPainter.setOpacity(panelOpacity * m_animation->opacity(firstRow + row));
+    });
+    painter.restore();
+
+    // The pointer, only while the entrance plays.
+    const qreal pointerOpacity = m_animation->opacity(pointer, 0);
+    if (pointerOpacity > 0) {
+        painter.save();
+        painter.setOpacity(pointerOpacity);
+        painter.translate(m_animation->translation(pointer));
+        const QPointF centre = g.pointer.center();
+        const qreal k = m_animation->scale(pointer);
+        painter.translate(centre);
+        painter.scale(k, k);
+        painter.translate(-centre);
+        OnboardingDemoAnimation::paintPointer(painter, g.pointer);
+        painter.restore();
     }
 }
 

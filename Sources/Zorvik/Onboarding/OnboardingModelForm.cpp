@@ -1,5 +1,7 @@
 #include "Onboarding/OnboardingModelForm.h"
 
+#include "Onboarding/OnboardingDemoAnimation.h"
+
 #include "Onboarding/OnboardingStatusLine.h"
 
 #include "CardView.h"
@@ -253,6 +255,14 @@ QLineEdit* OnboardingModelForm::firstEmptyField() const
     if (target == m_apiKey && m_preset == OnboardingModelPreset::ollama)
         target = m_model;
     return target;
+}
+
+void OnboardingModelForm::playEntrance()
+{
+    QList<QWidget*> tiles;
+    for (const auto& [preset, tile] : m_tiles)
+        tiles.append(tile);
+    OnboardingDemoAnimation::staggerIn(tiles, 0.06, 0.04);
 }
 
 void OnboardingModelForm::focusFirstEmpty()

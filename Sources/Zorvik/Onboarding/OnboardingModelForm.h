@@ -45,6 +45,8 @@ public:
     bool isWorking() const { return m_working; }
     /// Focuses the first field that still needs input (when in a window).
     void focusFirstEmpty();
+    /// The tiles fade and rise in one after another.
+    void playEntrance();
     /// The field focusFirstEmpty() would focus.
     QLineEdit* firstEmptyField() const;
     void resetStatus();

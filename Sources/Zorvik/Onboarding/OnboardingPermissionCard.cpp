@@ -1,6 +1,10 @@
 #include "Onboarding/OnboardingPermissionCard.h"
 
+#include "Onboarding/OnboardingDemoAnimation.h"
+
 #include "AppEnvironment.h"
+#include "Motion.h"
+#include "KitAccessibility.h"
 #include "L10n.h"
 #include "PaperSpiritView.h"
 #include "SymbolIcons.h"
@@ -34,11 +38,13 @@ void ghostRow(QPainter& painter, const QRectF& row, qreal barWidth)
 
 OnboardingPermissionCard::OnboardingPermissionCard(Permission permission, const AppshotShortcut& shortcut,
                                                    QWidget* parent)
-    : QWidget(parent), m_permission(permission)
+    : QWidget(parent), m_permission(permission), m_animation(new OnboardingDemoAnimation(this))
 {
     if (permission == Permission::screenRecording)
         m_keycaps = shortcut.keycaps();
     setAttribute(Qt::WA_TranslucentBackground);
+    // A picture: assistive technology reads the page's title and body instead.
+    KitAccessibility::hide(*this);
 }
 
 QStringList OnboardingPermissionCard::stripTexts() const
@@ -50,9 +56,57 @@ QStringList OnboardingPermissionCard::stripTexts() const
 
 void OnboardingPermissionCard::setGranted(bool granted, bool waiting)
 {
+    const bool changed = granted != m_granted;
     m_granted = granted;
     m_waiting = waiting && !granted;
+    using P = OnboardingDemoAnimation::Property;
+    if (changed && Motion::shouldAnimate(this)) {
+        // The knob slides to its new side and the track changes colour in 0.25 s.
+        const double now = m_animation->now();
+        const qreal from = granted ? -knobTravel : knobTravel;
+        const QColor off = QColor::fromRgbF(1, 1, 1, 0.16f);
+        m_animation->offset(knob, { QPointF(from, 0), QPointF(0, 0) }, { 0, 0.25 }, now,
+                            QEasingCurve(QEasingCurve::InOutQuad));
+        m_animation->keyframes(track, P::color, { granted ? off : Theme::mint(), granted ? Theme::mint() : off },
+                               { 0, 0.25 }, now, QEasingCurve(QEasingCurve::InOutQuad));
+    } else if (changed) {
+        m_animation->clear();
+    }
+    m_animation->setPulsing(ring, m_waiting);
     update();
+}
+
+QRectF OnboardingPermissionCard::switchRect() const
+{
+    const qreal totalHeight = kPanelHeight + kStripGap + 34;
+    const qreal top = std::max<qreal>(0, (height() - totalHeight) / 2);
+    const QRectF panel((width() - kPanelWidth) / 2, top, kPanelWidth, kPanelHeight);
+    const QRectF inner = panel.adjusted(12, 12, -12, -12);
+    const qreal rowHeight = 34;
+    const QRectF appRow(inner.left(), inner.top() + 14 + 12 + rowHeight + 4, inner.width(), rowHeight);
+    return QRectF(appRow.right() - 8 - 34, appRow.center().y() - 10, 34, 20);
+}
+
+QRectF OnboardingPermissionCard::pointerRect() const
+{
+    const QPointF centre = switchRect().center();
+    return QRectF(centre.x() + 2, centre.y() - 2, 21, 29);
+}
+
+void OnboardingPermissionCard::playEntrance()
+{
+    if (m_granted || Motion::reduceMotion())
+        return;
+    using P = OnboardingDemoAnimation::Property;
+    OnboardingDemoAnimation& a = *m_animation;
+    const double t0 = a.now() + 0.25;
+    const QColor off = QColor::fromRgbF(1, 1, 1, 0.16f);
+    a.offset(pointer, { { -150, -70 }, { -150, -70 }, { 0, 0 }, { 0, 0 } }, { 0, 0.05, 0.85, 2.2 }, t0);
+    a.keyframes(pointer, P::opacity, { 0.0, 1.0, 1.0, 0.0 }, { 0, 0.2, 1.7, 2.2 }, t0);
+    a.keyframes(pointer, P::scale, { 1.0, 1.0, 0.84, 1.0 }, { 0, 0.9, 0.98, 1.1 }, t0);
+    a.offset(knob, { { 0, 0 }, { 0, 0 }, { knobTravel, 0 }, { knobTravel, 0 }, { 0, 0 } }, { 0, 0.98, 1.2, 1.9, 2.15 }, t0);
+    a.keyframes(track, P::color, { off, off, Theme::mint(), Theme::mint(), off }, { 0, 0.98, 1.2, 1.9, 2.15 }, t0);
+    a.keyframes(ring, P::opacity, { 0.0, 0.0, 1.0 }, { 0, 2.1, 2.4 }, t0);
 }
 
 void OnboardingPermissionCard::paintEvent(QPaintEvent*)
@@ -96,17 +150,25 @@ void OnboardingPermissionCard::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(appRow.left() + 42, appRow.top(), 160, appRow.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      AppEnvironment::current().displayName());
     // The switch, with the ring while missing.
-    const QRectF toggle(appRow.right() - 8 - 34, appRow.center().y() - 10, 34, 20);
+    const QRectF toggle = switchRect();
     if (!m_granted) {
+        painter.save();
+        painter.setOpacity(m_animation->opacity(ring));
         painter.setPen(QPen(Theme::withAlpha(Theme::amber(), m_waiting ? 1.0 : 0.8), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(toggle.adjusted(-4, -4, 4, 4), 14, 14);
+        painter.restore();
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_granted ? Theme::mint() : QColor::fromRgbF(1, 1, 1, 0.16f));
+    painter.setBrush(m_animation->color(track, m_granted ? Theme::mint() : QColor::fromRgbF(1, 1, 1, 0.16f)));
     painter.drawRoundedRect(toggle, 10, 10);
+    // The knob, with its soft shadow.
+    const QRectF knobRect = QRectF(m_granted ? toggle.right() - 18 : toggle.left() + 2, toggle.top() + 2, 16, 16)
+                                .translated(m_animation->translation(knob));
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.3f));
+    painter.drawEllipse(knobRect.translated(0, 0.5).adjusted(-0.75, -0.75, 0.75, 0.75));
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(m_granted ? toggle.right() - 18 : toggle.left() + 2, toggle.top() + 2, 16, 16));
+    painter.drawEllipse(knobRect);
     ghostRow(painter, QRectF(inner.left(), appRow.bottom() + 4, inner.width(), rowHeight), 64);
 
     // The strip.
@@ -151,6 +213,20 @@ void OnboardingPermissionCard::paintEvent(QPaintEvent*)
             painter.drawText(cap, Qt::AlignCenter, m_keycaps[i]);
             x += widths[i] + 8;
         }
+    }
+
+    // The pointer, only while the entrance plays.
+    if (const qreal alpha = m_animation->opacity(pointer, 0); alpha > 0) {
+        const QRectF rest = pointerRect();
+        painter.save();
+        painter.setOpacity(alpha);
+        painter.translate(m_animation->translation(pointer));
+        const qreal k = m_animation->scale(pointer);
+        painter.translate(rest.center());
+        painter.scale(k, k);
+        painter.translate(-rest.center());
+        OnboardingDemoAnimation::paintPointer(painter, rest);
+        painter.restore();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Capture/AppshotShortcut.h"
 
+#include <QRectF>
 #include <QWidget>
 
 namespace zorvik {
@@ -10,10 +11,16 @@ namespace zorvik {
 /// the app's own row and a switch, and under it two notes (accessibility) or
 /// the appshot shortcut's keycaps (window images). An amber ring marks the
 /// switch while the permission is missing.
+class OnboardingDemoAnimation;
+
 class OnboardingPermissionCard final : public QWidget {
     Q_OBJECT
 public:
     enum class Permission { accessibility, screenRecording };
+    /// The animated parts.
+    enum Part : int { pointer = 0, knob, track, ring };
+    /// How far the knob travels between off and on.
+    static constexpr qreal knobTravel = 34 - 18 + 8 - (2 + 8);
 
     OnboardingPermissionCard(Permission permission, const AppshotShortcut& shortcut, QWidget* parent = nullptr);
 
@@ -24,7 +31,13 @@ public:
     bool isSwitchOn() const { return m_granted; }
     /// The texts of the strip under the list: notes or keycaps.
     QStringList stripTexts() const;
-    void playEntrance() {}
+    /// The pointer clicks the switch on and off again, then the ring fades
+    /// in; nothing when granted or under Reduce Motion.
+    void playEntrance();
+    OnboardingDemoAnimation& animation() const { return *m_animation; }
+    /// The switch and the pointer's resting place, as painted.
+    QRectF switchRect() const;
+    QRectF pointerRect() const;
 
     QSize sizeHint() const override { return QSize(456, 206); }
 
@@ -36,6 +49,7 @@ private:
     QStringList m_keycaps;
     bool m_granted = false;
     bool m_waiting = false;
+    OnboardingDemoAnimation* m_animation = nullptr;
 };
 
 } // namespace zorvik

@@ -1,5 +1,6 @@
 #include "Onboarding/OnboardingView.h"
 
+#include "Onboarding/OnboardingIntroView.h"
 #include "Onboarding/OnboardingProgressSegments.h"
 
 #include "AppEnvironment.h"
@@ -13,6 +14,7 @@
 #include <QPainterPath>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QVBoxLayout>
@@ -218,6 +220,8 @@ void OnboardingView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPage();
+    if (m_intro)
+        m_intro->setGeometry(rect());
 }
 
 void OnboardingView::layoutPage()
@@ -327,20 +331,58 @@ void OnboardingView::rebuildActions(const OnboardingPage& page)
 
 void OnboardingView::turn(bool forward)
 {
-    Q_UNUSED(forward);
     if (!Motion::shouldAnimate(this))
         return;
+    // The new page pushes in from the right (forward) or the left (back),
+    // each part within its own width, while the slot and the header fade in.
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.2, 0.8), QPointF(0.2, 1.0), QPointF(1, 1));
+    const std::initializer_list<QWidget*> parts { m_demoSlot, static_cast<QWidget*>(m_mascot), m_header };
+    // A turn replaces the one still running: back to the resting layout first.
+    for (QWidget* part : parts)
+        for (auto* running : part->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly))
+            running->stop();
+    layoutPage();
+    for (QWidget* part : parts) {
+        if (part->isHidden())
+            continue;
+        const QPoint rest = part->pos();
+        auto* push = new QPropertyAnimation(part, "pos", part);
+        push->setDuration(320);
+        push->setEasingCurve(curve);
+        push->setStartValue(rest + QPoint(forward ? part->width() : -part->width(), 0));
+        push->setEndValue(rest);
+        push->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     Motion::crossFadeIn(m_demoSlot, 0.24);
     Motion::crossFadeIn(m_header, 0.24);
 }
 
 void OnboardingView::playEntrance(std::function<void()> finished)
 {
-    if (!window() || !window()->isVisible()) {
+    if (m_intro && m_intro->isPlaying())
         return;
-    }
-    if (finished)
-        finished();
+    const bool still = !Motion::allowsMotion() || !window() || !window()->isVisible();
+    auto* intro = new OnboardingIntroView(AppEnvironment::productName(), still, this);
+    m_intro = intro;
+    intro->setGeometry(rect());
+    intro->show();
+    intro->raise();
+    Motion::setAlpha(m_mascot, 0);
+    const QRectF target(m_mascot->mapTo(window(), QPoint(0, 0)), QSizeF(m_mascot->size()));
+    QPointer<OnboardingView> self(this);
+    intro->play(
+        target,
+        [self] {
+            if (self)
+                Motion::setAlpha(self->m_mascot, 1);
+        },
+        [self, finished = std::move(finished)] {
+            if (self && self->window() && self->window()->isVisible())
+                self->setFocus(Qt::OtherFocusReason);
+            if (finished)
+                finished();
+        });
 }
 
 void OnboardingView::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Onboarding/OnboardingIntroView.h"
 #include "Onboarding/OnboardingPage.h"
 
 #include <QPointer>
@@ -35,8 +36,11 @@ public:
 
     /// Shows a page; `position` counts from 1.
     void render(const OnboardingPage& page, int position, int total);
-    /// Plays the intro over the page; `finished` runs when it ends.
+    /// Plays the intro over the page; `finished` runs once when it ends (at
+    /// once without motion). A second call while it plays does nothing.
     void playEntrance(std::function<void()> finished);
+    /// The intro while it is on the page.
+    OnboardingIntroView* intro() const { return m_intro.data(); }
 
     // Read by tests and the accessibility tree.
     QWidget* stage() const { return m_stage; }
@@ -77,6 +81,7 @@ private:
     QPushButton* m_primary = nullptr;
     QPushButton* m_secondary = nullptr;
     QPointer<QWidget> m_currentDemo;
+    QPointer<OnboardingIntroView> m_intro;
     std::optional<int> m_renderedPosition;
     int m_lastTurn = 0;
 };

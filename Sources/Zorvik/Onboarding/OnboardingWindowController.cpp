@@ -15,10 +15,12 @@
 
 #include "AppEnvironment.h"
 #include "L10n.h"
+#include "MCPAccessStore.h"
 #include "Theme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -294,8 +296,33 @@ void OnboardingWindowController::render()
     if (m_step == OnboardingStep::done)
         doneDemo().show(summary());
     m_pageView->render(current, int(m_step) + 1, total);
-    if ((!previous || *previous != m_step) && !m_isSnapshot && m_step == OnboardingStep::model)
+    const bool newlyShown = (!previous || *previous != m_step) && !m_isSnapshot;
+    if (newlyShown)
+        playDemoEntrance();
+    if (newlyShown && m_step == OnboardingStep::model)
         modelForm().focusFirstEmpty();
+}
+
+void OnboardingWindowController::playDemoEntrance()
+{
+    switch (m_step) {
+    case OnboardingStep::permission: permissionCard().playEntrance(); break;
+    case OnboardingStep::screenRecording:
+        if (m_screenRecordingCard)
+            m_screenRecordingCard->playEntrance();
+        break;
+    case OnboardingStep::capture:
+        if (m_captureScene)
+            m_captureScene->playEntrance();
+        break;
+    case OnboardingStep::agent:
+        if (m_agentScene)
+            m_agentScene->playEntrance();
+        break;
+    case OnboardingStep::done: doneDemo().playEntrance(); break;
+    case OnboardingStep::model: modelForm().playEntrance(); break;
+    case OnboardingStep::welcome: break;
+    }
 }
 
 OnboardingPage OnboardingWindowController::page(OnboardingStep step)
@@ -389,12 +416,26 @@ QList<OnboardingDoneDemo::Item> OnboardingWindowController::summary()
                    runs ? L10n::tr("On") : (m_activity.isEnabled() ? L10n::tr("After restart") : L10n::tr("Off")), runs });
     const bool atLogin = m_launchAtLogin && m_launchAtLogin->isEnabled();
     items.append({ L10n::tr("Open at login"), atLogin ? L10n::tr("On") : L10n::tr("Off"), atLogin });
-    // Agent access is granted from the settings page; until it is, the agent is not connected.
-    items.append({ L10n::tr("Agent access"), L10n::tr("Not connected"), false });
+    // Agent access is switched on in the settings; its file sits beside the history.
+    const bool agentAllowed = mcpAccessEnabled();
+    items.append({ L10n::tr("Agent access"), agentAllowed ? L10n::tr("Allowed") : L10n::tr("Not connected"), agentAllowed });
     const bool modelSet = m_ai && !m_isSnapshot && m_ai->configuration().cloudEnabled
                           && m_ai->hasAPIKey(m_ai->configuration());
     items.append({ L10n::tr("Model"), modelSet ? m_ai->configuration().model : L10n::tr("Not set"), modelSet });
     return items;
+}
+
+bool OnboardingWindowController::mcpAccessEnabled() const
+{
+    const std::optional<QUrl> database = m_activity.databaseURL();
+    if (m_isSnapshot || m_activity.isPreview() || !database || !database->isLocalFile())
+        return false;
+    try {
+        return MCPAccessStore(QFileInfo(database->toLocalFile()).absolutePath()).load().enabled;
+    } catch (...) {
+        // An unreadable access file means the servers refuse too.
+        return false;
+    }
 }
 
 void OnboardingWindowController::primary()

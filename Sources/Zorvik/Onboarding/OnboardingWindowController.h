@@ -93,6 +93,10 @@ public:
 private:
     void enter(OnboardingStep next);
     void render();
+    /// Starts the entrance of the step's picture.
+    void playDemoEntrance();
+    /// The agents' access switch of the settings, as its file says.
+    bool mcpAccessEnabled() const;
     void retireStepWork();
     void removeReadyObserver();
     void removeConnectionObserver();

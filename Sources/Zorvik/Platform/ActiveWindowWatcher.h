@@ -23,6 +23,10 @@ public:
     virtual std::optional<WindowInfo> activeWindow() const = 0;
     /// The managed windows, front to back.
     virtual QList<WindowInfo> windows() const = 0;
+    /// True while no window is known to be active because the one in front
+    /// cannot be seen at all (a program without an accessibility tree, where
+    /// only accessibility tells the window in front).
+    virtual bool isFrontUnseen() const { return false; }
 
 Q_SIGNALS:
     /// Another window (or none) became active: "application activated".

@@ -1,5 +1,7 @@
 #include "LiveDayViewController.h"
 
+#include "Chat/ChatOverviewState.h"
+
 #include "AppshotThumbnails.h"
 #include "DayOverviewViewController.h"
 #include "HistorySearchBarView.h"
@@ -51,6 +53,7 @@ LiveDayViewController::LiveDayViewController(ActivityService& activity, Diagnost
                                                   diagnostics, dependencies.scheduler)),
       m_historySearch(std::make_unique<HistorySearchState>(activity.historyRepository(), 50, 0.25,
                                                            dependencies.scheduler)),
+      m_chatOverview(std::make_unique<ChatOverviewState>()),
       m_refreshMilliseconds(dependencies.refreshMilliseconds)
 {
     auto* stack = new QVBoxLayout(this);
@@ -283,8 +286,24 @@ void LiveDayViewController::headerUpdate()
     m_header->update(m_history->selectedDate(), now());
 }
 
+void LiveDayViewController::updateChatOverview()
+{
+    m_chatOverview->setSnapshot(m_history->snapshot());
+    m_chatOverview->setLoading(m_history->isLoading());
+    std::optional<QString> message = m_history->errorMessage();
+    if (!message && !m_activity.store())
+        message = m_activity.errorMessage();
+    m_chatOverview->setErrorMessage(message);
+}
+
+bool LiveDayViewController::usesRecaps() const
+{
+    return m_summaryService && m_summaryService->isReady();
+}
+
 void LiveDayViewController::updateHistory()
 {
+    updateChatOverview();
     updateLoadStatus();
     const bool searching = m_selectedTab == 1 && !m_historySearch->query().isEmpty();
     Motion::setVisibleWithFade(m_timeline, m_selectedTab == 1 && !searching, kFadeSeconds);
@@ -304,7 +323,13 @@ void LiveDayViewController::updateHistory()
         m_overviewDay = day;
         return;
     }
-    if (m_summaryService) {
+    // Switching between recaps and raw events lays the rows out anew.
+    if (usesRecaps() != m_showsRecaps) {
+        cancelSummaryLoad();
+        m_showsRecaps = usesRecaps();
+        m_timelineDay.reset();
+    }
+    if (m_showsRecaps) {
         refreshSummaries();
         return;
     }
@@ -369,7 +394,7 @@ void LiveDayViewController::configureSummaries(TimelineSummarySource* service)
 
 void LiveDayViewController::refreshSummaries()
 {
-    if (!m_summaryService || !m_activity.store())
+    if (!usesRecaps() || !m_activity.store())
         return;
     const Instant day = m_history->selectedDate();
     if (!m_timelineDay || *m_timelineDay != day) {
@@ -439,7 +464,7 @@ void LiveDayViewController::refreshSummaries()
 
 void LiveDayViewController::retrySummaries()
 {
-    if (!m_summaryService)
+    if (!usesRecaps())
         return;
     cancelSummaryLoad();
     refreshSummaries();

@@ -22,6 +22,7 @@ namespace zorvik {
 
 class ActivityService;
 class CapturedContentWindowController;
+class ChatOverviewState;
 class DayOverviewViewController;
 class HistorySearchViewController;
 class TimelineHeaderView;
@@ -67,7 +68,10 @@ public:
     bool clearHistorySearch() override;
 
     /// Connects the recap source (null: raw events).
-    void configureSummaries(TimelineSummarySource* service);
+    void configureSummaries(TimelineSummarySource* service) override;
+    /// Kept in step with the shown day: its snapshot after every history
+    /// update, its loading state and load failure.
+    ChatOverviewState* chatOverview() override { return m_chatOverview.get(); }
     void selectTimelineDay(Instant date);
     /// The day change / app activation check: follows today when asked to.
     void refreshCalendar();
@@ -105,6 +109,8 @@ public:
 
 private:
     void updateHistory();
+    void updateChatOverview();
+    bool usesRecaps() const;
     void updateLoadStatus();
     void updateSearchActivity();
     void refreshSummaries();
@@ -119,6 +125,9 @@ private:
     DayCalendar m_calendar;
     std::unique_ptr<DayHistoryState> m_history;
     std::unique_ptr<HistorySearchState> m_historySearch;
+    std::unique_ptr<ChatOverviewState> m_chatOverview;
+    /// Whether the timeline last showed recaps (else raw events).
+    bool m_showsRecaps = false;
     HistorySearchViewController* m_searchController = nullptr;
     bool m_searchIsActive = false;
     bool m_showingChatOverview = false;

@@ -79,6 +79,8 @@ public:
     qint64 intervalMinutes() const { return m_intervalMinutes; }
     bool automaticAISummariesEnabled() const { return m_automaticEnabled; }
     Progress progress() const { return m_progress; }
+    /// A usable configuration with its API key saved.
+    bool modelIsReady() const { return m_modelIsReady; }
     /// The boundary the timer waits for, while started.
     std::optional<Instant> nextScheduledAt() const { return m_nextScheduledAt; }
 

@@ -28,6 +28,9 @@ public:
     using QObject::QObject;
     ~TimelineSummarySource() override = default;
 
+    /// False while no recap can be made (no model set up): the screen then
+    /// shows the day's raw events instead of periods that only say so.
+    virtual bool isReady() const { return true; }
     /// The period length in minutes.
     virtual int intervalMinutes() const = 0;
     /// Periods finished and expected for the day being loaded.

@@ -153,10 +153,8 @@ void TimelineViewController::updateEmptyState()
 {
     const bool summaryLook = m_model.isSummaryMode();
     m_table->setSelectionEnabled(!summaryLook);
-    m_emptyLabel->setText(summaryLook ? L10n::tr(QStringLiteral(
-                                            "No summaries for this day yet. Recorded activity will appear here by period."))
-                                      : L10n::tr(QStringLiteral(
-                                            "No recorded events for this day yet. Enable recording in Settings to begin.")));
+    m_emptyLabel->setText(summaryLook ? L10n::tr("No summaries for this day yet. Recorded activity will appear here by period.")
+                                      : L10n::tr("No recorded events for this day yet. Enable recording in Settings to begin."));
     m_table->setAccessibleName(summaryLook ? L10n::format("Your activity timeline, %d summaries",
                                                           qint64(m_model.summaries().size()))
                                            : L10n::format("Your activity timeline, %d events",

@@ -3,6 +3,7 @@
 
 #include "DesktopSession.h"
 #include "TestWindow.h"
+#include "WaylandCompositor.h"
 
 #include "UserDefaults.h"
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -356,6 +358,65 @@ TEST(RecordingDesktop, KilledMidRecordingLeavesAnOpenableDatabase)
     EXPECT_TRUE(app.terminate());
     EXPECT_EQ(app.query(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_GE(app.rows().size(), before.size());
+}
+
+// A Wayland session: the app and both toolkits' windows on a Wayland
+// compositor, the window in front known from the accessibility bus alone.
+TEST(RecordingDesktop, WaylandWindowsAreRecordedFromTheAccessibilityBus)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    WaylandCompositor compositor;
+    ASSERT_TRUE(compositor.start()) << compositor.errorString().toStdString();
+    const QProcessEnvironment wayland = compositor.clientEnvironment();
+    TestWindow gtk(TestWindow::Toolkit::gtk, { "--class", "ZorvikWaylandGtk", "--title", "Wayland GTK" }, wayland);
+    ASSERT_TRUE(gtk.start()) << gtk.errorString().toStdString();
+    const double since = now();
+    // The app itself runs on whichever platform Qt picks for a Wayland session.
+    QProcessEnvironment session = wayland;
+    session.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    session.remove(QStringLiteral("GDK_BACKEND"));
+    RecordingApp app([](UserDefaults& defaults) { defaults.setBool(QStringLiteral("captureAppContent"), true); },
+                     session);
+    spin(1000);
+
+    TestWindow qt(TestWindow::Toolkit::qt, { "--class", "ZorvikWaylandQt", "--title", "Wayland Qt" }, wayland);
+    ASSERT_TRUE(qt.start()) << qt.errorString().toStdString();
+    spin(3500);
+    for (const char* title : { "Draft 1", "Draft 2", "Draft 3" }) {
+        ASSERT_TRUE(qt.command(QStringLiteral("title ") + QString::fromUtf8(title)));
+        spin(50);
+    }
+    spin(4500);
+    // Closing the window in front gives the front back to the GTK window.
+    qt.quit();
+    spin(5000);
+    ASSERT_TRUE(gtk.command(QStringLiteral("title GTK renamed")));
+    spin(4500);
+    ASSERT_TRUE(gtk.command(QStringLiteral("focus password")));
+    spin(3500);
+    EXPECT_TRUE(app.terminate());
+
+    const QStringList titles { "Wayland GTK", "Wayland Qt", "Draft 1", "Draft 2", "Draft 3", "GTK renamed" };
+    const QList<Row> rows = app.rows(since);
+    QList<Row> changes;
+    for (const Row& row : rows) {
+        if (row.kind == QStringLiteral("app_activated") || row.kind == QStringLiteral("window_changed"))
+            changes.append(row);
+    }
+    EXPECT_EQ(summary(changes, titles),
+              (QStringList { "app_activated zorvikwaylandgtk Wayland GTK", "app_activated zorvikwaylandqt Wayland Qt",
+                             "window_changed zorvikwaylandqt Draft 3", "app_activated zorvikwaylandgtk Wayland GTK",
+                             "window_changed zorvikwaylandgtk GTK renamed",
+                             // The focused password field hides the title.
+                             "window_changed zorvikwaylandgtk " }));
+    QSet<QString> withText;
+    for (const Row& row : rows) {
+        if (row.kind == QStringLiteral("content_changed") && row.payload.contains(QStringLiteral("ZORVIK-TEST-TEXT")))
+            withText.insert(row.application);
+    }
+    EXPECT_EQ(withText, (QSet<QString> { QStringLiteral("zorvikwaylandgtk"), QStringLiteral("zorvikwaylandqt") }));
+    const QString everything = app.query(QStringLiteral("SELECT CAST(payload AS TEXT) FROM activity_events"));
+    EXPECT_FALSE(everything.contains(QStringLiteral("hunter2-zorvik-secret")));
 }
 
 } // namespace

@@ -162,7 +162,9 @@ int main(int argc, char** argv)
     /* WM_CLASS: the instance from the program name, the class from the program class. */
     char* instance = g_ascii_strdown(window_class, -1);
     g_set_prgname(instance);
-    gdk_set_allowed_backends("x11");
+    /* X11 unless the caller asks for another back end (GDK_BACKEND=wayland). */
+    if (!g_getenv("GDK_BACKEND"))
+        gdk_set_allowed_backends("x11");
     int gtk_argc = 1;
     gtk_init(&gtk_argc, &argv);
     gdk_set_program_class(window_class);

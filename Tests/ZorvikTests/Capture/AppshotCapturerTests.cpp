@@ -374,6 +374,41 @@ TEST_F(AppshotCaptureTest, MissingHalvesAreGapsAndASecureReadRefusesTheWhole)
     EXPECT_EQ(std::get<AppshotRefusal>(refused), AppshotRefusal::secureInput);
 }
 
+// A desktop that asks the user before handing out pictures (Wayland's
+// portal) leaves the picture missing for want of permission, whether that is
+// known before the picture is asked for or only from its refusal.
+TEST_F(AppshotCaptureTest, APictureTheDesktopWillNotGiveIsMissingForWantOfPermission)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    shared->images.insert(7, picture);
+    shared->text = { AppshotTextRead::Outcome::captured,
+                     ContentSnapshot(QStringLiteral("hello window"), 3, false, ContentLimits::appshot), std::nullopt };
+    struct Case {
+        const char* name;
+        bool permitted;
+        bool refuseWhenAsked;
+        int imageReads;
+    };
+    const Case cases[] = {
+        { "known up front", false, false, 0 },
+        { "refused when asked", true, true, 1 },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        shared->permitted = testCase.permitted;
+        shared->refuseWhenAsked = testCase.refuseWhenAsked;
+        shared->imageReads = 0;
+        const auto result = run(target());
+        ASSERT_TRUE(std::holds_alternative<CapturedAppshot>(result));
+        const CapturedAppshot& captured = std::get<CapturedAppshot>(result);
+        EXPECT_EQ(captured.event.appshot->imageGap, Appshot::Gap::permissionNeeded);
+        EXPECT_FALSE(captured.event.appshot->textGap);
+        EXPECT_FALSE(captured.image);
+        EXPECT_EQ(shared->imageReads.load(), testCase.imageReads);
+    }
+}
+
 TEST_F(AppshotCaptureTest, ATargetWithoutWindowIdGetsNoPictureAndNoRead)
 {
     AppshotTarget chosen = target();

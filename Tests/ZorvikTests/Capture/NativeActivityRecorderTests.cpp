@@ -310,6 +310,35 @@ TEST_F(NativeActivityRecorderTest, ExcludedAndOwnApplicationsAndMoments)
         EXPECT_NE(event.context.windowTitle, QStringLiteral("Bank login"));
 }
 
+// A window in front that cannot be seen (a program without an accessibility
+// tree on Wayland) records nothing and names no program; the status says so
+// once, and gives way as soon as a window is seen again.
+TEST_F(NativeActivityRecorderTest, AnUnseenFrontRecordsNothingAndSaysSoOnce)
+{
+    activate(mailPID, QStringLiteral("Inbox"));
+    recorder->start();
+    settleReads();
+    const QString unseen = QStringLiteral("Recording — the window in front shows no accessibility information");
+    windows->frontUnseen = true;
+    windows->activate(std::nullopt);
+    settleReads();
+    advance(6.1);
+    EXPECT_EQ(statuses.count(unseen), 1);
+    EXPECT_EQ(statuses.last(), unseen);
+    EXPECT_FALSE(recorder->contextForMoment());
+
+    windows->frontUnseen = false;
+    activate(editorPID, QStringLiteral("Draft"));
+    advance(4.1);
+    EXPECT_NE(statuses.last(), unseen);
+    EXPECT_EQ(eventSummary(), (QStringList { "app mail Inbox", "app editor Draft" }));
+
+    // No window at all on X11 (the desktop clicked) is no such case.
+    windows->activate(std::nullopt);
+    advance(2.1);
+    EXPECT_EQ(statuses.count(unseen), 1);
+}
+
 TEST_F(NativeActivityRecorderTest, MomentContextExpiresAfterThirtySeconds)
 {
     activate(mailPID, QStringLiteral("Inbox"));

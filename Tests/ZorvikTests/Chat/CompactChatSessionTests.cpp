@@ -1,4 +1,4 @@
-#include "Chat/ChatFacade.h"
+#include "Chat/ScriptedChatFacade.h"
 #include "Chat/CompactChatSession.h"
 #include "CloudAIEngine.h"
 #include "L10n.h"
@@ -7,78 +7,16 @@
 #include <gtest/gtest.h>
 
 using namespace zorvik;
+using zorvik::test::ScriptedChatFacade;
 
 namespace {
-
-/// A facade whose state the test scripts; every change is announced like the real one.
-class ScriptedFacade final : public ChatFacade {
-public:
-    bool running = false;
-    QString progress;
-    std::optional<QString> error;
-    QList<SavedAnswer> saved;
-    AIConfiguration config { AIBackend::cloud, "https://api.example.com/v1", "model", false, true };
-    bool keyStored = true;
-    bool lastRequest = false;
-    bool acceptsQuestions = true;
-    std::optional<QString> refusal;
-    QList<std::tuple<QString, Instant, Instant>> asked;
-    int cancels = 0;
-    int retries = 0;
-
-    bool isRunning() const override { return running; }
-    QString status() const override { return progress; }
-    std::optional<QString> errorMessage() const override { return error; }
-    QList<SavedAnswer> answers() const override { return saved; }
-    AIConfiguration configuration() const override { return config; }
-    bool hasLastRequest() const override { return lastRequest; }
-    bool hasAPIKey(const AIConfiguration&) override { return keyStored; }
-    bool ask(const QString& question, Instant from, Instant to) override
-    {
-        asked.append({ question, from, to });
-        if (!acceptsQuestions) {
-            error = refusal;
-            return false;
-        }
-        running = true;
-        lastRequest = true;
-        error.reset();
-        return true;
-    }
-    void cancel() override
-    {
-        ++cancels;
-        running = false;
-        Q_EMIT didChange();
-    }
-    void retryLastRequest() override { ++retries; }
-
-    /// Ends the running request with an answer to `question`.
-    QUuid answer(const QString& question, const QString& text)
-    {
-        SavedAnswer answer;
-        answer.id = QUuid::createUuid();
-        answer.question = question;
-        answer.answer.text = text;
-        saved.append(answer);
-        running = false;
-        Q_EMIT didChange();
-        return answer.id;
-    }
-    void fail(const QString& message)
-    {
-        running = false;
-        error = message;
-        Q_EMIT didChange();
-    }
-};
 
 class ChatSessionTest : public ::testing::Test {
 protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1750000000.0);
     std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>(clock);
     DayCalendar calendar = DayCalendar::system();
-    ScriptedFacade facade;
+    ScriptedChatFacade facade;
     std::unique_ptr<CompactChatSession> session;
 
     void SetUp() override { make(); }
@@ -273,6 +211,105 @@ TEST_F(ChatSessionTest, AnswersWithoutEvidenceCarryTheTip)
     EXPECT_FALSE(session->messages()[3].notice);
     EXPECT_EQ(session->messages()[3].sourceEventIDs, QStringList { "event-1" });
     EXPECT_FALSE(session->showsOverview());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChatSessionTest, TheTranscriptIsBuiltInsideConstructionForTheStartOfTheDay)
+{
+    const Instant afternoon = calendar.instant(2026, 3, 14, 15, 42);
+    const QUuid id = QUuid::createUuid();
+    facade.saved.append(SavedAnswer { id, "What happened?", { "A quiet day.", { "event-7" } } });
+    session = std::make_unique<CompactChatSession>(facade, afternoon,
+                                                   CompactChatSession::Dependencies { clock, scheduler, calendar });
+    // Nothing was announced: the first rebuild ran inside the constructor.
+    EXPECT_EQ(session->day(), calendar.instant(2026, 3, 14, 0, 0));
+    ASSERT_EQ(session->messages().size(), 2);
+    EXPECT_EQ(session->messages()[0].id, id.toString(QUuid::WithoutBraces).toUpper() + "-user");
+    EXPECT_EQ(session->messages()[1].id, id.toString(QUuid::WithoutBraces).toUpper() + "-assistant");
+    EXPECT_EQ(session->messages()[1].sourceEventIDs, QStringList { "event-7" });
+    session->setDay(afternoon + 86400);
+    EXPECT_EQ(session->day(), calendar.startOfDay(afternoon, 1));
+}
+
+TEST_F(ChatSessionTest, OnlyItsOwnFacadeRebuildsTheSession)
+{
+    ScriptedChatFacade other;
+    int changes = 0;
+    QObject::connect(session.get(), &CompactChatSession::changed, [&] { ++changes; });
+    facade.saved.append(SavedAnswer { QUuid::createUuid(), "Q", { "A", {} } });
+    Q_EMIT other.didChange();
+    EXPECT_TRUE(session->messages().isEmpty());
+    EXPECT_EQ(changes, 0);
+    Q_EMIT facade.didChange();
+    EXPECT_EQ(session->messages().size(), 2);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ChatSessionTest, ARebuildIsAnnouncedOnceWithTheRevealAlreadyInPlace)
+{
+    session->ask("How long?");
+    struct Seen {
+        bool running;
+        bool revealing;
+    };
+    QList<Seen> seen;
+    QObject::connect(session.get(), &CompactChatSession::changed,
+                     [&] { seen.append({ session->isRunning(), session->replyPresentation().has_value() }); });
+    facade.answer("How long?", "Long enough.");
+    // Observers never see a run that ended without its answer marked for the reveal.
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_FALSE(seen[0].running);
+    EXPECT_TRUE(seen[0].revealing);
+}
+
+TEST(ChatSessionNotice, ComparesTrimmedCanonicalTextsOfTheInterfaceLanguage)
+{
+    const QString noEvidence = L10n::tr(CloudAIEngine::noEvidenceText);
+    const QString emptyRange = L10n::tr(CloudAIEngine::emptyCoverageText);
+    const QString chinese = L10n::text(CloudAIEngine::noEvidenceText, AppLanguage::simplifiedChinese);
+    ASSERT_NE(chinese, noEvidence);
+    const struct {
+        const char* name;
+        QString text;
+        bool carriesTip;
+    } cases[] = {
+        { "no evidence", noEvidence, true },
+        { "empty range", emptyRange, true },
+        { "blank lines and spaces around", "\n\n  " + emptyRange + " \n", true },
+        { "within a longer text", "Here is what I found. " + noEvidence, false },
+        { "saved in the other language", chinese, false },
+        { "an ordinary answer", "You wrote the report.", false },
+    };
+    for (const auto& row : cases) {
+        const SavedAnswer answer { QUuid::createUuid(), "Q", { row.text, {} } };
+        EXPECT_EQ(CompactChatSession::notice(answer).has_value(), row.carriesTip) << row.name;
+    }
+    // Composed and decomposed forms of the same text are the same answer.
+    EXPECT_TRUE(CompactChatSession::isCanonicallyEqual(QString::fromUtf8("caf\u00e9"), QString::fromUtf8("cafe\u0301")));
+    EXPECT_FALSE(CompactChatSession::isCanonicallyEqual(QStringLiteral("cafe"), QString::fromUtf8("cafe\u0301")));
+}
+
+TEST_F(ChatSessionTest, ReplyTimesLeaveWithTheirAnswers)
+{
+    session->ask("Timed?");
+    clock->advance(3.5);
+    const QUuid id = facade.answer("Timed?", "Yes.");
+    ASSERT_EQ(session->messages().size(), 2);
+    EXPECT_EQ(session->messages()[1].generationDuration, std::optional<double>(3.5));
+
+    // The answer leaves and comes back: its time was dropped with it.
+    const QList<SavedAnswer> saved = facade.saved;
+    facade.saved.clear();
+    Q_EMIT facade.didChange();
+    EXPECT_TRUE(session->messages().isEmpty());
+    facade.saved = saved;
+    Q_EMIT facade.didChange();
+    ASSERT_EQ(session->messages().size(), 2);
+    EXPECT_EQ(session->messages()[1].id, assistantID(id));
+    EXPECT_FALSE(session->messages()[1].generationDuration);
 }
 
 } // namespace

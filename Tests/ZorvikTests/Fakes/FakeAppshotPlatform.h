@@ -28,6 +28,9 @@ public:
     /// The picture of each window id (read off the main thread).
     QHash<quint32, QImage> images;
     double scale = 1;
+    /// Whether pictures come without asking; `refuseWhenAsked` turns it off at the next picture.
+    std::atomic<bool> permitted { true };
+    std::atomic<bool> refuseWhenAsked { false };
 
     /// What the last context read was asked with.
     std::optional<CapturePolicy> readPolicy;
@@ -61,12 +64,17 @@ public:
     std::optional<QImage> windowImage(quint32 windowID) override
     {
         ++imageReads;
+        if (refuseWhenAsked.load()) {
+            permitted.store(false);
+            return std::nullopt;
+        }
         std::lock_guard lock(m_images);
         if (!images.contains(windowID))
             return std::nullopt;
         return images.value(windowID);
     }
     double pixelScale() const override { return scale; }
+    bool isScreenCapturePermitted() const override { return permitted.load(); }
 
     void activate(std::optional<RunningApplication> application)
     {

@@ -20,6 +20,8 @@ public:
     bool isAvailable() const override { return available; }
     std::optional<WindowInfo> activeWindow() const override { return active; }
     QList<WindowInfo> windows() const override { return stacking; }
+    bool isFrontUnseen() const override { return frontUnseen; }
+    bool frontUnseen = false;
 
     void activate(std::optional<WindowInfo> window)
     {

@@ -1,6 +1,9 @@
 #include "Onboarding/OnboardingProgressSegments.h"
 #include "Onboarding/OnboardingView.h"
 
+#include "Motion.h"
+
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +46,32 @@ TEST(OnboardingView, FooterHoldsOneCentredButtonOrTwoSideBySide)
     EXPECT_EQ(view.lastTurn(), -1);
     view.render(page(false), 2, 7);
     EXPECT_EQ(view.lastTurn(), 0);
+}
+
+TEST(OnboardingView, APageTurnPushesInFromTheSideOfTheMove)
+{
+    Motion::setReduceMotionOverride(false);
+    OnboardingView view;
+    view.render(page(false), 2, 7);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QPoint slot = view.demoSlot()->pos();
+    const QPoint header = view.titleLabel()->parentWidget()->pos();
+    struct Case {
+        int to;
+        int side;
+    };
+    for (const Case& c : { Case { 3, 1 }, Case { 2, -1 } }) {
+        view.render(page(false), c.to, 7);
+        EXPECT_EQ(view.demoSlot()->pos(), slot + QPoint(c.side * view.demoSlot()->width(), 0)) << c.to;
+        EXPECT_EQ(view.titleLabel()->parentWidget()->pos().x(), header.x() + c.side * 480) << c.to;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.demoSlot()->pos() == slot; }, 1000)) << c.to;
+    }
+    // Without motion the page simply changes.
+    Motion::setReduceMotionOverride(true);
+    view.render(page(false), 3, 7);
+    EXPECT_EQ(view.demoSlot()->pos(), slot);
+    Motion::setReduceMotionOverride(std::nullopt);
 }
 
 TEST(OnboardingView, ReturnEnterAndEscapeReachTheOwner)

@@ -1,4 +1,10 @@
 #include "ActivityServiceTestSupport.h"
+#include "FakeModelServer.h"
+
+#include "AICredentialStoring.h"
+#include "Chat/AIService.h"
+#include "MCPAccessStore.h"
+#include "Onboarding/OnboardingStatusLine.h"
 
 #include "Onboarding/OnboardingDoneDemo.h"
 #include "Onboarding/OnboardingModelForm.h"
@@ -6,7 +12,10 @@
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/OnboardingWindowController.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QPushButton>
 
@@ -39,7 +48,7 @@ protected:
         dependencies.relaunch = [this] { ++relaunches; };
         dependencies.isRecorderRunning = [this] { return recorderRunning; };
         dependencies.defaults = defaults;
-        controller = std::make_unique<OnboardingWindowController>(*service, nullptr, nullptr, step, snapshot,
+        controller = std::make_unique<OnboardingWindowController>(*service, ai.get(), nullptr, step, snapshot,
                                                                   dependencies);
         controller->onFinish = [this](bool completed, bool openingSettings) {
             finishes.append({ completed, openingSettings });
@@ -77,7 +86,21 @@ protected:
     int relaunches = 0;
     QList<std::pair<Instant, std::function<void()>>> delayed;
     QList<std::pair<bool, bool>> finishes;
+    std::unique_ptr<AIService> ai;
     std::unique_ptr<OnboardingWindowController> controller;
+};
+
+/// Keys in memory.
+class MemoryCredentials final : public AICredentialStoring {
+public:
+    bool containsKey(const QString& account) override { return keys.contains(account); }
+    std::optional<QString> key(const QString& account, bool) override
+    {
+        return keys.contains(account) ? std::optional<QString>(keys.value(account)) : std::nullopt;
+    }
+    void save(const QString& key, const QString& account) override { keys.insert(account, key); }
+    void remove(const QString& account) override { keys.remove(account); }
+    QMap<QString, QString> keys;
 };
 
 enum class Action { primary, secondary, back, cancel };
@@ -269,6 +292,72 @@ TEST_F(OnboardingControllerTest, SnapshotsNeitherAskNorWatch)
     model.primary();
     EXPECT_EQ(model.step(), OnboardingStep::done);
     EXPECT_EQ(model.summary().value(3).value, "Not set");
+}
+
+TEST_F(OnboardingControllerTest, ConnectingTheModelTestsTheEndpointAndSavesOnlyWhatAnswered)
+{
+    makeService();
+    auto credentials = std::make_shared<MemoryCredentials>();
+    AIService::Dependencies aiDependencies;
+    aiDependencies.clock = clock;
+    ai = std::make_unique<AIService>(*service, defaults, credentials, log, aiDependencies);
+    FakeModelServer endpoint;
+
+    struct Row {
+        const char* name;
+        FakeReply reply;
+        OnboardingStatusKind kind;
+        bool saved;
+    };
+    const Row rows[] = {
+        { "refused key", FakeReply::withStatus(401), OnboardingStatusKind::failure, false },
+        { "server error", FakeReply::withStatus(500), OnboardingStatusKind::failure, false },
+        { "answer", FakeReply::completion(QStringLiteral("Hello")), OnboardingStatusKind::success, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OnboardingWindowController& onboarding = make(OnboardingStep::model);
+        OnboardingModelForm& form = onboarding.modelForm();
+        form.baseURLField()->setText(endpoint.baseURL() + "/");
+        form.modelField()->setText(QStringLiteral("local-model"));
+        form.apiKeyField()->setText(QStringLiteral(" sk-onboarding-7f3 "));
+        const int before = endpoint.requestCount();
+        endpoint.enqueue(row.reply);
+        onboarding.primary();
+        EXPECT_TRUE(form.isWorking());
+        EXPECT_EQ(form.status()->kind(), OnboardingStatusKind::working);
+        onboarding.primary(); // a second press while it runs starts nothing
+        ASSERT_TRUE(waitUntil([&] { return !form.isWorking(); }));
+        EXPECT_EQ(form.status()->kind(), row.kind) << form.status()->text().toStdString();
+        ASSERT_EQ(endpoint.requestCount(), before + 1);
+        const RecordedRequest request = endpoint.requests().last();
+        EXPECT_EQ(request.header("Authorization"), "Bearer sk-onboarding-7f3");
+        EXPECT_TRUE(request.path.endsWith("/chat/completions")) << request.path.toStdString();
+        EXPECT_EQ(request.json().value("model").toString(), "local-model");
+
+        EXPECT_EQ(ai->configuration().model == "local-model", row.saved);
+        EXPECT_EQ(credentials->keys.value(AIService::normalizedEndpoint(endpoint.baseURL())) == "sk-onboarding-7f3",
+                  row.saved);
+        advance(1);
+        EXPECT_EQ(onboarding.step(), row.saved ? OnboardingStep::done : OnboardingStep::model);
+        if (row.saved) {
+            EXPECT_EQ(onboarding.summary().value(3), (OnboardingDoneDemo::Item { "Model", "local-model", true }));
+        }
+    }
+    log.flushSynchronously();
+    QFile file(home.path() + "/log/diagnostics.0.jsonl");
+    EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("sk-onboarding-7f3"));
+}
+
+TEST_F(OnboardingControllerTest, TheSummaryReadsTheAgentAccessTheSettingsWrite)
+{
+    makeService();
+    EXPECT_EQ(make(OnboardingStep::done).summary().value(2),
+              (OnboardingDoneDemo::Item { "Agent access", "Not connected", false }));
+    const MCPAccessStore store(QFileInfo(service->databaseURL()->toLocalFile()).absolutePath());
+    store.save(true, false);
+    EXPECT_EQ(make(OnboardingStep::done).summary().value(2), (OnboardingDoneDemo::Item { "Agent access", "Allowed", true }));
+    EXPECT_EQ(make(OnboardingStep::done, true).summary().value(2).value, "Not connected");
 }
 
 TEST(OnboardingWindowControllerText, WindowImageBodyNamesTheShortcut)

@@ -102,6 +102,11 @@ AccessibilityRead<AccessibilityRole> AtspiElement::role()
 
 AccessibilityRead<QString> AtspiElement::name()
 {
+    // The desktop's "never cache names" mask only reaches applications whose
+    // root was found through the desktop; elements met in events belong to
+    // applications that otherwise cache names, and toolkits that do not
+    // announce a change (Qt's window titles) would be read stale for good.
+    m_accessible->cached_properties = AtspiCache(m_accessible->cached_properties & ~ATSPI_CACHE_NAME);
     GError* error = nullptr;
     gchar* value = atspi_accessible_get_name(m_accessible, &error);
     return takeText(value, error);
@@ -109,6 +114,7 @@ AccessibilityRead<QString> AtspiElement::name()
 
 AccessibilityRead<QString> AtspiElement::description()
 {
+    m_accessible->cached_properties = AtspiCache(m_accessible->cached_properties & ~ATSPI_CACHE_DESCRIPTION);
     GError* error = nullptr;
     gchar* value = atspi_accessible_get_description(m_accessible, &error);
     return takeText(value, error);

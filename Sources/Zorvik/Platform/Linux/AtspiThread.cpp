@@ -120,6 +120,22 @@ void AtspiThread::release(void* object)
     g_main_context_invoke(atspiContext, &unrefObject, object);
 }
 
+void AtspiThread::invoke(std::function<void()> body)
+{
+    if (onAtspiThread) {
+        body();
+        return;
+    }
+    auto* pending = new std::function<void()>(std::move(body));
+    g_main_context_invoke_full(
+        m_context, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        pending, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 void AtspiThread::setObservedProcess(qint64 pid)
 {
     m_observed.store(pid);

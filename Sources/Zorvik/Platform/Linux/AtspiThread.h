@@ -4,6 +4,7 @@
 #include "Platform/SecureInput.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -37,6 +38,9 @@ public:
     static GMainContext* context();
     /// Drops one reference to a libatspi object on the AT-SPI thread.
     static void release(void* object);
+    /// Runs `body` on the AT-SPI thread (at once when called there), outside
+    /// any job and without a deadline: for parts that keep listeners of their own.
+    void invoke(std::function<void()> body);
 
     // Called on the AT-SPI thread by the desktop's listeners.
     void reportChange(qint64 pid);

@@ -142,33 +142,44 @@ void DesktopApplicationIdentity::loadIfNeeded() const
     }
 }
 
-std::optional<QString> DesktopApplicationIdentity::launchedDesktopID(qint64 pid) const
+DesktopApplicationIdentity::LaunchEnvironment DesktopApplicationIdentity::parseEnvironment(const QByteArray& environment,
+                                                                                         qint64 pid)
 {
-    QFile file(QStringLiteral("%1/%2/environ").arg(m_processRoot).arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray environment = file.read(256 * 1024);
-    std::optional<QString> launched;
+    LaunchEnvironment result;
     std::optional<QString> launchedBy;
-    std::optional<QString> flatpak;
     for (const QByteArray& pair : environment.split('\0')) {
         if (pair.startsWith("GIO_LAUNCHED_DESKTOP_FILE=")) {
             const QString path = QString::fromUtf8(pair.mid(26));
             if (path.endsWith(QStringLiteral(".desktop")))
-                launched = desktopIDFromFileName(QFileInfo(path).fileName());
+                result.launchedID = desktopIDFromFileName(QFileInfo(path).fileName());
         } else if (pair.startsWith("GIO_LAUNCHED_DESKTOP_FILE_PID=")) {
             launchedBy = QString::fromUtf8(pair.mid(30));
         } else if (pair.startsWith("FLATPAK_ID=")) {
             const QString id = QString::fromUtf8(pair.mid(11));
             if (!id.isEmpty())
-                flatpak = id;
+                result.flatpakID = id;
         }
     }
     // Children inherit the variable: it names this process only when the
     // launcher's pid beside it is this process's own.
-    if (launched && launchedBy != QString::number(pid))
-        launched.reset();
-    return flatpak ? flatpak : launched;
+    if (result.launchedID && launchedBy != QString::number(pid))
+        result.launchedID.reset();
+    return result;
+}
+
+DesktopApplicationIdentity::LaunchEnvironment DesktopApplicationIdentity::launchEnvironment(qint64 pid) const
+{
+    QFile file(QStringLiteral("%1/%2/environ").arg(m_processRoot).arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parseEnvironment(file.read(256 * 1024), pid);
+}
+
+bool DesktopApplicationIdentity::hasEntry(const QString& desktopID) const
+{
+    std::lock_guard lock(m_mutex);
+    loadIfNeeded();
+    return m_byID.contains(desktopID);
 }
 
 std::optional<DesktopApplicationIdentity::Entry> DesktopApplicationIdentity::entryForID(const QString& id) const
@@ -199,6 +210,17 @@ DesktopApplicationIdentity::entryForClass(const QString& className, const QStrin
 
 RunningApplication DesktopApplicationIdentity::identify(const WindowInfo& window) const
 {
+    std::optional<QString> launched;
+    if (window.processID) {
+        const LaunchEnvironment environment = launchEnvironment(*window.processID);
+        launched = environment.flatpakID ? environment.flatpakID : environment.launchedID;
+    }
+    return identify(window, launched);
+}
+
+RunningApplication DesktopApplicationIdentity::identify(const WindowInfo& window,
+                                                        const std::optional<QString>& desktopID) const
+{
     RunningApplication application;
     application.processID = window.processID.value_or(0);
     application.className = window.className;
@@ -209,12 +231,10 @@ RunningApplication DesktopApplicationIdentity::identify(const WindowInfo& window
     std::lock_guard lock(m_mutex);
     loadIfNeeded();
     std::optional<Entry> entry;
-    if (window.processID) {
-        if (const std::optional<QString> launched = launchedDesktopID(*window.processID)) {
-            entry = entryForID(*launched);
-            if (!entry)
-                entry = Entry { *launched, std::nullopt };
-        }
+    if (desktopID) {
+        entry = entryForID(*desktopID);
+        if (!entry)
+            entry = Entry { *desktopID, std::nullopt };
     }
     if (!entry)
         entry = entryForClass(window.className, window.classInstance);

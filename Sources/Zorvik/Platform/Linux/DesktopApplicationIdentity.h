@@ -27,6 +27,25 @@ public:
                                         std::optional<QStringList> localeKeys = std::nullopt);
 
     RunningApplication identify(const WindowInfo& window) const override;
+    /// The application of `window` whose process is known to run from the
+    /// desktop entry `desktopID`; without one, the window class decides.
+    RunningApplication identify(const WindowInfo& window, const std::optional<QString>& desktopID) const;
+
+    /// What a process's environment (the NUL-separated bytes of
+    /// /proc/<pid>/environ) says about where it was started from.
+    struct LaunchEnvironment {
+        /// GIO_LAUNCHED_DESKTOP_FILE's id, only when GIO_LAUNCHED_DESKTOP_FILE_PID
+        /// names this process (children inherit both).
+        std::optional<QString> launchedID;
+        /// FLATPAK_ID.
+        std::optional<QString> flatpakID;
+    };
+    static LaunchEnvironment parseEnvironment(const QByteArray& environment, qint64 pid);
+    /// Reads and parses the environment of `pid` under the process root.
+    LaunchEnvironment launchEnvironment(qint64 pid) const;
+    const QString& processRoot() const { return m_processRoot; }
+    /// Whether a desktop entry of id `desktopID` is installed.
+    bool hasEntry(const QString& desktopID) const;
 
     /// Forgets the desktop files read so far (after software was installed).
     void reload();
@@ -38,7 +57,6 @@ private:
     };
 
     void loadIfNeeded() const;
-    std::optional<QString> launchedDesktopID(qint64 pid) const;
     std::optional<Entry> entryForID(const QString& id) const;
     std::optional<Entry> entryForClass(const QString& className, const QString& classInstance) const;
     std::optional<QString> localizedName(const QHash<QString, QString>& keys) const;

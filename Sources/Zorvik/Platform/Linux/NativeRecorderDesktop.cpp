@@ -1,9 +1,12 @@
 #include "Capture/NativeActivityRecorder.h"
 
+#include "Platform/Linux/AtspiActiveWindowWatcher.h"
 #include "Platform/Linux/AtspiBusTrust.h"
 #include "Platform/Linux/AtspiThread.h"
 #include "Platform/Linux/DesktopApplicationIdentity.h"
+#include "Platform/Linux/DisplayServer.h"
 #include "Platform/Linux/LogindSessionLifecycle.h"
+#include "Platform/Linux/ProcessApplicationIdentity.h"
 #include "Platform/Linux/XcbActiveWindowWatcher.h"
 
 namespace zorvik {
@@ -11,8 +14,18 @@ namespace zorvik {
 NativeActivityRecorder::Dependencies NativeActivityRecorder::Dependencies::desktop()
 {
     Dependencies dependencies;
-    dependencies.windows = std::make_shared<XcbActiveWindowWatcher>();
-    dependencies.identity = std::make_shared<DesktopApplicationIdentity>();
+    if (DisplayServer::isWayland()) {
+        // The accessibility bus tells the window in front; X11 programs
+        // (XWayland, when DISPLAY names it) keep their X11 window.
+        std::shared_ptr<ActiveWindowWatcher> x11;
+        if (qEnvironmentVariableIsSet("DISPLAY"))
+            x11 = std::make_shared<XcbActiveWindowWatcher>();
+        dependencies.windows = std::make_shared<AtspiActiveWindowWatcher>(std::move(x11));
+        dependencies.identity = std::make_shared<ProcessApplicationIdentity>();
+    } else {
+        dependencies.windows = std::make_shared<XcbActiveWindowWatcher>();
+        dependencies.identity = std::make_shared<DesktopApplicationIdentity>();
+    }
     dependencies.lifecycle = std::make_shared<LogindSessionLifecycle>();
     dependencies.trust = std::make_shared<AtspiBusTrust>();
     // The bus's first answer may not have arrived when recording starts.

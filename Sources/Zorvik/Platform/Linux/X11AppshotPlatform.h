@@ -16,7 +16,7 @@ class SessionLifecycle;
 /// Appshots on an X11 session: the active window from the window manager's
 /// hints, accessibility over AT-SPI, the lock state from logind and the
 /// pixels over xcb.
-class X11AppshotPlatform final : public AppshotPlatform {
+class X11AppshotPlatform : public AppshotPlatform {
     Q_OBJECT
 public:
     struct Parts {

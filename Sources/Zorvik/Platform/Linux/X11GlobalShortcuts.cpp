@@ -1,6 +1,8 @@
 #include "X11GlobalShortcuts.h"
 
 #include "Platform/KeyboardLayout.h"
+#include "Platform/Linux/DisplayServer.h"
+#include "Platform/Linux/PortalGlobalShortcuts.h"
 #include "X11KeyCodes.h"
 
 #include <QSocketNotifier>
@@ -312,10 +314,24 @@ std::optional<QString> X11GlobalShortcuts::character(std::uint8_t x11KeyCode) co
     return keysymCharacter(xcb_key_symbols_get_keysym(m_symbols, x11KeyCode, 0));
 }
 
-GlobalShortcuts& GlobalShortcuts::shared()
+namespace {
+
+X11GlobalShortcuts& x11Keyboard()
 {
     static X11GlobalShortcuts* instance = new X11GlobalShortcuts();
     return *instance;
+}
+
+} // namespace
+
+GlobalShortcuts& GlobalShortcuts::shared()
+{
+    // Wayland gives no client a key grab: the desktop portal binds shortcuts there.
+    if (DisplayServer::isWayland()) {
+        static PortalGlobalShortcuts* portal = new PortalGlobalShortcuts();
+        return *portal;
+    }
+    return x11Keyboard();
 }
 
 std::optional<QString> platform::keyboardCharacter(std::uint16_t keyCode)
@@ -323,7 +339,8 @@ std::optional<QString> platform::keyboardCharacter(std::uint16_t keyCode)
     const auto x11KeyCode = x11::keyCodeForStored(keyCode);
     if (!x11KeyCode)
         return std::nullopt;
-    return static_cast<X11GlobalShortcuts&>(GlobalShortcuts::shared()).character(*x11KeyCode);
+    // The keymap of the X server (XWayland in a Wayland session), when there is one.
+    return x11Keyboard().character(*x11KeyCode);
 }
 
 } // namespace zorvik

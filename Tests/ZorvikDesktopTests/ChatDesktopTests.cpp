@@ -1,0 +1,234 @@
+#include "DesktopSession.h"
+#include "FakeModelServer.h"
+#include "TestSupport.h"
+
+#include "Capture/ActivityService.h"
+#include "Chat/AIService.h"
+#include "Chat/ChatComposer.h"
+#include "Chat/ChatMessageRow.h"
+#include "Chat/CompactChatSession.h"
+#include "Chat/CompactChatView.h"
+#include "PanelPages.h"
+#include "Platform/AccessibilityJob.h"
+#include "Platform/Linux/AtspiThread.h"
+#include "ZorvikViewController.h"
+
+#include "ActivityStore.h"
+#include "DayCalendar.h"
+#include "DiagnosticLog.h"
+#include "UserDefaults.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+using namespace zorvik;
+
+namespace {
+
+/// The panel's AI page, noting which recorded events it was asked to show.
+class RecordingAIPage final : public AIPage {
+public:
+    RecordingAIPage(std::unique_ptr<AIPage> page, QStringList& shown)
+        : m_page(std::move(page))
+        , m_shown(shown)
+    {
+        m_page->onBack = [this] {
+            if (onBack)
+                onBack();
+        };
+    }
+    QWidget* view() override { return m_page->view(); }
+    void setBackTitle(const QString& title) override { m_page->setBackTitle(title); }
+    void prepareToShow() override { m_page->prepareToShow(); }
+    void showSource(const QString& id) override
+    {
+        m_shown.append(id);
+        m_page->showSource(id);
+    }
+
+private:
+    std::unique_ptr<AIPage> m_page;
+    QStringList& m_shown;
+};
+
+/// Spins the event loop until `done` holds; false after `milliseconds`.
+bool waitFor(const std::function<bool()>& done, int milliseconds = 5000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+/// One element of the application's accessibility tree.
+struct Node {
+    AccessibilityRole role;
+    QString name;
+    bool focusable = false;
+};
+
+/// Every named element of this process's tree, read on the accessibility thread.
+QList<Node> accessibilityTree()
+{
+    QObject receiver;
+    std::optional<std::optional<QList<Node>>> answer;
+    const qint64 pid = getpid();
+    AtspiThread::shared().run<QList<Node>>(
+        20.0, &receiver,
+        [pid](AccessibilityJob& job) {
+            QList<Node> nodes;
+            QList<std::pair<AccessibilityElementRef, int>> pending;
+            if (AccessibilityElementRef application = job.desktop().application(pid))
+                pending.append({ application, 0 });
+            while (!pending.isEmpty() && nodes.size() < 4000 && !job.expired()) {
+                auto [element, depth] = pending.takeFirst();
+                const AccessibilityStates states = element->states().optional().value_or(AccessibilityStates {});
+                if (!states.showing && depth > 1)
+                    continue;
+                const QString name = element->name().optional().value_or(QString());
+                if (!name.isEmpty())
+                    nodes.append({ element->role().optional().value_or(AccessibilityRole {}), name, states.focusable });
+                const int children = std::min(element->childCount().optional().value_or(0), 200);
+                for (int i = 0; i < children && depth < 40; ++i)
+                    if (auto child = element->child(i).optional(); child && *child)
+                        pending.append({ *child, depth + 1 });
+            }
+            return nodes;
+        },
+        [&](std::optional<QList<Node>> nodes) { answer = nodes; });
+    waitFor([&] { return answer.has_value(); }, 25000);
+    return answer && *answer ? **answer : QList<Node>();
+}
+
+bool hasFocusable(const QList<Node>& nodes, const QString& name)
+{
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [&](const Node& node) { return node.name == name && node.focusable; });
+}
+
+QString envelope(const QString& text, const QString& source)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject { { "text", text },
+                                                         { "sourceEventIDs", QJsonArray { source } },
+                                                         { "evidenceStatus", "supported" } })
+                                 .toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    test::TemporaryHome home;
+    UserDefaults defaults(qEnvironmentVariable("HOME") + "/.config/app.zorvik.mac.conf");
+    DiagnosticLog log(qEnvironmentVariable("HOME") + "/log", DiagnosticLog::kDefaultMaxFileBytes,
+                      DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system());
+    // No background work: the recap and to-do services stay off and ask the endpoint nothing.
+    ActivityService activity(false, defaults,
+                             QUrl::fromLocalFile(qEnvironmentVariable("HOME") + "/.local/share/Zorvik/activity.sqlite"),
+                             log, false);
+    ASSERT_TRUE(waitFor([&] { return activity.store() != nullptr; }, 10000));
+
+    // A history: one saved moment in the text editor.
+    activity.saveMoment({ "org.gnome.TextEditor", "Text Editor", QStringLiteral("report.md"), std::nullopt },
+                        QStringLiteral("Finished the quarterly report draft"));
+    std::optional<ActivityEvent> moment;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<ActivityEvent> events
+                = activity.store()->events(Clock::system()->now(), DayCalendar::system(), 10);
+            if (!events.isEmpty())
+                moment = events.first();
+            return moment.has_value();
+        },
+        10000));
+
+    // The endpoint: one list of the day, the end of the search, then the answer citing the moment.
+    FakeModelServer endpoint;
+    endpoint.enqueue(FakeReply::toolCalls({ ModelToolCall { "call-1", "list_activity", "{}" } }));
+    endpoint.enqueue(FakeReply::completion(QStringLiteral("That is enough to answer.")));
+    const QString answer = QStringLiteral("You finished the quarterly report draft in Text Editor.");
+    endpoint.enqueue(FakeReply::completion(envelope(answer, moment->id)));
+    AIService& ai = AIService::shared(activity);
+    AIConfiguration configuration = ai.configuration();
+    configuration.baseURL = endpoint.baseURL();
+    configuration.model = QStringLiteral("test-model");
+    configuration.cloudEnabled = true;
+    ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-chat"));
+    ASSERT_TRUE(waitFor([&] { return ai.hasAPIKey(ai.configuration()); }, 10000));
+
+    QStringList shownSources;
+    PanelPages pages = PanelPages::available();
+    const auto makeAI = pages.makeAI;
+    pages.makeAI = [makeAI, &shownSources](const PanelPageSetup& setup) -> std::unique_ptr<AIPage> {
+        return std::make_unique<RecordingAIPage>(makeAI(setup), shownSources);
+    };
+    auto root = std::make_unique<ZorvikViewController>(activity, log, std::move(pages));
+    root->resize(ZorvikViewController::preferredSize);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    root->activateWindow();
+    root->showPage(ZorvikViewController::Page::chat, false);
+    auto* page = root->findChild<CompactChatView*>();
+    ASSERT_NE(page, nullptr);
+    ChatComposerTextView* editor = &page->composer()->editor();
+    ASSERT_TRUE(waitFor([&] { return page->composerArrived(); }, 3000));
+    editor->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return editor->hasFocus(); }));
+
+    const QString question = QStringLiteral("What did I finish today?");
+    QTest::keyClicks(editor, question);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return page->session().messages().size() == 2 && !page->session().isRunning(); }, 20000));
+    EXPECT_EQ(endpoint.requestCount(), 3);
+    EXPECT_EQ(page->session().messages()[0].text, question);
+    EXPECT_EQ(page->session().messages()[1].text, answer);
+    EXPECT_EQ(page->session().messages()[1].sourceEventIDs, QStringList { moment->id });
+
+    // The sources menu appears once the reveal ends; its one item opens the cited event.
+    ChatMessageRow* reply = page->row(page->session().messages()[1].id);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_TRUE(waitFor([&] { return reply->sourcesButton() != nullptr; }, 8000));
+    QToolButton* sources = reply->sourcesButton();
+    EXPECT_EQ(sources->text(), "Sources (1)");
+
+    // Keyboard and assistive technology reach the composer, send, both messages and the sources menu.
+    const QList<Node> tree = accessibilityTree();
+    for (const QString& name : { QStringLiteral("Message to AI"), question, answer, QStringLiteral("Sources (1)") })
+        EXPECT_TRUE(hasFocusable(tree, name)) << name.toStdString();
+    EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [](const Node& node) {
+        return node.name == QLatin1String("Send message") || node.name == QLatin1String("Stop response");
+    }));
+    QStringList reached;
+    editor->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 40; ++step) {
+        // Through the window, as the keyboard's events arrive.
+        QTest::keyClick(root->windowHandle(), Qt::Key_Tab);
+        QTest::qWait(30);
+        if (QWidget* focused = QApplication::focusWidget())
+            reached.append(focused->accessibleName());
+    }
+    for (const QString& name : { question, answer, QStringLiteral("Sources (1)"), QStringLiteral("Message to AI") })
+        EXPECT_TRUE(reached.contains(name)) << name.toStdString() << " not reached by Tab: "
+                                            << reached.join(" | ").toStdString();
+
+    ASSERT_NE(sources->menu(), nullptr);
+    ASSERT_EQ(sources->menu()->actions().size(), 1);
+    EXPECT_EQ(sources->menu()->actions()[0]->text(), "Source 1");
+    sources->menu()->actions()[0]->trigger();
+    ASSERT_TRUE(waitFor([&] { return root->page() == ZorvikViewController::Page::ai; }));
+    EXPECT_EQ(shownSources, QStringList { moment->id });
+    root.reset();
+}
