@@ -10,6 +10,7 @@
 #include "L10n.h"
 #include "Theme.h"
 #include "UserDefaults.h"
+#include "../ZorvikTests/Fakes/MemoryCredentials.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,21 +43,6 @@ void waitFor(const std::function<bool()>& done)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
-
-/// Keys kept in memory, so the gallery never touches the user's keyring.
-class MemoryCredentials final : public AICredentialStoring {
-public:
-    bool containsKey(const QString& account) override { return m_keys.contains(account); }
-    std::optional<QString> key(const QString& account, bool) override
-    {
-        return m_keys.contains(account) ? std::optional<QString>(m_keys.value(account)) : std::nullopt;
-    }
-    void save(const QString& key, const QString& account) override { m_keys.insert(account, key); }
-    void remove(const QString& account) override { m_keys.remove(account); }
-
-private:
-    QHash<QString, QString> m_keys;
-};
 
 /// The AI page over a history of its own holding one saved moment with a
 /// note and cut captured text, opened for `sourceID` as a citation opens it.

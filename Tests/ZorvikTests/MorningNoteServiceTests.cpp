@@ -9,6 +9,7 @@
 #include "ActivityStore.h"
 #include "DailyReview.h"
 #include "HistoryAnswer.h"
+#include "Fakes/MemoryCredentials.h"
 
 #include <QMap>
 
@@ -16,20 +17,6 @@
 
 namespace zorvik::test {
 namespace {
-
-class NoteKeys final : public AICredentialStoring {
-public:
-    bool containsKey(const QString& account) override { return keys.contains(account); }
-    std::optional<QString> key(const QString& account, bool) override
-    {
-        if (!keys.contains(account))
-            return std::nullopt;
-        return keys.value(account);
-    }
-    void save(const QString& key, const QString& account) override { keys.insert(account, key); }
-    void remove(const QString& account) override { keys.remove(account); }
-    QMap<QString, QString> keys;
-};
 
 struct NoteScript {
     std::atomic<int> calls { 0 };
@@ -103,7 +90,7 @@ protected:
         EXPECT_TRUE(waitUntil([this] { return !notes->isLoading(); }));
     }
 
-    std::shared_ptr<NoteKeys> keys = std::make_shared<NoteKeys>();
+    std::shared_ptr<MemoryCredentials> keys = std::make_shared<MemoryCredentials>();
     std::shared_ptr<NoteScript> script = std::make_shared<NoteScript>();
     std::unique_ptr<AIService> ai;
     std::unique_ptr<MorningNoteService> notes;

@@ -9,6 +9,7 @@
 #include "DailyReview.h"
 #include "HistoryAnswer.h"
 #include "TimelineSummaryBuilder.h"
+#include "Fakes/MemoryCredentials.h"
 
 #include <QMap>
 #include <QMutex>
@@ -18,20 +19,6 @@
 
 namespace zorvik::test {
 namespace {
-
-class MemoryCredentials final : public AICredentialStoring {
-public:
-    bool containsKey(const QString& account) override { return keys.contains(account); }
-    std::optional<QString> key(const QString& account, bool) override
-    {
-        if (!keys.contains(account))
-            return std::nullopt;
-        return keys.value(account);
-    }
-    void save(const QString& key, const QString& account) override { keys.insert(account, key); }
-    void remove(const QString& account) override { keys.remove(account); }
-    QMap<QString, QString> keys;
-};
 
 /// Writes a recap named after the period; scripted failures; may hold a call at a gate.
 struct RecapScript {

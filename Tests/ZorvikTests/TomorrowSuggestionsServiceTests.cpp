@@ -9,6 +9,7 @@
 #include "HistoryAnswer.h"
 #include "TodoStore.h"
 #include "TodoToolSession.h"
+#include "Fakes/MemoryCredentials.h"
 
 #include <QMap>
 
@@ -16,20 +17,6 @@
 
 namespace zorvik::test {
 namespace {
-
-class KeyRing final : public AICredentialStoring {
-public:
-    bool containsKey(const QString& account) override { return keys.contains(account); }
-    std::optional<QString> key(const QString& account, bool) override
-    {
-        if (!keys.contains(account))
-            return std::nullopt;
-        return keys.value(account);
-    }
-    void save(const QString& key, const QString& account) override { keys.insert(account, key); }
-    void remove(const QString& account) override { keys.remove(account); }
-    QMap<QString, QString> keys;
-};
 
 struct TodoScript {
     std::atomic<int> calls { 0 };
@@ -118,7 +105,7 @@ protected:
         return item;
     }
 
-    std::shared_ptr<KeyRing> keys = std::make_shared<KeyRing>();
+    std::shared_ptr<MemoryCredentials> keys = std::make_shared<MemoryCredentials>();
     std::shared_ptr<TodoScript> script = std::make_shared<TodoScript>();
     std::unique_ptr<AIService> ai;
     std::unique_ptr<TomorrowSuggestionsService> todos;

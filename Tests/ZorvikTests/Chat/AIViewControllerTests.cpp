@@ -6,6 +6,7 @@
 #include "Chat/AISettingsPage.h"
 #include "Chat/AIViewController.h"
 #include "L10n.h"
+#include "../Fakes/MemoryCredentials.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,18 +23,6 @@
 using namespace zorvik;
 
 namespace {
-
-class MemoryCredentials final : public AICredentialStoring {
-public:
-    bool containsKey(const QString& account) override { return keys.contains(account); }
-    std::optional<QString> key(const QString& account, bool) override
-    {
-        return keys.contains(account) ? std::optional<QString>(keys.value(account)) : std::nullopt;
-    }
-    void save(const QString& key, const QString& account) override { keys.insert(account, key); }
-    void remove(const QString& account) override { keys.remove(account); }
-    QHash<QString, QString> keys;
-};
 
 class AIPageTest : public test::ActivityServiceTest {
 protected:

@@ -9,23 +9,12 @@
 #include "Morning/MorningNoteService.h"
 #include "Morning/TomorrowSuggestionsService.h"
 #include "Timeline/TimelineSummaryService.h"
+#include "../Fakes/MemoryCredentials.h"
 
 #include <QMap>
 
 namespace zorvik::test {
 namespace {
-
-class KeysInMemory final : public AICredentialStoring {
-public:
-    bool containsKey(const QString& account) override { return keys.contains(account); }
-    std::optional<QString> key(const QString& account, bool) override
-    {
-        return keys.contains(account) ? std::optional<QString>(keys.value(account)) : std::nullopt;
-    }
-    void save(const QString& key, const QString& account) override { keys.insert(account, key); }
-    void remove(const QString& account) override { keys.remove(account); }
-    QMap<QString, QString> keys;
-};
 
 class ChatHostTest : public ActivityServiceTest {
 protected:
@@ -39,7 +28,7 @@ protected:
     void make(bool preview, bool backgroundWork, QStringList arguments, bool handIn = false)
     {
         makeService(!preview, preview, backgroundWork);
-        ai = std::make_unique<AIService>(*service, defaults, std::make_shared<KeysInMemory>(), log);
+        ai = std::make_unique<AIService>(*service, defaults, std::make_shared<MemoryCredentials>(), log);
         if (handIn) {
             handedIn = std::make_unique<TimelineSummaryService>(*service, *ai, defaults);
             handedIn->start();

@@ -11,6 +11,7 @@
 #include "Onboarding/OnboardingPermissionCard.h"
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/OnboardingWindowController.h"
+#include "../Fakes/MemoryCredentials.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -88,19 +89,6 @@ protected:
     QList<std::pair<bool, bool>> finishes;
     std::unique_ptr<AIService> ai;
     std::unique_ptr<OnboardingWindowController> controller;
-};
-
-/// Keys in memory.
-class MemoryCredentials final : public AICredentialStoring {
-public:
-    bool containsKey(const QString& account) override { return keys.contains(account); }
-    std::optional<QString> key(const QString& account, bool) override
-    {
-        return keys.contains(account) ? std::optional<QString>(keys.value(account)) : std::nullopt;
-    }
-    void save(const QString& key, const QString& account) override { keys.insert(account, key); }
-    void remove(const QString& account) override { keys.remove(account); }
-    QMap<QString, QString> keys;
 };
 
 enum class Action { primary, secondary, back, cancel };
