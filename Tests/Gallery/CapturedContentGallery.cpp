@@ -8,6 +8,7 @@
 #include "DayCalendar.h"
 #include "DiagnosticLog.h"
 #include "UserDefaults.h"
+#include "GallerySupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,21 +25,6 @@ QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-DiagnosticLog& galleryLog()
-{
-    static DiagnosticLog log(folder().filePath("log"), DiagnosticLog::kDefaultMaxFileBytes,
-                             DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr,
-                             Clock::system());
-    return log;
-}
-
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 /// A picture of an editor window: a title bar, a side bar and lines of text.
@@ -72,8 +58,8 @@ Instant shownTime() { return DayCalendar().instant(2026, 5, 12, 14, 32, 5); }
 ZORVIK_GALLERY_STATE("captured-content-appshot", QSize(680, 760), [] {
     UserDefaults defaults(folder().filePath("defaults.conf"));
     auto* service = new ActivityService(false, defaults, QUrl::fromLocalFile(folder().filePath("activity.sqlite")),
-                                        galleryLog(), true);
-    waitFor([service] { return service->store() != nullptr; });
+                                        gallery::log(), true);
+    gallery::waitFor([service] { return service->store() != nullptr; });
 
     ActivityEvent event;
     event.id = QStringLiteral("GALLERY-APPSHOT");
@@ -94,19 +80,19 @@ ZORVIK_GALLERY_STATE("captured-content-appshot", QSize(680, 760), [] {
         stored = saved;
         answered = true;
     });
-    waitFor([&] { return answered; });
+    gallery::waitFor([&] { return answered; });
 
     auto window = std::make_unique<CapturedContentWindowController>(stored.value_or(event), *service);
     service->setParent(window.get());
     auto* image = window->findChild<CapturedImageView*>();
-    waitFor([image] { return !image || !image->image().isNull(); });
+    gallery::waitFor([image] { return !image || !image->image().isNull(); });
     return window;
 });
 
 // A moment: no captured text.
 ZORVIK_GALLERY_STATE("captured-content-moment", QSize(600, 560), [] {
     UserDefaults defaults(folder().filePath("preview.conf"));
-    auto* service = new ActivityService(true, defaults, std::nullopt, galleryLog(), true);
+    auto* service = new ActivityService(true, defaults, std::nullopt, gallery::log(), true);
     ActivityEvent event;
     event.id = QStringLiteral("GALLERY-MOMENT");
     event.occurredAt = shownTime();

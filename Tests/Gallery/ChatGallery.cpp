@@ -15,6 +15,7 @@
 #include "Theme.h"
 #include "UserDefaults.h"
 #include "../ZorvikTests/Fakes/MemoryCredentials.h"
+#include "GallerySupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -32,21 +33,6 @@ QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-DiagnosticLog& galleryLog()
-{
-    static DiagnosticLog log(folder().filePath("chat-log"), DiagnosticLog::kDefaultMaxFileBytes,
-                             DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr,
-                             Clock::system());
-    return log;
-}
-
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 std::unique_ptr<QWidget> panel(QWidget* content, int margin = 12)
@@ -69,14 +55,14 @@ std::unique_ptr<QWidget> aiPage(AIPageState state)
     static int counter = 0;
     const QString name = QStringLiteral("ai-%1").arg(++counter);
     UserDefaults defaults(folder().filePath(name + ".conf"));
-    auto* activity = new ActivityService(true, defaults, std::nullopt, galleryLog(), true);
+    auto* activity = new ActivityService(true, defaults, std::nullopt, gallery::log(), true);
     AIService::Dependencies dependencies;
     dependencies.connectionTester = [](const AIConfiguration&, const QString&, const CancellationToken& token) {
         QDeadlineTimer deadline(1500);
         while (!token.isCancelled() && !deadline.hasExpired())
             QThread::msleep(10);
     };
-    auto* service = new AIService(*activity, defaults, std::make_shared<MemoryCredentials>(), galleryLog(),
+    auto* service = new AIService(*activity, defaults, std::make_shared<MemoryCredentials>(), gallery::log(),
                                   dependencies);
     if (state != AIPageState::unconfigured) {
         AIConfiguration configuration = service->configuration();
@@ -100,7 +86,7 @@ std::unique_ptr<QWidget> aiPage(AIPageState state)
         page->testConnection();
     } else if (state == AIPageState::error) {
         page->testConnection();
-        waitFor([service] { return service->errorMessage().has_value(); });
+        gallery::waitFor([service] { return service->errorMessage().has_value(); });
     }
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 #include "DayCalendar.h"
 #include "HistoryRepository.h"
 #include "HistorySearchState.h"
+#include "GallerySupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,13 +31,6 @@ QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 /// The dark panel surface the screens sit on.
@@ -166,7 +160,7 @@ std::unique_ptr<QWidget> search(std::shared_ptr<HistorySearching> repository, co
     layout->addWidget(view->bar());
     view->setQuery(query);
     if (settle)
-        waitFor([state] { return !state->isLoading(); });
+        gallery::waitFor([state] { return !state->isLoading(); });
     return panel;
 }
 

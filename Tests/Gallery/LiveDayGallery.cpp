@@ -11,6 +11,7 @@
 #include "DayCalendar.h"
 #include "DiagnosticLog.h"
 #include "UserDefaults.h"
+#include "GallerySupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,21 +26,6 @@ QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-DiagnosticLog& galleryLog()
-{
-    static DiagnosticLog log(folder().filePath("log"), DiagnosticLog::kDefaultMaxFileBytes,
-                             DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr,
-                             Clock::system());
-    return log;
-}
-
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 ActivityEvent event(const QString& id, Instant at, ActivityKind kind, const QString& app, const QString& name,
@@ -99,8 +85,8 @@ ActivityService& seededService()
     static ActivityService* service = [] {
         static UserDefaults defaults(folder().filePath("defaults.conf"));
         auto* result = new ActivityService(false, defaults, QUrl::fromLocalFile(folder().filePath("activity.sqlite")),
-                                           galleryLog(), false);
-        waitFor([result] { return result->store() != nullptr; });
+                                           gallery::log(), false);
+        gallery::waitFor([result] { return result->store() != nullptr; });
         if (result->store()) {
             seedDay(*result->store(), 0);
             seedDay(*result->store(), 9);
@@ -118,13 +104,13 @@ std::unique_ptr<QWidget> liveDay(int daysAgo)
     panel->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(12, 12, 12, 12);
-    auto* screen = new LiveDayViewController(seededService(), galleryLog());
+    auto* screen = new LiveDayViewController(seededService(), gallery::log());
     layout->addWidget(screen);
     screen->setSelectedTab(1);
     screen->setActive(true);
     if (daysAgo)
         screen->selectTimelineDay(DayCalendar().startOfDay(Clock::system()->now(), -daysAgo));
-    waitFor([screen] { return !screen->history().isLoading() && screen->history().snapshot().has_value(); });
+    gallery::waitFor([screen] { return !screen->history().isLoading() && screen->history().snapshot().has_value(); });
     return panel;
 }
 

@@ -12,6 +12,7 @@
 #include "DayCalendar.h"
 #include "DiagnosticLog.h"
 #include "UserDefaults.h"
+#include "GallerySupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,13 +24,6 @@
 using namespace zorvik;
 
 namespace {
-
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 /// One frame of the mascot scene at a fixed time, on the card colour it sits on.
 class SceneFrame : public QWidget {
@@ -78,7 +72,7 @@ ActivityService& activity()
     static ActivityService* service = [] {
         auto* created = new ActivityService(false, UserDefaults(folder.filePath("defaults.ini")),
                                             QUrl::fromLocalFile(folder.filePath("activity.sqlite")), log, false);
-        waitFor([created] { return created->store() != nullptr; });
+        gallery::waitFor([created] { return created->store() != nullptr; });
         const struct {
             const char* id;
             int hour;
@@ -134,7 +128,7 @@ TimelineSummary summary(bool withSkill, bool withMissing = false)
 std::unique_ptr<QWidget> details(const TimelineSummary& value, bool showSkill, int tab = -1)
 {
     auto window = std::make_unique<TimelineSummaryDetailsWindowController>(value, activity(), showSkill);
-    waitFor([&] { return !window->isLoading(); });
+    gallery::waitFor([&] { return !window->isLoading(); });
     if (tab >= 0)
         window->selectTab(tab);
     return window;

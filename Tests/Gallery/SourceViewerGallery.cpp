@@ -11,6 +11,7 @@
 #include "Theme.h"
 #include "UserDefaults.h"
 #include "../ZorvikTests/Fakes/MemoryCredentials.h"
+#include "GallerySupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -29,21 +30,6 @@ QTemporaryDir& folder()
     return dir;
 }
 
-DiagnosticLog& galleryLog()
-{
-    static DiagnosticLog log(folder().filePath("log"), DiagnosticLog::kDefaultMaxFileBytes,
-                             DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr,
-                             Clock::system());
-    return log;
-}
-
-void waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 /// The AI page over a history of its own holding one saved moment with a
 /// note and cut captured text, opened for `sourceID` as a citation opens it.
 std::unique_ptr<QWidget> sourcePage(const QString& name, const QString& sourceID)
@@ -51,8 +37,8 @@ std::unique_ptr<QWidget> sourcePage(const QString& name, const QString& sourceID
     UserDefaults defaults(folder().filePath(name + ".conf"));
     QDir().mkpath(folder().filePath(name));
     auto* activity = new ActivityService(false, defaults, QUrl::fromLocalFile(folder().filePath(name + "/activity.sqlite")),
-                                         galleryLog(), true);
-    waitFor([activity] { return activity->store() != nullptr; });
+                                         gallery::log(), true);
+    gallery::waitFor([activity] { return activity->store() != nullptr; });
 
     ActivityEvent event;
     event.id = QStringLiteral("6F1C2A9E-3B4D-4E8F-9A10-2C5D7E8F9B01");
@@ -67,7 +53,7 @@ std::unique_ptr<QWidget> sourcePage(const QString& name, const QString& sourceID
                                     42, true, ContentLimits::automatic);
     activity->store()->append(event);
 
-    auto* service = new AIService(*activity, defaults, std::make_shared<MemoryCredentials>(), galleryLog());
+    auto* service = new AIService(*activity, defaults, std::make_shared<MemoryCredentials>(), gallery::log());
     auto* page = new AIViewController(*service);
     page->setBackTitle(L10n::tr("Back to chat"));
     auto window = std::make_unique<QWidget>();
