@@ -56,12 +56,13 @@ ChatComposerTextView::ChatComposerTextView(QWidget* parent)
     setViewportMargins(0, m_inset, 0, 0);
 }
 
-void ChatComposerTextView::setVerticalInset(int inset)
+void ChatComposerTextView::setVerticalInsets(int top, int bottom)
 {
-    if (inset == m_inset)
+    if (top == m_inset && bottom == m_bottomInset)
         return;
-    m_inset = inset;
-    setViewportMargins(0, m_inset, 0, 0);
+    m_inset = top;
+    m_bottomInset = bottom;
+    setViewportMargins(0, m_inset, 0, m_bottomInset);
 }
 
 void ChatComposerTextView::commitMarkedText()
@@ -412,31 +413,40 @@ void ChatComposer::showEvent(QShowEvent* event)
 
 std::pair<qreal, qreal> ChatComposer::contentHeight(int width) const
 {
-    const QFontMetricsF metrics(m_editor->font());
-    const qreal line = metrics.lineSpacing();
-    int lines = 0;
-    for (QTextBlock block = m_editor->document()->begin(); block.isValid(); block = block.next()) {
-        QTextLayout layout(block.text(), m_editor->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Measured the way the editor lays its lines out (leading included, each
+    // line a whole number of pixels), so three lines fill the field exactly.
+    const QFont font = m_editor->font();
+    QTextOption option = m_editor->document()->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const auto measure = [&](const QString& text, qreal* firstLine) {
+        QTextLayout layout(text, font);
         layout.setTextOption(option);
         layout.beginLayout();
-        int blockLines = 0;
+        qreal height = 0;
         for (QTextLine textLine = layout.createLine(); textLine.isValid(); textLine = layout.createLine()) {
+            textLine.setLeadingIncluded(true);
             textLine.setLineWidth(std::max(1, width));
-            ++blockLines;
+            if (firstLine && height == 0)
+                *firstLine = textLine.height();
+            height += textLine.height();
         }
         layout.endLayout();
-        lines += std::max(1, blockLines);
-    }
-    return { std::max(qreal(std::max(1, lines)) * line, line), line };
+        return height;
+    };
+    qreal line = 0;
+    measure(QStringLiteral("X"), &line);
+    line = std::max(line, qreal(1));
+    qreal content = 0;
+    for (QTextBlock block = m_editor->document()->begin(); block.isValid(); block = block.next())
+        content += std::max(measure(block.text(), nullptr), line);
+    return { std::max(content, line), line };
 }
 
 int ChatComposer::composerHeight(int width) const
 {
     const int editorWidth = std::max(width - m_editorLeading - editorGap - sendSize - trailingMargin, 1);
     const auto [content, line] = contentHeight(editorWidth);
-    return int(std::ceil(std::max(std::min(content, 3 * line) + 20, qreal(40))));
+    return int(std::ceil(std::max(std::min(content, visibleLines * line) + 20, qreal(40))));
 }
 
 QSize ChatComposer::sizeHint() const
@@ -452,8 +462,12 @@ void ChatComposer::layoutChildren()
     const int editorWidth = std::max(w - m_editorLeading - editorGap - sendSize - trailingMargin, 1);
     const int viewport = std::max(h - 2 * verticalMargin, 1);
     const auto [content, line] = contentHeight(editorWidth);
-    Q_UNUSED(line);
-    m_editor->setVerticalInset(int(std::max((viewport - content) * 0.5, qreal(3))));
+    const int top = int(std::max((viewport - content) * 0.5, qreal(3)));
+    // Past three lines the rest scrolls: the text area holds exactly three
+    // lines, so no part of a fourth peeks in under them.
+    const int textArea = int(std::ceil(visibleLines * line));
+    const int bottom = content > visibleLines * line ? std::max(viewport - top - textArea, 0) : 0;
+    m_editor->setVerticalInsets(top, bottom);
     m_editor->setGeometry(m_editorLeading, verticalMargin, editorWidth, viewport);
     m_send->setGeometry(w - trailingMargin - sendSize, h - 6 - sendSize, sendSize, sendSize);
     m_widgets->setGeometry(6, h - 6 - sendSize, 28, sendSize);

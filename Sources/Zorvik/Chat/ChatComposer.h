@@ -25,7 +25,8 @@ public:
     bool hasMarkedText() const { return !m_preedit.isEmpty(); }
     /// Commits the pre-edit text as typed text.
     void commitMarkedText();
-    void setVerticalInset(int inset);
+    /// Space above the text and, below it, space the text does not use.
+    void setVerticalInsets(int top, int bottom);
     int verticalInset() const { return m_inset; }
 
     /// Plain Return (no Shift, Control, Alt or Meta, no composition): the
@@ -42,6 +43,7 @@ protected:
 private:
     QString m_preedit;
     int m_inset = 3;
+    int m_bottomInset = 0;
 };
 
 /// A round, image-only button of the composer.
@@ -106,6 +108,8 @@ public:
     ComposerIconButton& widgetsButton() { return *m_widgets; }
     /// The editor's distance from the leading edge.
     int editorLeading() const { return m_editorLeading; }
+    /// Lines the field grows to; beyond them the text scrolls.
+    static constexpr qreal visibleLines = 3;
     /// The height for a width: one to three lines, 40 px at least.
     int composerHeight(int width) const;
     bool canSend() const;

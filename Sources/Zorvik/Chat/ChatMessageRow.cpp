@@ -71,8 +71,15 @@ ChatMessageRow::ChatMessageRow(const CompactChatMessage& message,
         updateGeometry();
     };
     m_text->setTextColor(isUser() ? Theme::text() : answerColor());
+    m_text->setLineSpacing(lineSpacing(message.role));
     m_text->setContent(message.text);
     update(message, presentation, spacing);
+}
+
+int ChatMessageRow::lineSpacing(CompactChatMessage::Role role)
+{
+    // Answers read as prose; questions stay compact in their bubble.
+    return role == CompactChatMessage::Role::user ? 2 : 4;
 }
 
 std::optional<QString> ChatMessageRow::workText(double seconds)
@@ -95,8 +102,10 @@ void ChatMessageRow::update(const CompactChatMessage& message,
     m_spacing = spacing;
     // Assistive technology reads the message from its text, which carries the name.
     setObjectName(QStringLiteral("chat-message-") + message.id);
-    if (roleChanged)
+    if (roleChanged) {
         m_text->setTextColor(isUser() ? Theme::text() : answerColor());
+        m_text->setLineSpacing(lineSpacing(message.role));
+    }
     if (textChanged)
         m_text->setContent(message.text);
     if (textChanged || presentationChanged || !m_presentation)

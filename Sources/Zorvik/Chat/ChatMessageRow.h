@@ -55,6 +55,8 @@ public:
     /// "Worked for %llds" with whole seconds (never below zero); none for a
     /// duration that is not a number.
     static std::optional<QString> workText(double seconds);
+    /// Extra space between the lines of the message text.
+    static int lineSpacing(CompactChatMessage::Role role);
     /// Puts the message's own text (its Markdown source) on the clipboard.
     void copyText() const;
 

@@ -50,6 +50,46 @@ void ChatReplyText::setTextColor(const QColor& color)
     render();
 }
 
+void ChatReplyText::setLineSpacing(int pixels)
+{
+    pixels = std::max(pixels, 0);
+    if (pixels == m_lineSpacing)
+        return;
+    m_lineSpacing = pixels;
+    render();
+}
+
+QString ChatReplyText::block(const QString& html) const
+{
+    if (m_lineSpacing <= 0)
+        return html;
+    // One paragraph; line breaks inside it are line separators, so the spacing
+    // falls between every pair of lines.
+    return QStringLiteral("<p style=\"margin:0; line-height:%1px; -qt-line-height-type:line-distance\">%2</p>")
+        .arg(m_lineSpacing)
+        .arg(html);
+}
+
+// The document puts the spacing under every line, the last one too; the
+// label ends at the last line's glyphs.
+int ChatReplyText::heightForWidth(int width) const
+{
+    const int height = QLabel::heightForWidth(width);
+    return height < 0 ? height : std::max(height - m_lineSpacing, 0);
+}
+
+QSize ChatReplyText::sizeHint() const
+{
+    const QSize size = QLabel::sizeHint();
+    return QSize(size.width(), std::max(size.height() - m_lineSpacing, 0));
+}
+
+QSize ChatReplyText::minimumSizeHint() const
+{
+    const QSize size = QLabel::minimumSizeHint();
+    return QSize(size.width(), std::max(size.height() - m_lineSpacing, 0));
+}
+
 void ChatReplyText::setPresentation(const std::optional<ChatReplyPresentation>& presentation)
 {
     const bool sameTask = (presentation ? std::optional<QString>(presentation->messageID) : std::nullopt)
@@ -122,12 +162,12 @@ void ChatReplyText::render()
     if (isRevealing()) {
         const double tailStrength = std::clamp((m_elapsed - m_timing.duration()) / ChatReplyTiming::settleDuration,
                                                0.0, 1.0);
-        setText(ReplyMarkdown::html(ReplyMarkdown::prefix(m_runs, m_timing.visibleCharacters(m_elapsed)), text, link,
-                                    tailLength, tailStrength));
+        setText(block(ReplyMarkdown::html(ReplyMarkdown::prefix(m_runs, m_timing.visibleCharacters(m_elapsed)), text,
+                                          link, tailLength, tailStrength)));
         setTextInteractionFlags(Qt::NoTextInteraction);
         setFocusPolicy(Qt::NoFocus);
     } else {
-        setText(ReplyMarkdown::html(m_runs, text, link));
+        setText(block(ReplyMarkdown::html(m_runs, text, link)));
         setTextInteractionFlags(Qt::TextBrowserInteraction);
         setFocusPolicy(Qt::StrongFocus);
     }

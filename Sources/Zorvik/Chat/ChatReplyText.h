@@ -25,6 +25,9 @@ public:
     void setContent(const QString& markdown);
     /// The colour of the text (links keep the accent); the theme's text colour until set.
     void setTextColor(const QColor& color);
+    /// Extra space between the lines of the text, in pixels (none until set).
+    void setLineSpacing(int pixels);
+    int lineSpacing() const { return m_lineSpacing; }
     /// Starts (or restarts) the reveal for another message; none settles the text.
     void setPresentation(const std::optional<ChatReplyPresentation>& presentation);
 
@@ -41,15 +44,21 @@ public:
     /// One step of the reveal (the timer's work, callable by tests).
     void tick();
 
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     static constexpr int tickMilliseconds = 33;
     static constexpr int tailLength = 8;
 
 private:
     void restart();
     void render();
+    QString block(const QString& html) const;
 
     std::shared_ptr<Clock> m_clock;
     QColor m_textColor;
+    int m_lineSpacing = 0;
     QList<ReplyMarkdown::Run> m_runs;
     QString m_plain;
     ChatReplyTiming m_timing;

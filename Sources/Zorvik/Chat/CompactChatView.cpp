@@ -29,12 +29,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace zorvik {
 
 namespace {
-
-constexpr double kFadeSeconds = 0.28;
 
 /// Holds the overview cards at their natural height, or at a forced one while
 /// they collapse (clipping what does not fit).
@@ -286,11 +285,13 @@ CompactChatView::CompactChatView(CompactChatSession& session, ChatOverviewState&
     Motion::setAlpha(m_composerFrame, 0);
     m_composer->onTextChange = [this](const QString& text) { m_session.setDraft(text); };
     m_composer->onFocusChange = [this](bool focused) { m_session.setComposerFocused(focused); };
-    m_composer->onSubmit = [this] { ask(m_session.draft()); };
+    m_composer->onSubmit = [this] { withTransition(pageCurveSeconds, [this] { ask(m_session.draft()); }); };
     m_composer->onStop = [this] { m_session.cancel(); };
-    m_composer->onToggleWidgets = [this] { m_session.setOverviewRequested(!m_session.showsOverview()); };
+    m_composer->onToggleWidgets = [this] {
+        withTransition(pageCurveSeconds, [this] { m_session.setOverviewRequested(!m_session.showsOverview()); });
+    };
 
-    m_collapse.setEasingCurve(QEasingCurve::InOutQuad);
+    m_collapse.setEasingCurve(Motion::easeInOut());
     connect(&m_collapse, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (!m_isCollapsingCards || !m_cardCollapseHeight)
             return;
@@ -436,6 +437,9 @@ void CompactChatView::renderHead()
                 self->m_cardMeasuredHeight = height;
         };
         m_headLayout->addWidget(frame);
+        // The cards fade in when the user brings the overview back.
+        if (m_transition)
+            Motion::crossFadeIn(frame, *m_transition, Motion::easeInOut());
         frame->show();
     } else if (!showsCards && m_cardsFrame) {
         delete m_cardsFrame;
@@ -450,10 +454,11 @@ void CompactChatView::renderHead()
         if (wantsSetUp && !m_setUp) {
             m_setUp = makeSetUpButton(frame->inner(), m_actions.onSettings);
             frame->innerLayout()->addWidget(m_setUp, 0, Qt::AlignLeft);
+            if (frame->isVisible())
+                Motion::crossFadeIn(m_setUp, fadeSeconds(), Motion::easeInOut());
             m_setUp->show();
         } else if (!wantsSetUp && m_setUp) {
-            delete m_setUp;
-            m_setUp = nullptr;
+            Motion::fadeOutAndDelete(std::exchange(m_setUp, nullptr), fadeSeconds(), Motion::easeInOut());
         }
     }
 
@@ -472,8 +477,8 @@ void CompactChatView::renderHead()
         column->addWidget(m_emptySubtitle);
         m_emptyActions = nullptr;
         m_headLayout->addWidget(m_empty);
-        if (!reduceMotion() && !m_isPreview)
-            Motion::crossFadeIn(m_empty, kFadeSeconds);
+        if (!m_isPreview)
+            Motion::crossFadeIn(m_empty, fadeSeconds(), Motion::easeInOut());
         m_empty->show();
     } else if (!showsEmpty && m_empty) {
         delete m_empty;
@@ -498,7 +503,7 @@ void CompactChatView::renderHead()
                 for (const QString& question : starterQuestions()) {
                     auto* chip = new StarterChip(question, m_emptyActions);
                     connect(chip, &QAbstractButton::clicked, this, [this, question] {
-                        ask(question);
+                        withTransition(pageCurveSeconds, [this, question] { ask(question); });
                         m_controller->beginFollowing(false);
                     });
                     flow->addWidget(chip);
@@ -539,8 +544,11 @@ void CompactChatView::renderRows()
                 m_controller->followLatestIfNeeded(false);
                 contentSizeDidChange();
             };
-            if (!reduceMotion())
-                Motion::crossFadeIn(row, kFadeSeconds);
+            // A question rises from the bottom as it fades in; an answer only fades.
+            if (message.role == CompactChatMessage::Role::user)
+                Motion::slideInFromBottom(row, fadeSeconds(), Motion::easeInOut());
+            else
+                Motion::crossFadeIn(row, fadeSeconds(), Motion::easeInOut());
         }
         row->update(message, presentation, spacing);
         ordered.append(row);
@@ -571,8 +579,7 @@ void CompactChatView::renderProgress()
         m_progress = new ChatResponseStatus(m_session.status(), m_session.pendingStartedAt(), m_clock, m_progressFrame);
         layout->addWidget(m_progress, 0, Qt::AlignLeft);
         m_rowsLayout->insertWidget(m_rowsLayout->indexOf(m_bottom), m_progressFrame);
-        if (!reduceMotion())
-            Motion::crossFadeIn(m_progressFrame, kFadeSeconds);
+        Motion::crossFadeIn(m_progressFrame, fadeSeconds(), Motion::easeInOut());
         m_progressFrame->show();
     } else if (!shows && m_progressFrame) {
         delete m_progressFrame;
@@ -593,12 +600,16 @@ void CompactChatView::renderError()
     }
     std::optional<ChatNotice::Action> retry;
     if (m_session.canRetry())
-        retry = ChatNotice::Action { L10n::tr("Retry"), [this] { m_session.retry(); } };
+        retry = ChatNotice::Action { L10n::tr("Retry"), [this] {
+                                        withTransition(noticeActionSeconds, [this] { m_session.retry(); });
+                                    } };
     if (!m_error) {
         m_error = new ChatNotice(QStringLiteral("exclamationmark.circle"), *message, Theme::amber(), retry, m_content);
         m_error->setObjectName(QStringLiteral("chat-error"));
         // Before the bottom anchor, after the progress row.
         m_rowsLayout->insertWidget(m_rowsLayout->indexOf(m_bottom), m_error);
+        if (m_transition)
+            Motion::crossFadeIn(m_error, *m_transition, Motion::easeInOut());
         m_error->show();
     } else {
         m_error->update(QStringLiteral("exclamationmark.circle"), *message, Theme::amber(), retry);
@@ -701,7 +712,7 @@ void CompactChatView::scheduleComposerArrival()
         if (reduceMotion())
             Motion::setAlpha(m_composerFrame, 1);
         else
-            Motion::crossFadeIn(m_composerFrame, kFadeSeconds);
+            Motion::crossFadeIn(m_composerFrame, pageCurveSeconds);
     };
     if (reduceMotion() || m_isPreview) {
         arrive();
@@ -719,6 +730,16 @@ void CompactChatView::ask(const QString& question)
 {
     m_session.ask(question);
 }
+
+void CompactChatView::withTransition(double seconds, const std::function<void()>& change)
+{
+    const std::optional<double> outer = m_transition;
+    m_transition = seconds;
+    change();
+    m_transition = outer;
+}
+
+double CompactChatView::fadeSeconds() const { return m_transition.value_or(pageCurveSeconds); }
 
 void CompactChatView::contentSizeDidChange()
 {

@@ -59,6 +59,10 @@ public:
     };
 
     static constexpr double composerArrivalDelay = 0.154;
+    /// The page's ease-in-out around a question sent and the overview toggled.
+    static constexpr double pageCurveSeconds = 0.28;
+    /// The ease-in-out around an action of a notice (Retry).
+    static constexpr double noticeActionSeconds = 0.2;
     static constexpr double collapseSeconds = 0.28;
     /// The collapse plus a little slack: then the cards leave the rows.
     static constexpr double collapseResetDelay = 0.33;
@@ -123,6 +127,10 @@ private:
     void scheduleComposerArrival();
     void placeJumpButton();
     void ask(const QString& question);
+    /// Runs a user's change with what it shows animating over `seconds`.
+    void withTransition(double seconds, const std::function<void()>& change);
+    /// The duration of the fades of what appears now.
+    double fadeSeconds() const;
     void contentSizeDidChange();
     bool reduceMotion() const;
     bool showsSetUpButton() const;
@@ -167,6 +175,7 @@ private:
     bool m_isCollapsingCards = false;
     int m_cardMeasuredHeight = 0;
     QVariantAnimation m_collapse;
+    std::optional<double> m_transition;
     bool m_isRendering = false;
     bool m_renderAgain = false;
 };

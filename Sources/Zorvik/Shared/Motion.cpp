@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QPropertyAnimation>
@@ -28,6 +29,53 @@ constexpr const char* alphaProperty = "zorvikAlpha";
 constexpr const char* alphaEffectName = "zorvik-alpha";
 constexpr const char* fadeAnimationName = "fade";
 constexpr const char* borderAnimationName = "borderColor";
+constexpr const char* slideAnimationName = "slide";
+
+/// Shows the widget's alpha and, while it slides, draws it lowered by a share
+/// of its height.
+class AlphaEffect final : public QGraphicsOpacityEffect {
+    Q_OBJECT
+    Q_PROPERTY(qreal slide READ slide WRITE setSlide)
+public:
+    using QGraphicsOpacityEffect::QGraphicsOpacityEffect;
+
+    qreal slide() const { return m_slide; }
+    void setSlide(qreal slide)
+    {
+        if (slide == m_slide)
+            return;
+        m_slide = slide;
+        updateBoundingRect();
+        update();
+    }
+
+protected:
+    QRectF boundingRectFor(const QRectF& rect) const override
+    {
+        return m_slide == 0 ? rect : rect.united(rect.translated(0, m_slide * rect.height()));
+    }
+    void draw(QPainter* painter) override
+    {
+        if (m_slide == 0) {
+            QGraphicsOpacityEffect::draw(painter);
+            return;
+        }
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull())
+            return;
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const qreal lowered = m_slide * sourceBoundingRect(Qt::LogicalCoordinates).height() * ratio;
+        painter->save();
+        painter->setOpacity(opacity());
+        painter->setWorldTransform(QTransform());
+        painter->drawPixmap(QPointF(offset) + QPointF(0, lowered), pixmap);
+        painter->restore();
+    }
+
+private:
+    qreal m_slide = 0;
+};
 
 std::optional<bool> parseBoolean(const QByteArray& raw)
 {
@@ -65,7 +113,7 @@ QGraphicsOpacityEffect* ensureAlphaEffect(QWidget* widget)
         return effect;
     if (widget->graphicsEffect())
         return nullptr;
-    auto* effect = new QGraphicsOpacityEffect(widget);
+    auto* effect = new AlphaEffect(widget);
     effect->setObjectName(QLatin1String(alphaEffectName));
     effect->setOpacity(Motion::alpha(widget));
     widget->setGraphicsEffect(effect);
@@ -75,7 +123,8 @@ QGraphicsOpacityEffect* ensureAlphaEffect(QWidget* widget)
 void dropEffectWhenOpaque(QWidget* widget)
 {
     auto* effect = alphaEffect(widget);
-    if (!effect || Motion::alpha(widget) < 1.0 || effect->findChild<QAbstractAnimation*>(QLatin1String(fadeAnimationName)))
+    if (!effect || Motion::alpha(widget) < 1.0 || effect->findChild<QAbstractAnimation*>(QLatin1String(fadeAnimationName))
+        || effect->findChild<QAbstractAnimation*>(QLatin1String(slideAnimationName)))
         return;
     widget->setGraphicsEffect(nullptr);
 }
@@ -91,7 +140,7 @@ void stopFade(QWidget* widget)
 }
 
 // Animates the shown opacity from `from` to the widget's alpha.
-void animateOpacity(QWidget* widget, qreal from, double duration)
+void animateOpacity(QWidget* widget, qreal from, double duration, const QEasingCurve& curve = Motion::settle())
 {
     auto* effect = ensureAlphaEffect(widget);
     if (!effect)
@@ -100,7 +149,7 @@ void animateOpacity(QWidget* widget, qreal from, double duration)
     auto* animation = new QPropertyAnimation(effect, "opacity", effect);
     animation->setObjectName(QLatin1String(fadeAnimationName));
     animation->setDuration(std::max(0, int(std::lround(duration * 1000.0))));
-    animation->setEasingCurve(Motion::settle());
+    animation->setEasingCurve(curve);
     animation->setStartValue(from);
     animation->setEndValue(Motion::alpha(widget));
     effect->setOpacity(from);
@@ -183,6 +232,13 @@ QEasingCurve Motion::settle()
 {
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.22, 0.8), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+QEasingCurve Motion::easeInOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
     return curve;
 }
 
@@ -276,6 +332,11 @@ void Motion::setBorderColor(QWidget* widget, const QColor& color, bool animated,
 
 void Motion::setVisibleWithFade(QWidget* widget, bool visible, double duration)
 {
+    setVisibleWithFade(widget, visible, duration, settle());
+}
+
+void Motion::setVisibleWithFade(QWidget* widget, bool visible, double duration, const QEasingCurve& curve)
+{
     if (!widget)
         return;
     if (visible && !widget->isHidden() && alpha(widget) > 0.001)
@@ -297,7 +358,7 @@ void Motion::setVisibleWithFade(QWidget* widget, bool visible, double duration)
         start = 0.0;
     widget->setProperty(alphaProperty, visible ? 1.0 : 0.0);
     widget->setHidden(false);
-    animateOpacity(widget, start, fade);
+    animateOpacity(widget, start, fade, curve);
 
     if (!visible) {
         QPointer<QWidget> guarded(widget);
@@ -311,12 +372,76 @@ void Motion::setVisibleWithFade(QWidget* widget, bool visible, double duration)
 
 void Motion::crossFadeIn(QWidget* widget, double duration)
 {
+    crossFadeIn(widget, duration, settle());
+}
+
+void Motion::crossFadeIn(QWidget* widget, double duration, const QEasingCurve& curve)
+{
     if (!widget || !shouldAnimate(widget))
         return;
     if (widget->graphicsEffect() && !alphaEffect(widget))
         return;
     widget->setProperty(alphaProperty, 1.0);
-    animateOpacity(widget, 0.0, duration);
+    animateOpacity(widget, 0.0, duration, curve);
+}
+
+void Motion::slideInFromBottom(QWidget* widget, double duration, const QEasingCurve& curve)
+{
+    if (!widget || !shouldAnimate(widget))
+        return;
+    crossFadeIn(widget, duration, curve);
+    auto* effect = static_cast<AlphaEffect*>(alphaEffect(widget));
+    if (!effect)
+        return;
+    if (auto* running = effect->findChild<QAbstractAnimation*>(QLatin1String(slideAnimationName))) {
+        running->stop();
+        delete running;
+    }
+    auto* animation = new QPropertyAnimation(effect, "slide", effect);
+    animation->setObjectName(QLatin1String(slideAnimationName));
+    animation->setDuration(std::max(0, int(std::lround(duration * 1000.0))));
+    animation->setEasingCurve(curve);
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
+    effect->setSlide(1.0);
+    QPointer<QWidget> guarded(widget);
+    QObject::connect(animation, &QAbstractAnimation::finished, animation, [animation, guarded] {
+        animation->setObjectName(QString());
+        animation->deleteLater();
+        if (guarded)
+            QTimer::singleShot(0, guarded.data(), [guarded] {
+                if (guarded)
+                    dropEffectWhenOpaque(guarded);
+            });
+    });
+    animation->start();
+}
+
+qreal Motion::slideOffset(const QWidget* widget)
+{
+    auto* effect = widget ? dynamic_cast<AlphaEffect*>(alphaEffect(widget)) : nullptr;
+    return effect ? effect->slide() : 0.0;
+}
+
+void Motion::fadeOutAndDelete(QWidget* widget, double duration, const QEasingCurve& curve)
+{
+    if (!widget)
+        return;
+    if (!shouldAnimate(widget) || widget->isHidden() || (widget->graphicsEffect() && !alphaEffect(widget))) {
+        delete widget;
+        return;
+    }
+    // Out of reach while it fades: neither clicks nor assistive technology find it.
+    widget->setObjectName(QString());
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->setFocusPolicy(Qt::NoFocus);
+    setVisibleWithFade(widget, false, duration / 0.6, curve);
+    QPointer<QWidget> guarded(widget);
+    QTimer::singleShot(int(std::lround(duration * 1000.0)) + 40, widget, [guarded] { delete guarded.data(); });
 }
 
 } // namespace zorvik
+
+#include "Motion.moc"

@@ -31,6 +31,9 @@ public:
     /// The kit's timing curve: a cubic Bézier with control points (0.22, 0.8)
     /// and (0.25, 1.0).
     static QEasingCurve settle();
+    /// The standard ease-in-out: a cubic Bézier with control points (0.42, 0)
+    /// and (0.58, 1).
+    static QEasingCurve easeInOut();
 
     static bool reduceMotion();
     /// Forces Reduce Motion on or off; nullopt returns to the environment and
@@ -59,8 +62,19 @@ public:
     /// Without motion the hidden state and the alpha switch at once; asking for
     /// the state the widget is already in does nothing.
     static void setVisibleWithFade(QWidget* widget, bool visible, double duration);
+    static void setVisibleWithFade(QWidget* widget, bool visible, double duration, const QEasingCurve& curve);
     /// Sets the alpha to 0 and animates it to 1; does nothing without motion.
     static void crossFadeIn(QWidget* widget, double duration);
+    static void crossFadeIn(QWidget* widget, double duration, const QEasingCurve& curve);
+    /// Fades the widget in while its drawing rises from one own height below
+    /// its place; does nothing without motion.
+    static void slideInFromBottom(QWidget* widget, double duration, const QEasingCurve& curve);
+    /// The widget's drawing offset below its place, as a share of its height
+    /// (0 when it does not slide).
+    static qreal slideOffset(const QWidget* widget);
+    /// Fades the widget out over `duration` and then deletes it; without motion
+    /// it is deleted at once. The widget should no longer be referred to.
+    static void fadeOutAndDelete(QWidget* widget, double duration, const QEasingCurve& curve);
 
 Q_SIGNALS:
     /// The effective Reduce Motion value or the snapshot mode changed.

@@ -3,6 +3,9 @@
 #include "L10n.h"
 
 #include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,39 @@ TEST_F(ComposerTest, GrowsFromOneToThreeLines)
     EXPECT_EQ(three, int(std::ceil(3 * line + 20)));
     EXPECT_EQ(heightFor("one\ntwo\nthree\nfour\nfive"), three);
     EXPECT_GE(heightFor(""), 40);
+}
+
+TEST_F(ComposerTest, ShowsExactlyThreeLinesAndScrollsTheRest)
+{
+    QPlainTextEdit& editor = composer->editor();
+    // The pitch of the editor's own lines, read from where it puts the caret.
+    const auto lineTop = [&](int block) {
+        QTextCursor cursor(editor.document()->findBlockByNumber(block));
+        editor.setTextCursor(cursor);
+        return editor.cursorRect().top();
+    };
+    for (const int lines : { 3, 4, 7 }) {
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text.append(QString("line %1").arg(i + 1));
+        state.text = text.join('\n');
+        apply();
+        composer->resize(400, composer->composerHeight(400));
+        editor.moveCursor(QTextCursor::Start);
+        const int first = lineTop(0);
+        const int pitch = lineTop(1) - first;
+        ASSERT_GT(pitch, 0);
+        EXPECT_EQ(first, 0) << lines << " lines: the first line starts at the top of the text area";
+        EXPECT_GE(editor.viewport()->height(), 3 * pitch) << lines << " lines";
+        if (lines > 3) {
+            // No part of a fourth line shows; the caret at the end scrolls the last one in whole.
+            EXPECT_EQ(editor.viewport()->height(), 3 * pitch) << lines << " lines";
+            editor.moveCursor(QTextCursor::End);
+            EXPECT_GT(editor.verticalScrollBar()->value(), 0) << lines << " lines";
+            EXPECT_GE(editor.cursorRect().top(), 2 * pitch) << lines << " lines";
+            EXPECT_LE(editor.cursorRect().bottom(), editor.viewport()->height()) << lines << " lines";
+        }
+    }
 }
 
 TEST_F(ComposerTest, FocusFollowsTheHostAndTheWidgetsToggleMovesTheText)

@@ -102,6 +102,27 @@ TEST(ChatMessageRow, QuestionsSitRightInABubbleAndAnswersLeftWithoutOne)
     EXPECT_EQ(320 - column.width(), ChatMessageRow::assistantTrailing);
 }
 
+TEST(ChatMessageRow, LineSpacingFallsBetweenTheLinesOfTheText)
+{
+    // Three lines by their breaks; the spacing adds to each gap between lines, not after the last.
+    const QString text = "first line\nsecond *line*\nthird line";
+    const struct {
+        CompactChatMessage::Role role;
+        int spacing;
+    } cases[] = { { CompactChatMessage::Role::assistant, 4 }, { CompactChatMessage::Role::user, 2 } };
+    for (const auto& row : cases) {
+        ChatMessageRow message({ "M", row.role, text, {}, std::nullopt, std::nullopt }, std::nullopt, 0);
+        ChatReplyText plain;
+        plain.setFont(message.textView()->font());
+        plain.setContent(text);
+        const int width = 300;
+        EXPECT_EQ(message.textView()->heightForWidth(width) - plain.heightForWidth(width), 2 * row.spacing)
+            << "spacing " << row.spacing;
+        // The row grows by the same amount, and what assistive technology reads stays the whole text.
+        EXPECT_EQ(message.textView()->accessibleName(), "first line\nsecond line\nthird line");
+    }
+}
+
 TEST(ChatMessageRow, WorkLineShowsWholeSecondsNeverBelowZero)
 {
     EXPECT_EQ(ChatMessageRow::workText(59.9), std::optional<QString>("Worked for 59s"));

@@ -1,3 +1,4 @@
+#include "Chat/ChatComposer.h"
 #include "Chat/ChatMessageRow.h"
 #include "Chat/ChatNotice.h"
 #include "Chat/ChatOverviewState.h"
@@ -247,6 +248,41 @@ TEST_F(ChatPageTest, TheComposerArrivesAfterItsDelayOrAtOnceWithoutMotionOrInPre
     session->ask("Q");
     EXPECT_EQ(view->cards(), nullptr);
     EXPECT_FALSE(view->isCollapsingCards());
+}
+
+TEST_F(ChatPageTest, AQuestionRisesAndAnAnswerFadesOrBothShowAtOnceWithoutMotion)
+{
+    for (const bool reduce : { false, true }) {
+        Motion::setReduceMotionOverride(reduce);
+        facade.saved.clear();
+        make();
+        session->setDraft("Where did the time go?");
+        view->composer()->onSubmit();
+        settle();
+        ASSERT_EQ(view->rows().size(), 1);
+        ChatMessageRow* question = view->rows().first();
+        if (reduce) {
+            EXPECT_EQ(question->graphicsEffect(), nullptr) << "drawn at its place, fully opaque";
+            EXPECT_EQ(Motion::slideOffset(question), 0);
+        } else {
+            EXPECT_NE(question->graphicsEffect(), nullptr) << "fading in";
+            EXPECT_GT(Motion::slideOffset(question), 0.5) << "still low, rising";
+        }
+
+        facade.answer("Where did the time go?", "Mostly in the editor.");
+        settle();
+        ASSERT_EQ(view->rows().size(), 2);
+        ChatMessageRow* answer = view->rows().last();
+        EXPECT_EQ(Motion::slideOffset(answer), 0) << "an answer never slides";
+        EXPECT_EQ(answer->graphicsEffect() != nullptr, !reduce) << "an answer fades only with motion";
+
+        // Either way both end at their place, opaque, with nothing left of the motion.
+        QTest::qWait(int(CompactChatView::pageCurveSeconds * 1000) + 150);
+        for (ChatMessageRow* row : view->rows()) {
+            EXPECT_EQ(Motion::slideOffset(row), 0) << (reduce ? "reduced" : "animated");
+            EXPECT_EQ(row->graphicsEffect(), nullptr) << (reduce ? "reduced" : "animated");
+        }
+    }
 }
 
 TEST_F(ChatPageTest, TheErrorNoticeOffersRetryOnlyWhenThereIsSomethingToRepeat)
