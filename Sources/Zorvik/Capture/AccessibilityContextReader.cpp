@@ -26,6 +26,29 @@ QString displayName(const RunningApplication& application, const std::optional<Q
     return Graphemes::prefix(name, CapturePolicy::maximumApplicationNameLength);
 }
 
+// The window element's name as its title. An empty answer is taken only once
+// the element shows it still exists and gives it again: a window that is going
+// away answers "" too, and so may a read that failed on the way without
+// reporting an error. `unread` is set where the name could not be had.
+std::optional<QString> windowName(AccessibilityElement& window, const std::function<bool()>& timeUp, bool& unread)
+{
+    AccessibilityRead<QString> name = window.name();
+    if (name.hasValue() && name.value().isEmpty()) {
+        if (timeUp())
+            return std::nullopt;
+        const AccessibilityRead<AccessibilityStates> states = window.states();
+        if (!states.hasValue() || states.value().defunct) {
+            unread = true;
+            return std::nullopt;
+        }
+        if (timeUp())
+            return std::nullopt;
+        name = window.name();
+    }
+    unread = !name.determined();
+    return name.optional();
+}
+
 bool isBrowser(const QString& applicationID)
 {
     return CapturePolicy::browserApplicationIDs().contains(applicationID);
@@ -73,14 +96,17 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
     AccessibilityElementRef focused;
     std::optional<AccessibilityRole> role;
     bool roleReadable = false;
+    bool focusReadFailed = false;
     if (!timeUp()) {
         const AccessibilityRead<AccessibilityElementRef> focus = desktop.focusedElement(pid);
+        focusReadFailed = !focus.determined();
         if (focus.hasValue() && focus.value())
             focused = focus.value();
     }
     if (focused && !timeUp()) {
         const AccessibilityRead<AccessibilityRole> read = focused->role();
         roleReadable = read.determined();
+        focusReadFailed = !roleReadable;
         role = read.optional();
     }
     const bool sensitive = desktop.secureInputActive() || role == AccessibilityRole::passwordText;
@@ -95,15 +121,20 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
 
     const bool browser = isBrowser(applicationID);
     std::optional<QString> title;
+    bool titleIsUnread = false;
     const bool titleWanted
         = known && !sensitive && (policy.captureWindowTitles || (policy.captureAppContent && browser));
+    // Where the window element is to give the title, a focus that could not be
+    // read leaves the title unread as well.
+    if (focusReadFailed && !application.windowTitle && !sensitive && policy.captureWindowTitles)
+        titleIsUnread = true;
     if (titleWanted) {
         // The window system's title of the window in front is current and costs no
         // accessibility read; the window element's name stands in without one.
         if (application.windowTitle)
             title = application.windowTitle;
         else if (window && !timeUp())
-            title = window->name().optional();
+            title = windowName(*window, timeUp, titleIsUnread);
     }
 
     const bool isPrivate = PrivateBrowsing::isLikelyPrivateBrowserWindow(applicationID, title);
@@ -130,6 +161,7 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
     result.focusIsKnown = known;
     result.isSensitiveContext = sensitive;
     result.isLikelyPrivateBrowsing = isPrivate;
+    result.titleIsUnread = titleIsUnread;
     result.window = window;
     return result;
 }

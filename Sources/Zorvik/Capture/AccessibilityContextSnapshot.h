@@ -14,6 +14,11 @@ struct AccessibilityContextSnapshot {
     bool isSensitiveContext = false;
     /// The window belongs to a browser and its title marks a private window.
     bool isLikelyPrivateBrowsing = false;
+    /// The title was to be read from the window element (the window system
+    /// gives none) and a read on the way failed: the focus, its role or the
+    /// window's name, or the window no longer exists (it is closing). Such a
+    /// snapshot tells nothing new about the window.
+    bool titleIsUnread = false;
     /// The focused window's element, when known.
     AccessibilityElementRef window;
 };

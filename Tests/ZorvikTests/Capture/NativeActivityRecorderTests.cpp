@@ -339,6 +339,84 @@ TEST_F(NativeActivityRecorderTest, AnUnseenFrontRecordsNothingAndSaysSoOnce)
     EXPECT_EQ(statuses.count(unseen), 1);
 }
 
+// Where the window system gives no title (Wayland), the title is the window
+// element's name. A window that stops answering for it, or is going away, has
+// not changed its title: nothing is recorded until it answers again or
+// another window takes the front. A name that really is empty is a title.
+TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt)
+{
+    enum class Fault { nameFails, emptyNameOfDefunctWindow, emptyNameWithoutStates, focusRoleFails, realEmptyName };
+    struct Row {
+        const char* name;
+        Fault fault;
+        QStringList recorded;
+    };
+    const Row rows[] = {
+        { "name read fails", Fault::nameFails, {} },
+        { "empty name of a defunct window", Fault::emptyNameOfDefunctWindow, {} },
+        { "empty name, states unreadable", Fault::emptyNameWithoutStates, {} },
+        { "role of the focus unreadable", Fault::focusRoleFails, {} },
+        { "the name really is empty", Fault::realEmptyName, { "window mail " } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        events.clear();
+        recorder->stop(CaptureGapReason::paused);
+        addProcess(mailPID);
+        addProcess(editorPID);
+        auto frame = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].window.value());
+        auto focus = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].focused.value());
+        frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Draft 3"));
+        WindowInfo mail = window(mailPID, QString());
+        mail.title.reset();
+        windows->activate(mail);
+        recorder->start();
+        settleReads();
+        advance(2.1);
+        ASSERT_EQ(eventSummary(), (QStringList { "app mail Draft 3" }));
+
+        switch (row.fault) {
+        case Fault::nameFails:
+            frame->nameRead = AccessibilityRead<QString>::failed();
+            break;
+        case Fault::emptyNameOfDefunctWindow:
+            frame->nameRead = AccessibilityRead<QString>::of(QString());
+            frame->stateValue.defunct = true;
+            break;
+        case Fault::emptyNameWithoutStates:
+            frame->nameRead = AccessibilityRead<QString>::of(QString());
+            frame->statesFail = true;
+            break;
+        case Fault::focusRoleFails:
+            focus->roleRead = AccessibilityRead<AccessibilityRole>::failed();
+            break;
+        case Fault::realEmptyName:
+            frame->nameRead = AccessibilityRead<QString>::of(QString());
+            break;
+        }
+        // Reconciles read the window again meanwhile.
+        advance(4.1);
+        windows->activate(window(editorPID, QStringLiteral("notes.txt")));
+        advance(2.1);
+        EXPECT_EQ(eventSummary().mid(1), row.recorded + QStringList { "app editor notes.txt" });
+    }
+
+    // A window met for the first time whose name cannot be read is still
+    // recorded, without a title.
+    events.clear();
+    recorder->stop(CaptureGapReason::paused);
+    addProcess(mailPID);
+    std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].window.value())->nameRead
+        = AccessibilityRead<QString>::failed();
+    WindowInfo mail = window(mailPID, QString());
+    mail.title.reset();
+    windows->activate(mail);
+    recorder->start();
+    settleReads();
+    advance(2.1);
+    EXPECT_EQ(eventSummary(), (QStringList { "app mail " }));
+}
+
 TEST_F(NativeActivityRecorderTest, MomentContextExpiresAfterThirtySeconds)
 {
     activate(mailPID, QStringLiteral("Inbox"));
