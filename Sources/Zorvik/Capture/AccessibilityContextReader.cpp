@@ -37,7 +37,9 @@ std::optional<QString> windowName(AccessibilityElement& window, const std::funct
         if (timeUp())
             return std::nullopt;
         const AccessibilityRead<AccessibilityStates> states = window.states();
-        if (!states.hasValue() || states.value().defunct) {
+        // A window that has lost the front (it is closing) or is gone tells
+        // nothing of its title.
+        if (!states.hasValue() || states.value().defunct || !states.value().active) {
             unread = true;
             return std::nullopt;
         }
@@ -135,6 +137,8 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
             title = application.windowTitle;
         else if (window && !timeUp())
             title = windowName(*window, timeUp, titleIsUnread);
+        else if (!window)
+            titleIsUnread = true; // the process shows no window in front (it is closing)
     }
 
     const bool isPrivate = PrivateBrowsing::isLikelyPrivateBrowserWindow(applicationID, title);

@@ -340,8 +340,8 @@ void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningAppl
     // closing, or the read failed): that is no change of title, and nothing
     // is recorded for it. A window met for the first time is recorded
     // without its title, as one that has none.
-    if (snapshot->titleIsUnread && !m_processChanged && m_currentContext && snapshot->window && m_observedWindow
-        && snapshot->window->isSame(*m_observedWindow))
+    if (snapshot->titleIsUnread && !m_processChanged && m_currentContext
+        && (!snapshot->window || (m_observedWindow && snapshot->window->isSame(*m_observedWindow))))
         return;
     // A private browser window is recorded as the browser alone: its title
     // tells what the user chose not to keep.

@@ -345,7 +345,15 @@ TEST_F(NativeActivityRecorderTest, AnUnseenFrontRecordsNothingAndSaysSoOnce)
 // another window takes the front. A name that really is empty is a title.
 TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt)
 {
-    enum class Fault { nameFails, emptyNameOfDefunctWindow, emptyNameWithoutStates, focusRoleFails, realEmptyName };
+    enum class Fault {
+        nameFails,
+        emptyNameOfDefunctWindow,
+        emptyNameOfWindowThatLostTheFront,
+        emptyNameWithoutStates,
+        focusRoleFails,
+        noWindowOfTheProcess,
+        realEmptyName
+    };
     struct Row {
         const char* name;
         Fault fault;
@@ -354,8 +362,10 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
     const Row rows[] = {
         { "name read fails", Fault::nameFails, {} },
         { "empty name of a defunct window", Fault::emptyNameOfDefunctWindow, {} },
+        { "empty name of a window that lost the front", Fault::emptyNameOfWindowThatLostTheFront, {} },
         { "empty name, states unreadable", Fault::emptyNameWithoutStates, {} },
         { "role of the focus unreadable", Fault::focusRoleFails, {} },
+        { "the process shows no window", Fault::noWindowOfTheProcess, {} },
         { "the name really is empty", Fault::realEmptyName, { "window mail " } },
     };
     for (const Row& row : rows) {
@@ -367,6 +377,7 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
         auto frame = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].window.value());
         auto focus = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].focused.value());
         frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Draft 3"));
+        frame->stateValue.active = true; // the window in front
         WindowInfo mail = window(mailPID, QString());
         mail.title.reset();
         windows->activate(mail);
@@ -383,12 +394,19 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
             frame->nameRead = AccessibilityRead<QString>::of(QString());
             frame->stateValue.defunct = true;
             break;
+        case Fault::emptyNameOfWindowThatLostTheFront:
+            frame->nameRead = AccessibilityRead<QString>::of(QString());
+            frame->stateValue.active = false;
+            break;
         case Fault::emptyNameWithoutStates:
             frame->nameRead = AccessibilityRead<QString>::of(QString());
             frame->statesFail = true;
             break;
         case Fault::focusRoleFails:
             focus->roleRead = AccessibilityRead<AccessibilityRole>::failed();
+            break;
+        case Fault::noWindowOfTheProcess:
+            desktop.processes[mailPID].window = AccessibilityRead<AccessibilityElementRef>::absent();
             break;
         case Fault::realEmptyName:
             frame->nameRead = AccessibilityRead<QString>::of(QString());

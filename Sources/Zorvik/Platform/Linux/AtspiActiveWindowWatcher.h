@@ -40,8 +40,9 @@ public:
     bool isFrontUnseen() const override { return isAvailable() && !activeWindow(); }
 
     /// How long a deactivation waits for the next activation before it says
-    /// that no window is active (switching windows is two events).
-    static constexpr int deactivationDelayMs = 100;
+    /// that no window is active (switching windows is two events, from two
+    /// programs; on a busy machine the second can come well after 100 ms).
+    static constexpr int deactivationDelayMs = 300;
 
     class Tracker;
 
