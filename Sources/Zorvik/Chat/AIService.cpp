@@ -534,6 +534,52 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
         });
 }
 
+template <typename Saved>
+bool AIService::saveResult(const QUuid& run, const Saved& saved, ActivityStore& store, qint64 revision,
+                           const QString& unsavedMessage, const std::function<void()>& undo)
+{
+    // A result that cannot be kept is still shown, with the message.
+    const Instant saveStart = m_clock->now();
+    m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::started, run);
+    try {
+        if (!m_cache)
+            throw AIError(AIError::Case::requestFailed);
+        m_cache->save(saved);
+        m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::succeeded, run,
+                             elapsedMS(saveStart));
+    } catch (...) {
+        m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::failed, run, elapsedMS(saveStart),
+                             std::nullopt, std::nullopt, diagnosticFailure(std::current_exception()));
+        m_errorMessage = unsavedMessage;
+    }
+    if (m_dependencies.didSaveResult)
+        m_dependencies.didSaveResult();
+    // The history moved while the result was saved: the result is taken back
+    // and the request fails as historyChanged.
+    try {
+        if (store.historyRevision() != revision) {
+            const Instant clearStart = m_clock->now();
+            m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::started, run);
+            try {
+                if (m_cache)
+                    undo();
+            } catch (...) {
+                m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::failed, run,
+                                     elapsedMS(clearStart), std::nullopt, std::nullopt,
+                                     diagnosticFailure(std::current_exception()));
+                throw;
+            }
+            m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::succeeded, run,
+                                 elapsedMS(clearStart));
+            throw AIError(AIError::Case::historyChanged);
+        }
+    } catch (...) {
+        fail(std::current_exception(), run);
+        return false;
+    }
+    return true;
+}
+
 void AIService::generateReview(Instant day)
 {
     if (m_isRunning)
@@ -595,43 +641,10 @@ void AIService::generateReview(Instant day)
             saved.historyRevision = prepared.revision;
             saved.sourceEventIDs = prepared.sourceEventIDs;
 
-            const Instant saveStart = m_clock->now();
-            m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::started, run);
-            try {
-                if (!m_cache)
-                    throw AIError(AIError::Case::requestFailed);
-                m_cache->save(saved);
-                m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::succeeded, run,
-                                     elapsedMS(saveStart));
-            } catch (...) {
-                m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::failed, run,
-                                     elapsedMS(saveStart), std::nullopt, std::nullopt,
-                                     diagnosticFailure(std::current_exception()));
-                m_errorMessage = L10n::tr("Review generated, but it could not be saved on this computer.");
-            }
-            if (m_dependencies.didSaveResult)
-                m_dependencies.didSaveResult();
-            try {
-                if (context.store->historyRevision() != prepared.revision) {
-                    const Instant clearStart = m_clock->now();
-                    m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::started, run);
-                    try {
-                        if (m_cache)
-                            m_cache->clearActivityDerivedResults();
-                    } catch (...) {
-                        m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::failed, run,
-                                             elapsedMS(clearStart), std::nullopt, std::nullopt,
-                                             diagnosticFailure(std::current_exception()));
-                        throw;
-                    }
-                    m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::succeeded, run,
-                                         elapsedMS(clearStart));
-                    throw AIError(AIError::Case::historyChanged);
-                }
-            } catch (...) {
-                fail(std::current_exception(), run);
+            if (!saveResult(run, saved, *context.store, prepared.revision,
+                            L10n::tr("Review generated, but it could not be saved on this computer."),
+                            [this] { m_cache->clearActivityDerivedResults(); }))
                 return;
-            }
             if (m_calendar.startOfDay(saved.day) == m_displayDay)
                 m_currentReview = saved;
             m_loadedRevision = prepared.revision;
@@ -706,43 +719,10 @@ bool AIService::ask(const QString& question, Instant from, Instant to)
             saved.historyRevision = revision;
             saved.sourceEventIDs = result.value().second;
 
-            const Instant saveStart = m_clock->now();
-            m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::started, run);
-            try {
-                if (!m_cache)
-                    throw AIError(AIError::Case::requestFailed);
-                m_cache->save(saved);
-                m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::succeeded, run,
-                                     elapsedMS(saveStart));
-            } catch (...) {
-                m_diagnostics.record(DiagnosticOperation::aiCacheSave, DiagnosticOutcome::failed, run,
-                                     elapsedMS(saveStart), std::nullopt, std::nullopt,
-                                     diagnosticFailure(std::current_exception()));
-                m_errorMessage = L10n::tr("Answer generated, but it could not be saved on this computer.");
-            }
-            if (m_dependencies.didSaveResult)
-                m_dependencies.didSaveResult();
-            try {
-                if (context.store->historyRevision() != revision) {
-                    const Instant clearStart = m_clock->now();
-                    m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::started, run);
-                    try {
-                        if (m_cache)
-                            m_cache->removeAnswer(saved.id);
-                    } catch (...) {
-                        m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::failed, run,
-                                             elapsedMS(clearStart), std::nullopt, std::nullopt,
-                                             diagnosticFailure(std::current_exception()));
-                        throw;
-                    }
-                    m_diagnostics.record(DiagnosticOperation::aiCacheClear, DiagnosticOutcome::succeeded, run,
-                                         elapsedMS(clearStart));
-                    throw AIError(AIError::Case::historyChanged);
-                }
-            } catch (...) {
-                fail(std::current_exception(), run);
+            if (!saveResult(run, saved, *context.store, revision,
+                            L10n::tr("Answer generated, but it could not be saved on this computer."),
+                            [this, id = saved.id] { m_cache->removeAnswer(id); }))
                 return;
-            }
             m_answers.append(saved);
             m_loadedRevision = revision;
             finish(run, L10n::tr("Answer ready."));

@@ -219,6 +219,11 @@ private:
     QUuid begin(const QString& status, DiagnosticOperation operation);
     void fail(std::exception_ptr error, const QUuid& run);
     void finish(const QUuid& run, const QString& status);
+    /// Keeps a finished result; false (the request failed) when the history
+    /// moved meanwhile, after `undo` took the result back out of the cache.
+    template <typename Saved>
+    bool saveResult(const QUuid& run, const Saved& saved, ActivityStore& store, qint64 revision,
+                    const QString& unsavedMessage, const std::function<void()>& undo);
     void completeDiagnostic(DiagnosticOutcome outcome, std::optional<DiagnosticFailure> failure = std::nullopt);
     AIProgress progressHandler(const QUuid& run);
     void updateProgress(const QString& text, const QUuid& run);
