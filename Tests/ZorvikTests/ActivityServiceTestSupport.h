@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "Capture/ActivityService.h"
+#include "Chat/AIService.h"
 
 #include "DiagnosticLog.h"
 #include "DiagnosticRecord.h"
@@ -108,6 +109,27 @@ protected:
         service->enable();
         ASSERT_TRUE(recorder->running);
         settle();
+    }
+
+    /// The AI facade over `service` with an endpoint and its key saved, its
+    /// engine made by `engine`, connection tests always passing.
+    std::unique_ptr<AIService> makeConfiguredAI(std::shared_ptr<AICredentialStoring> credentials,
+                                                std::function<std::unique_ptr<ZorvikAIEngine>()> engine,
+                                                AIService::Dependencies dependencies = {})
+    {
+        dependencies.engineFactory = [engine = std::move(engine)](const AIConfiguration&, const QString&) {
+            return engine();
+        };
+        dependencies.connectionTester = [](const AIConfiguration&, const QString&, const CancellationToken&) {};
+        dependencies.clock = clock;
+        dependencies.calendar = calendar;
+        auto ai = std::make_unique<AIService>(*service, defaults, std::move(credentials), log, dependencies);
+        AIConfiguration configuration;
+        configuration.baseURL = QStringLiteral("https://api.example.com/v1");
+        configuration.model = QStringLiteral("test-model");
+        configuration.cloudEnabled = true;
+        ai->saveConfiguration(configuration, QStringLiteral("sk-test-1"));
+        return ai;
     }
 
     TemporaryHome home;

@@ -49,19 +49,7 @@ protected:
     void SetUp() override
     {
         makeService();
-        AIService::Dependencies dependencies;
-        dependencies.engineFactory = [script = script](const AIConfiguration&, const QString&) {
-            return std::make_unique<NoteEngine>(script);
-        };
-        dependencies.connectionTester = [](const AIConfiguration&, const QString&, const CancellationToken&) {};
-        dependencies.clock = clock;
-        dependencies.calendar = calendar;
-        ai = std::make_unique<AIService>(*service, defaults, keys, log, dependencies);
-        AIConfiguration configuration;
-        configuration.baseURL = QStringLiteral("https://api.example.com/v1");
-        configuration.model = QStringLiteral("test-model");
-        configuration.cloudEnabled = true;
-        ai->saveConfiguration(configuration, QStringLiteral("sk-test-1"));
+        ai = makeConfiguredAI(keys, [script = script] { return std::make_unique<NoteEngine>(script); });
     }
 
     void TearDown() override

@@ -68,19 +68,7 @@ protected:
     void SetUp() override
     {
         makeService();
-        AIService::Dependencies dependencies;
-        dependencies.engineFactory = [script = script](const AIConfiguration&, const QString&) {
-            return std::make_unique<RecapEngine>(script);
-        };
-        dependencies.connectionTester = [](const AIConfiguration&, const QString&, const CancellationToken&) {};
-        dependencies.clock = clock;
-        dependencies.calendar = calendar;
-        ai = std::make_unique<AIService>(*service, defaults, credentials, log, dependencies);
-        AIConfiguration configuration;
-        configuration.baseURL = QStringLiteral("https://api.example.com/v1");
-        configuration.model = QStringLiteral("test-model");
-        configuration.cloudEnabled = true;
-        ai->saveConfiguration(configuration, QStringLiteral("sk-test-1"));
+        ai = makeConfiguredAI(credentials, [script = script] { return std::make_unique<RecapEngine>(script); });
     }
 
     void TearDown() override

@@ -51,10 +51,6 @@ protected:
     {
         makeService();
         AIService::Dependencies dependencies;
-        dependencies.engineFactory = [script = script](const AIConfiguration&, const QString&) {
-            return std::make_unique<TodoEngine>(script);
-        };
-        dependencies.connectionTester = [](const AIConfiguration&, const QString&, const CancellationToken&) {};
         dependencies.prepareReview = [](ActivityStore& store, Instant day, const DayCalendar&, bool, qint64,
                                         const RedactionOptions&) {
             AIService::PreparedReview prepared;
@@ -62,14 +58,8 @@ protected:
             prepared.revision = store.historyRevision();
             return prepared;
         };
-        dependencies.clock = clock;
-        dependencies.calendar = calendar;
-        ai = std::make_unique<AIService>(*service, defaults, keys, log, dependencies);
-        AIConfiguration configuration;
-        configuration.baseURL = QStringLiteral("https://api.example.com/v1");
-        configuration.model = QStringLiteral("test-model");
-        configuration.cloudEnabled = true;
-        ai->saveConfiguration(configuration, QStringLiteral("sk-test-1"));
+        ai = makeConfiguredAI(keys, [script = script] { return std::make_unique<TodoEngine>(script); },
+                              dependencies);
     }
 
     void TearDown() override
