@@ -137,9 +137,12 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
             title = application.windowTitle;
         else if (window && !timeUp())
             title = windowName(*window, timeUp, titleIsUnread);
-        else if (!window)
-            titleIsUnread = true; // the process shows no window in front (it is closing)
     }
+    // A process that shows no window in front is closing or hiding it: its
+    // title is unknown, whatever its focus says (a closing program drops its
+    // focus with its window, and can take a while longer to exit).
+    if (!window && !application.windowTitle && !sensitive && policy.captureWindowTitles)
+        titleIsUnread = true;
 
     const bool isPrivate = PrivateBrowsing::isLikelyPrivateBrowserWindow(applicationID, title);
 

@@ -387,9 +387,12 @@ TEST(RecordingDesktop, WaylandWindowsAreRecordedFromTheAccessibilityBus)
         spin(50);
     }
     spin(4500);
-    // Closing the window in front gives the front back to the GTK window.
+    // Closing the window in front gives the front back to the GTK window; the
+    // program behind it lingers a while without its window, as a slow exit does.
+    ASSERT_TRUE(qt.command(QStringLiteral("hide")));
+    spin(1500);
     qt.quit();
-    spin(5000);
+    spin(3500);
     ASSERT_TRUE(gtk.command(QStringLiteral("title GTK renamed")));
     spin(4500);
     ASSERT_TRUE(gtk.command(QStringLiteral("focus password")));

@@ -102,6 +102,8 @@ public:
             }
             activateWindow();
             target->setFocus(Qt::OtherFocusReason);
+        } else if (command == QLatin1String("hide")) {
+            hide(); // the program goes on without a window
         } else if (command == QLatin1String("quit")) {
             reply("ok");
             QCoreApplication::exit(0);

@@ -352,6 +352,7 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
         emptyNameWithoutStates,
         focusRoleFails,
         noWindowOfTheProcess,
+        neitherFocusNorWindow,
         realEmptyName
     };
     struct Row {
@@ -366,6 +367,7 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
         { "empty name, states unreadable", Fault::emptyNameWithoutStates, {} },
         { "role of the focus unreadable", Fault::focusRoleFails, {} },
         { "the process shows no window", Fault::noWindowOfTheProcess, {} },
+        { "a closing process shows neither focus nor window", Fault::neitherFocusNorWindow, {} },
         { "the name really is empty", Fault::realEmptyName, { "window mail " } },
     };
     for (const Row& row : rows) {
@@ -407,6 +409,10 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
             break;
         case Fault::noWindowOfTheProcess:
             desktop.processes[mailPID].window = AccessibilityRead<AccessibilityElementRef>::absent();
+            break;
+        case Fault::neitherFocusNorWindow:
+            desktop.processes[mailPID].window = AccessibilityRead<AccessibilityElementRef>::absent();
+            desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::absent();
             break;
         case Fault::realEmptyName:
             frame->nameRead = AccessibilityRead<QString>::of(QString());
