@@ -126,10 +126,6 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
     bool titleIsUnread = false;
     const bool titleWanted
         = known && !sensitive && (policy.captureWindowTitles || (policy.captureAppContent && browser));
-    // Where the window element is to give the title, a focus that could not be
-    // read leaves the title unread as well.
-    if (focusReadFailed && !application.windowTitle && !sensitive && policy.captureWindowTitles)
-        titleIsUnread = true;
     if (titleWanted) {
         // The window system's title of the window in front is current and costs no
         // accessibility read; the window element's name stands in without one.
@@ -138,10 +134,11 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
         else if (window && !timeUp())
             title = windowName(*window, timeUp, titleIsUnread);
     }
-    // A process that shows no window in front is closing or hiding it: its
-    // title is unknown, whatever its focus says (a closing program drops its
-    // focus with its window, and can take a while longer to exit).
-    if (!window && !application.windowTitle && !sensitive && policy.captureWindowTitles)
+    // Where the window element is to give the title, a focus that could not be
+    // read leaves it unread, and so does a process that shows no window in
+    // front: it is closing or hiding it (a closing program drops its focus with
+    // its window, and can take a while longer to exit).
+    if ((focusReadFailed || !window) && !application.windowTitle && !sensitive && policy.captureWindowTitles)
         titleIsUnread = true;
 
     const bool isPrivate = PrivateBrowsing::isLikelyPrivateBrowserWindow(applicationID, title);

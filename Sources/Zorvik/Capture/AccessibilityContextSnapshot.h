@@ -16,8 +16,9 @@ struct AccessibilityContextSnapshot {
     bool isLikelyPrivateBrowsing = false;
     /// The title was to be read from the window element (the window system
     /// gives none) and a read on the way failed: the focus, its role or the
-    /// window's name, or the window no longer exists (it is closing). Such a
-    /// snapshot tells nothing new about the window.
+    /// window's name, or the window no longer exists or the process shows no
+    /// window in front (it is closing). Such a snapshot tells nothing new about
+    /// the window.
     bool titleIsUnread = false;
     /// The focused window's element, when known.
     AccessibilityElementRef window;

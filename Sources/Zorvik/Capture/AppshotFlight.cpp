@@ -21,13 +21,7 @@ void AppshotFlight::fly(const QImage& image, const AppshotMotion::Flight& flight
 {
     finish();
     const QPointF centre = flight.to.center();
-    const QScreen* screen = nullptr;
-    for (const QScreen* candidate : QGuiApplication::screens()) {
-        if (QRectF(candidate->geometry()).contains(centre)) {
-            screen = candidate;
-            break;
-        }
-    }
+    const QScreen* screen = QGuiApplication::screenAt(centre.toPoint());
     if (!screen) {
         if (onLand)
             onLand();

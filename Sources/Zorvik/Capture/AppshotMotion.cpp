@@ -28,25 +28,8 @@ double eased(double x)
         return 0;
     if (x >= 1)
         return 1;
-    const auto [x1, y1, x2, y2] = settleControlPoints();
-    const auto bezier = [](double u, double p1, double p2) {
-        const double v = 1 - u;
-        return 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u;
-    };
-    double lower = 0;
-    double upper = 1;
-    double u = x;
-    for (int round = 0; round < 40; ++round) {
-        const double value = bezier(u, x1, x2);
-        if (std::abs(value - x) < 1e-7)
-            break;
-        if (value < x)
-            lower = u;
-        else
-            upper = u;
-        u = (lower + upper) / 2;
-    }
-    return bezier(u, y1, y2);
+    static const QEasingCurve curve = Motion::settle();
+    return curve.valueForProgress(x);
 }
 
 float shadowOpacity(double x)

@@ -35,15 +35,6 @@ QList<AppshotToast::ScreenArea> currentScreens()
     return areas;
 }
 
-const QScreen* screenContaining(const QPointF& point)
-{
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (QRectF(screen->geometry()).contains(point))
-            return screen;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 AppshotToast::AppshotToast(QObject* parent)
@@ -190,7 +181,7 @@ void AppshotToast::show(const AppshotOutcome& outcome, const std::optional<QRect
                               + QPointF(card->mapTo(m_panel.get(), QPoint(0, 0))) + imageFrame.topLeft(),
                           imageFrame.size());
         const QRectF window(*saved->window);
-        const QScreen* screen = screenContaining(slot.center());
+        const QScreen* screen = QGuiApplication::screenAt(slot.center().toPoint());
         if (slot.width() >= 1 && slot.height() >= 1 && screen && QRectF(screen->geometry()).contains(window.center())) {
             const QPointF delta = slot.center() - window.center();
             duration = flightDuration(std::hypot(delta.x(), delta.y()));
