@@ -92,6 +92,10 @@ Result take(int timeoutMs)
             QImage image;
             if (uri.isLocalFile() && file.open(QIODevice::ReadOnly) && file.size() <= maximumFileBytes)
                 image.loadFromData(file.readAll());
+            // The portal saved the picture of the whole screen for this request
+            // alone (often among the user's pictures): it goes once read.
+            if (uri.isLocalFile())
+                file.remove();
             result.outcome = image.isNull() ? Outcome::unavailable : Outcome::taken;
             if (!image.isNull())
                 result.image = std::move(image);
