@@ -97,7 +97,7 @@ public:
             const AccessibilityRead<AccessibilityStates> states = m_active->states();
             if (states.hasValue() && !states.value().defunct && states.value().active)
                 return;
-            deactivate(static_cast<AtspiElement*>(m_active.get())->accessible());
+            deactivate();
         }
         AtspiAccessible* root = atspi_get_desktop(0);
         if (!root)
@@ -113,29 +113,8 @@ public:
 private:
     static void onEvent(AtspiEvent* event, void* data)
     {
-        // Reads made while libatspi dispatches would re-enter the bus
-        // connection's dispatch: the event is handled from an idle callback.
-        struct Pending {
-            std::shared_ptr<Tracker> tracker;
-            AtspiEvent* event;
-        };
-        auto* pending = new Pending { static_cast<Tracker*>(data)->shared_from_this(), event };
-        GSource* idle = g_idle_source_new();
-        g_source_set_callback(
-            idle,
-            [](gpointer item) -> gboolean {
-                auto* self = static_cast<Pending*>(item);
-                self->tracker->handle(self->event);
-                return G_SOURCE_REMOVE;
-            },
-            pending,
-            [](gpointer item) {
-                auto* self = static_cast<Pending*>(item);
-                g_boxed_free(ATSPI_TYPE_EVENT, self->event);
-                delete self;
-            });
-        g_source_attach(idle, AtspiThread::context());
-        g_source_unref(idle);
+        AtspiThread::handleLater(event, [tracker = static_cast<Tracker*>(data)->shared_from_this()](
+                                            AtspiEvent* copy) { tracker->handle(copy); });
     }
 
     void handle(AtspiEvent* event)
@@ -160,7 +139,7 @@ private:
         } else if (std::strcmp(type, "window:deactivate") == 0
                    || std::strcmp(type, "object:state-changed:active") == 0) {
             if (isActive)
-                deactivate(source);
+                deactivate();
         } else if (std::strcmp(type, "object:property-change:accessible-name") == 0 && isActive) {
             const quint32 id = m_activeID;
             post([id](AtspiActiveWindowWatcher& watcher) { watcher.frameRenamed(id); });
@@ -194,9 +173,8 @@ private:
         post([window](AtspiActiveWindowWatcher& watcher) { watcher.frameActivated(window); });
     }
 
-    void deactivate(AtspiAccessible* source)
+    void deactivate()
     {
-        (void)source;
         const quint32 id = m_activeID;
         m_active.reset();
         m_activeID = 0;

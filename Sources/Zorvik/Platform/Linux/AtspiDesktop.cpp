@@ -65,30 +65,9 @@ AtspiDesktop::~AtspiDesktop()
 
 void AtspiDesktop::onEvent(AtspiEvent* event, void* self)
 {
-    // Listeners receive their own copy of each event. It is handled from an
-    // idle callback: reads made while libatspi dispatches would re-enter the
-    // bus connection's dispatch, which libdbus does not allow.
-    struct Pending {
-        AtspiDesktop* desktop;
-        AtspiEvent* event;
-    };
-    auto* pending = new Pending { static_cast<AtspiDesktop*>(self), event };
-    GSource* idle = g_idle_source_new();
-    g_source_set_callback(
-        idle,
-        [](gpointer data) -> gboolean {
-            auto* item = static_cast<Pending*>(data);
-            item->desktop->handle(item->event);
-            return G_SOURCE_REMOVE;
-        },
-        pending,
-        [](gpointer data) {
-            auto* item = static_cast<Pending*>(data);
-            g_boxed_free(ATSPI_TYPE_EVENT, item->event);
-            delete item;
-        });
-    g_source_attach(idle, AtspiThread::context());
-    g_source_unref(idle);
+    // Listeners receive their own copy of each event.
+    auto* desktop = static_cast<AtspiDesktop*>(self);
+    AtspiThread::handleLater(event, [desktop](AtspiEvent* copy) { desktop->handle(copy); });
 }
 
 void AtspiDesktop::handle(AtspiEvent* event)

@@ -120,6 +120,31 @@ void AtspiThread::release(void* object)
     g_main_context_invoke(atspiContext, &unrefObject, object);
 }
 
+void AtspiThread::handleLater(AtspiEvent* event, std::function<void(AtspiEvent*)> handler)
+{
+    struct Pending {
+        AtspiEvent* event;
+        std::function<void(AtspiEvent*)> handler;
+    };
+    auto* pending = new Pending { event, std::move(handler) };
+    GSource* idle = g_idle_source_new();
+    g_source_set_callback(
+        idle,
+        [](gpointer data) -> gboolean {
+            auto* item = static_cast<Pending*>(data);
+            item->handler(item->event);
+            return G_SOURCE_REMOVE;
+        },
+        pending,
+        [](gpointer data) {
+            auto* item = static_cast<Pending*>(data);
+            g_boxed_free(ATSPI_TYPE_EVENT, item->event);
+            delete item;
+        });
+    g_source_attach(idle, atspiContext);
+    g_source_unref(idle);
+}
+
 void AtspiThread::invoke(std::function<void()> body)
 {
     if (onAtspiThread) {

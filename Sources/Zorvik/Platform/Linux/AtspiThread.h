@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+typedef struct _AtspiEvent AtspiEvent;
 typedef struct _GMainContext GMainContext;
 typedef struct _GMainLoop GMainLoop;
 
@@ -38,6 +39,11 @@ public:
     static GMainContext* context();
     /// Drops one reference to a libatspi object on the AT-SPI thread.
     static void release(void* object);
+    /// Hands a listener's copy of an event to `handler` from an idle callback
+    /// on the AT-SPI thread, then frees it: reads made while libatspi
+    /// dispatches would re-enter the bus connection's dispatch, which libdbus
+    /// does not allow. Call from a listener (on the AT-SPI thread).
+    static void handleLater(AtspiEvent* event, std::function<void(AtspiEvent*)> handler);
     /// Runs `body` on the AT-SPI thread (at once when called there), outside
     /// any job and without a deadline: for parts that keep listeners of their own.
     void invoke(std::function<void()> body);

@@ -1,5 +1,7 @@
 #include "X11WindowImage.h"
 
+#include "Platform/Linux/XcbReply.h"
+
 #include <QHash>
 #include <QRect>
 
@@ -14,11 +16,6 @@
 namespace zorvik::X11WindowImage {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 struct Connection {
     explicit Connection(const QByteArray& display)
@@ -50,11 +47,11 @@ struct Connection {
 bool compositing(const Connection& c)
 {
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(c.screenNumber);
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         c.connection, xcb_intern_atom(c.connection, 1, quint16(name.size()), name.constData()), nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return false;
-    Reply<xcb_get_selection_owner_reply_t> owner(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c.connection, xcb_get_selection_owner(c.connection, atom->atom), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
@@ -64,7 +61,7 @@ bool compositing(const Connection& c)
 std::optional<xcb_window_t> topLevel(const Connection& c, xcb_window_t window)
 {
     for (int depth = 0; depth < 64; ++depth) {
-        Reply<xcb_query_tree_reply_t> tree(
+        XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c.connection, xcb_query_tree(c.connection, window), nullptr));
         if (!tree)
             return std::nullopt;
@@ -102,7 +99,7 @@ std::optional<QImage> read(const Connection& c, xcb_drawable_t drawable, const Q
     for (int top = 0; top < area.height(); top += bandRows) {
         const int rows = std::min(bandRows, area.height() - top);
         xcb_generic_error_t* error = nullptr;
-        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
             c.connection,
             xcb_get_image(c.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, qint16(area.x()),
                           qint16(area.y() + top), quint16(area.width()), quint16(rows), ~0u),
@@ -154,11 +151,11 @@ std::optional<QImage> capture(quint32 window, const QByteArray& display)
     const Connection& c = *shared;
     if (!c.connection || !c.screen || window == 0)
         return std::nullopt;
-    Reply<xcb_get_geometry_reply_t> geometry(
+    XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c.connection, xcb_get_geometry(c.connection, window), nullptr));
     if (!geometry || geometry->width == 0 || geometry->height == 0)
         return std::nullopt;
-    Reply<xcb_get_window_attributes_reply_t> attributes(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c.connection, xcb_get_window_attributes(c.connection, window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
@@ -166,9 +163,9 @@ std::optional<QImage> capture(quint32 window, const QByteArray& display)
     if (compositing(c)) {
         // The frame's off-screen pixmap holds the window even where others cover it.
         if (const std::optional<xcb_window_t> frame = topLevel(c, window)) {
-            Reply<xcb_translate_coordinates_reply_t> offset(xcb_translate_coordinates_reply(
+            XcbReply<xcb_translate_coordinates_reply_t> offset(xcb_translate_coordinates_reply(
                 c.connection, xcb_translate_coordinates(c.connection, window, *frame, 0, 0), nullptr));
-            Reply<xcb_get_geometry_reply_t> frameGeometry(
+            XcbReply<xcb_get_geometry_reply_t> frameGeometry(
                 xcb_get_geometry_reply(c.connection, xcb_get_geometry(c.connection, *frame), nullptr));
             if (offset && frameGeometry) {
                 const xcb_pixmap_t pixmap = xcb_generate_id(c.connection);
@@ -188,7 +185,7 @@ std::optional<QImage> capture(quint32 window, const QByteArray& display)
         }
     }
 
-    Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
         c.connection, xcb_translate_coordinates(c.connection, window, c.screen->root, 0, 0), nullptr));
     if (!origin)
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "Platform/Linux/XcbActiveWindowWatcher.h"
+#include "Platform/Linux/XcbReply.h"
 
 #include <QSocketNotifier>
 #include <QStringDecoder>
@@ -14,12 +15,6 @@
 namespace zorvik {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 const char* const atomNames[] = {
     "_NET_ACTIVE_WINDOW",
@@ -66,7 +61,7 @@ XcbActiveWindowWatcher::XcbActiveWindowWatcher(const QByteArray& display, QObjec
     for (int i = 0; i < atomCount; ++i)
         cookies[i] = xcb_intern_atom(m_connection, 0, uint16_t(strlen(atomNames[i])), atomNames[i]);
     for (int i = 0; i < atomCount; ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
         m_atoms[i] = reply ? quint32(reply->atom) : quint32(XCB_ATOM_NONE);
     }
 
@@ -110,7 +105,7 @@ void XcbActiveWindowWatcher::processEvents()
         bool titleChanged = false;
         while (xcb_generic_event_t* raw = queued ? queued : xcb_poll_for_event(m_connection)) {
             queued = nullptr;
-            Reply<xcb_generic_event_t> event(raw);
+            XcbReply<xcb_generic_event_t> event(raw);
             const uint8_t type = event->response_type & 0x7f;
             if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
                 // The active window went away: what is active now (perhaps nothing)?
@@ -191,7 +186,7 @@ std::optional<QByteArray> XcbActiveWindowWatcher::readProperty(quint32 window, q
     const xcb_get_property_cookie_t cookie
         = xcb_get_property(m_connection, 0, window, property, type, 0, (maxBytes + 3) / 4);
     xcb_generic_error_t* error = nullptr;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, &error));
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, &error));
     std::free(error);
     if (!reply || reply->type == XCB_ATOM_NONE)
         return std::nullopt;
@@ -289,10 +284,10 @@ WindowInfo XcbActiveWindowWatcher::readWindow(quint32 window, bool withGeometry)
         }
     }
     if (withGeometry) {
-        Reply<xcb_get_geometry_reply_t> geometry(
+        XcbReply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
         if (geometry) {
-            Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
                 m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
             if (origin)
                 info.geometry = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
