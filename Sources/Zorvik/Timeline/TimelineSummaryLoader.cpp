@@ -148,7 +148,7 @@ PreparedTimelineDay TimelineSummaryLoader::prepare(ActivityStore& store, Instant
 
     const QString folder = QFileInfo(store.url().toLocalFile()).absolutePath();
     try {
-        prepared.saved = AIResultStore(folder + QStringLiteral("/AI")).loadTimeline(revision, now);
+        prepared.saved = AIResultStore(resultsFolder(store)).loadTimeline(revision, now);
     } catch (const CancellationError&) {
         throw;
     } catch (...) {
