@@ -34,32 +34,6 @@ QStringList terms(const QString& query)
     return parsed ? parsed->terms() : QStringList();
 }
 
-/// Splits at every run of white space (Unicode White_Space) and joins with one space.
-QString collapseWhiteSpace(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    bool pendingSpace = false;
-    for (qsizetype i = 0; i < text.size();) {
-        char32_t c = text.at(i).unicode();
-        qsizetype width = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            width = 2;
-        }
-        if (QChar::isSpace(c) || c == 0x85 || c == 0x1680 || c == 0x2028 || c == 0x2029) {
-            pendingSpace = true;
-        } else {
-            if (pendingSpace && !result.isEmpty())
-                result += QLatin1Char(' ');
-            pendingSpace = false;
-            result += text.mid(i, width);
-        }
-        i += width;
-    }
-    return result;
-}
-
 } // namespace
 
 HistorySearchResultCell::HistorySearchResultCell(QWidget* parent)
@@ -195,7 +169,7 @@ QString HistorySearchResultCell::matchingSnippet(const ActivityEvent& event, con
         }
     }
 
-    const QString text = collapseWhiteSpace(best);
+    const QString text = best.simplified();
     std::optional<qsizetype> first;
     if (!wanted.isEmpty()) {
         const FoldedText folded(text);
