@@ -129,30 +129,38 @@ TEST(DayOverview, MomentRowsShowNoteExcerptAndTheirActions)
     EXPECT_EQ(deleted, "n");
 }
 
-TEST(DayOverview, TitlesEveryKind)
+TEST(DayOverview, EventRowsShowTheTimelineTitleAndApplication)
 {
-    struct Case {
-        ActivityEvent event;
-        QString title;
-    };
-    ActivityEvent button = storeEvent("b", 1, ActivityKind::click);
-    button.targetRole = "AXButton";
-    ActivityEvent keys = storeEvent("k", 1, ActivityKind::inputBurst);
-    keys.count = 42;
+    // Titles come from the timeline rows (every kind is in their table), so
+    // a shortcut stored as empty text reads empty here too.
     ActivityEvent shortcut = storeEvent("s", 1, ActivityKind::shortcut);
-    shortcut.shortcut = "Ctrl+S";
-    const QList<Case> cases = {
-        { storeEvent("a", 1, ActivityKind::appActivated), "Switched to Text Editor" },
-        { button, "Clicked a button" },
-        { storeEvent("c", 1, ActivityKind::click), "Clicked" },
-        { keys, "Input activity · 42 key presses" },
-        { shortcut, "Ctrl+S" },
-        { storeEvent("t", 1, ActivityKind::shortcut), "Keyboard shortcut" },
-        { storeEvent("r", 1, ActivityKind::submit), "Pressed Return" },
-        { storeEvent("m", 1, ActivityKind::moment), "A moment saved" },
+    shortcut.shortcut = "";
+    ActivityEvent keys = storeEvent("k", 2, ActivityKind::inputBurst);
+    keys.count = 42;
+    ActivityEvent note = storeEvent("n", 3, ActivityKind::appActivated, "zorvik.manual");
+    note.context.windowTitle.reset();
+    DayHistorySnapshot day;
+    day.moments = { shortcut, keys, note };
+    day.events = day.moments;
+
+    DayOverviewViewController overview;
+    overview.update(day, false);
+    const QList<QWidget*> rows = overview.moments()->findChildren<QWidget*>("day-overview-event");
+    ASSERT_EQ(rows.size(), 3);
+    const QList<std::pair<QString, QString>> shown = {
+        { "", "Text Editor · notes.md" },
+        { "Input activity · 42 key presses", "Text Editor · notes.md" },
+        { "Switched to Personal note", "Personal note" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DayOverviewViewController::eventTitle(c.event), c.title) << c.event.id.toStdString();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The header's first label is the title.
+        const QList<QLabel*> labels = rows.at(i)->findChildren<QLabel*>();
+        const ElidedLabel* detail = rows.at(i)->findChild<ElidedLabel*>("day-overview-detail");
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(labels.first()->text(), shown.at(i).first);
+        EXPECT_EQ(detail->text(), shown.at(i).second);
+    }
 }
 
 class DayOverviewHistoryTest : public ActivityServiceTest {};

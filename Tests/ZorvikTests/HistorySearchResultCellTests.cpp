@@ -1,5 +1,6 @@
 #include "Timeline/HighlightedTextView.h"
 #include "Timeline/HistorySearchResultCell.h"
+#include "Timeline/TimelineEventCell.h"
 
 #include "ActionButton.h"
 #include "ContentActionButton.h"
@@ -125,8 +126,11 @@ TEST(HistorySearchSnippet, CollapsesWhiteSpaceAndFallsBackToTheKind)
 
     ActivityEvent note{ .id = "n", .occurredAt = 1000, .kind = ActivityKind::moment,
                         .context = { .applicationID = "zorvik.manual", .applicationName = "Zorvik" } };
-    EXPECT_EQ(HistorySearchResultCell::applicationLabel(note), "Personal note");
+    EXPECT_EQ(TimelineEventCell::displayName(note.context), "Personal note");
     EXPECT_EQ(HistorySearchResultCell::matchingSnippet(note, "personal"), "Personal note");
+    HistorySearchResultCell cell;
+    cell.configure(note, "personal");
+    EXPECT_EQ(cell.title()->text(), "Personal note");
 }
 
 TEST(HistorySearchResultCellView, ShowsTheBottomLineByKindAndTextLiterally)

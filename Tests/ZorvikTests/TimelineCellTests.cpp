@@ -55,22 +55,35 @@ TEST(TimelineEventCell, DescribesEachKindWithItsTitleAndSymbol)
         const char* title;
         const char* symbol;
     };
+    // The day overview's event rows take their titles and symbols from here too.
     const ActivityContext manual{.applicationID = "zorvik.manual", .applicationName = "", .windowTitle = {}, .source = {}};
+    const ActivityContext editor{.applicationID = "org.gnome.TextEditor", .applicationName = "Text Editor",
+                                 .windowTitle = {}, .source = {}};
     const QList<Case> cases{
         {{.kind = ActivityKind::appActivated, .context = manual}, "Switched to Personal note", "app"},
+        {{.kind = ActivityKind::appActivated, .context = editor}, "Switched to Text Editor", "app"},
+        {{.kind = ActivityKind::windowChanged, .context = editor}, "Window changed", "macwindow"},
+        {{.kind = ActivityKind::contentChanged}, "Content updated", "text.alignleft"},
+        {{.kind = ActivityKind::moment}, "A moment saved", "bookmark.fill"},
         {{.kind = ActivityKind::shortcut, .shortcut = QString("")}, "", "command"},
         {{.kind = ActivityKind::shortcut}, "Keyboard shortcut", "command"},
+        {{.kind = ActivityKind::shortcut, .shortcut = QString("Ctrl+S")}, "Ctrl+S", "command"},
         {{.kind = ActivityKind::click, .targetRole = QString("AXButton")}, "Clicked a button", "cursorarrow.click"},
         {{.kind = ActivityKind::click, .targetRole = QString("AXLink")}, "Clicked", "cursorarrow.click"},
+        {{.kind = ActivityKind::click}, "Clicked", "cursorarrow.click"},
+        {{.kind = ActivityKind::drag}, "Dragged", "hand.draw"},
         {{.kind = ActivityKind::inputBurst, .count = 0}, "Input activity · 0 key presses", "keyboard"},
+        {{.kind = ActivityKind::inputBurst, .count = 42}, "Input activity · 42 key presses", "keyboard"},
         {{.kind = ActivityKind::submit}, "Pressed Return", "return"},
         {{.kind = ActivityKind::appshot}, "Appshot", "camera.viewfinder"},
     };
     for (const Case& c : cases) {
         const auto [title, symbol] = TimelineEventCell::description(c.event);
-        EXPECT_EQ(title, QString::fromUtf8(c.title));
-        EXPECT_EQ(symbol, QString::fromUtf8(c.symbol));
+        EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.title;
+        EXPECT_EQ(symbol, QString::fromUtf8(c.symbol)) << c.title;
     }
+    EXPECT_EQ(TimelineEventCell::displayName(manual), "Personal note");
+    EXPECT_EQ(TimelineEventCell::displayName(editor), "Text Editor");
 }
 
 TEST(TimelineEventCell, ShowsOnlyTheBlocksAnEventHasAndSizesTheThumbnail)

@@ -32,12 +32,6 @@ public:
     /// (scrolls back to the top).
     void update(const std::optional<DayHistorySnapshot>& snapshot, bool reset);
 
-    /// "Personal note" for a note written without a captured context, else the application name.
-    static QString applicationLabel(const ActivityEvent& event);
-    /// The row title of an event and its symbol.
-    static QString eventTitle(const ActivityEvent& event);
-    static QString eventSymbol(const ActivityEvent& event);
-
     const std::optional<DayHistorySnapshot>& snapshot() const { return m_snapshot; }
     bool didRender() const { return m_didRender; }
     QScrollArea* scroll() const { return m_scroll; }

@@ -1,6 +1,7 @@
 #include "HistorySearchResultCell.h"
 
 #include "HighlightedTextView.h"
+#include "TimelineEventCell.h"
 
 #include "ActionButton.h"
 #include "ApplicationIcons.h"
@@ -74,16 +75,10 @@ HistorySearchResultCell::HistorySearchResultCell(QWidget* parent)
     setSizePolicy(policy);
 }
 
-QString HistorySearchResultCell::applicationLabel(const ActivityEvent& event)
-{
-    return event.context.applicationID == QLatin1String("zorvik.manual") ? L10n::tr("Personal note")
-                                                                          : event.context.applicationName;
-}
-
 void HistorySearchResultCell::configure(const ActivityEvent& event, const QString& query)
 {
     m_event = event;
-    const QString name = applicationLabel(event);
+    const QString name = TimelineEventCell::displayName(event.context);
     m_title->setText(name);
     m_title->setToolTip(name);
     const QString dateText = L10n::date(event.occurredAt, L10n::DateStyle::mediumStyle, L10n::DateStyle::shortStyle);
@@ -146,7 +141,7 @@ QString HistorySearchResultCell::matchingSnippet(const ActivityEvent& event, con
     add(event.note);
     add(event.context.windowTitle);
     add(event.content ? std::optional(event.content->text) : std::nullopt);
-    add(applicationLabel(event));
+    add(TimelineEventCell::displayName(event.context));
     add(event.context.applicationID);
     add(event.context.source ? std::optional(event.context.source->location()) : std::nullopt);
     if (candidates.isEmpty())
