@@ -361,8 +361,8 @@ void LiveDayViewController::updateLoadStatus()
         message = m_activity.errorMessage();
     m_loadLabel->setText(message.value_or(QString()));
     m_loadLabel->setToolTip(message.value_or(QString()));
-    if (auto* elided = qobject_cast<ElidedLabel*>(m_loadLabel); elided && message)
-        elided->setColor(Theme::amber());
+    if (message)
+        m_loadLabel->setColor(Theme::amber());
     m_retry->setVisible(message.has_value());
     m_loadStatusRow->setVisible(message.has_value() && !(m_selectedTab == 1 && !m_historySearch->query().isEmpty()));
 }
