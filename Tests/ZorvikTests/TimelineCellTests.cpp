@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -299,6 +300,28 @@ TEST(ApplicationIcons, ReadsTheDesktopEntryOnceAndRemembersMissingApplications)
     qputenv("XDG_DATA_DIRS", saved);
     qputenv("XDG_DATA_HOME", savedHome);
     ApplicationIcons::resetCache();
+}
+
+TEST(AppshotThumbnails, TurnsTheImageByItsOrientationTagBeforeScaling)
+{
+    // Left half red, right half blue; the tag turns it a quarter clockwise, so
+    // red ends on top. The inspector window decodes its image the same way.
+    QImage picture(80, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(40, 0, 40, 40, Qt::blue);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("turned.jpg");
+    QImageWriter writer(path, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(picture));
+    for (const auto& [maximum, size] : {std::pair{1000, QSize(40, 80)}, std::pair{20, QSize(10, 20)}}) {
+        SCOPED_TRACE(maximum);
+        const std::optional<QImage> image = AppshotThumbnails::thumbnail(path, maximum);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), size);
+        EXPECT_GT(image->pixelColor(size.width() / 2, 1).red(), 200);
+        EXPECT_GT(image->pixelColor(size.width() / 2, size.height() - 2).blue(), 200);
+    }
 }
 
 TEST(AppshotThumbnails, DecodesAtMost480PixelsOffTheMainThreadAndCachesOnlySuccess)
