@@ -19,6 +19,7 @@
 
 #include "CancellationError.h"
 #include "L10n.h"
+#include "TimelineSummaryBuilder.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -339,17 +340,9 @@ void LiveDayViewController::updateHistory()
                              !m_timelineDay || *m_timelineDay != day);
     m_timelineDay = day;
     // Raw mode has no recap service: the bars count the day's events.
-    if (snapshot) {
-        QList<int> counts(24, 0);
-        for (const ActivityEvent& event : snapshot->events) {
-            if (!m_calendar.isSameDay(event.occurredAt, day))
-                continue;
-            const int hour = m_calendar.components(event.occurredAt).hour;
-            if (hour >= 0 && hour < 24)
-                ++counts[hour];
-        }
-        m_header->updateActivity(counts, snapshot->captureCoverage, day);
-    }
+    if (snapshot)
+        m_header->updateActivity(TimelineSummaryBuilder::hourlyEventCounts(snapshot->events, day, m_calendar),
+                                 snapshot->captureCoverage, day);
 }
 
 void LiveDayViewController::updateLoadStatus()
