@@ -1,5 +1,8 @@
 #include "DayOverviewViewController.h"
 
+#include "CaptureGapLabel.h"
+#include "TimelineEventCell.h"
+
 #include "ActionButton.h"
 #include "CardView.h"
 #include "ContentActionButton.h"
@@ -8,21 +11,17 @@
 #include "SharedViews.h"
 #include "SymbolView.h"
 #include "Theme.h"
-#include "TimelineEventCell.h"
 
 #include "Graphemes.h"
 #include "L10n.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,8 +94,9 @@ QLabel* wrapping(const QString& text, const QColor& color, bool selectable, int 
 
 } // namespace
 
-DayOverviewViewController::DayOverviewViewController(QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea(this)), m_body(new FlippedView), m_moments(new QWidget), m_apps(new QWidget)
+DayOverviewViewController::DayOverviewViewController(const DayCalendar& calendar, QWidget* parent)
+    : QWidget(parent), m_calendar(calendar), m_scroll(new QScrollArea(this)), m_body(new FlippedView),
+      m_moments(new QWidget), m_apps(new QWidget)
 {
     setObjectName(QStringLiteral("day-overview"));
     inset(m_scroll, this, 0);
@@ -242,9 +242,7 @@ QWidget* DayOverviewViewController::makeEventRow(const ActivityEvent& event)
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(label(title, 12, QFont::Medium, Theme::text()), 1);
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(event.occurredAt * 1000)));
-    header->addWidget(label(QLocale(L10n::locale()).toString(time, QStringLiteral("HH:mm")), 12, QFont::Normal,
-                            Theme::muted()));
+    header->addWidget(label(CaptureGapLabel::time(event.occurredAt, m_calendar), 12, QFont::Normal, Theme::muted()));
     textColumn->addLayout(header);
 
     QStringList details;

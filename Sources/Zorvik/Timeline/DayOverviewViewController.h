@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityEvent.h"
+#include "DayCalendar.h"
 #include "DayHistorySnapshot.h"
 
 #include <QWidget>
@@ -21,7 +22,8 @@ namespace zorvik {
 class DayOverviewViewController : public QWidget {
     Q_OBJECT
 public:
-    explicit DayOverviewViewController(QWidget* parent = nullptr);
+    /// Event times read in `calendar`'s zone.
+    explicit DayOverviewViewController(const DayCalendar& calendar, QWidget* parent = nullptr);
 
     /// Asks the owner to delete an event.
     std::function<void(const ActivityEvent&)> onDelete;
@@ -45,6 +47,7 @@ private:
     QWidget* makeEventRow(const ActivityEvent& event);
     static void clear(QWidget* stack);
 
+    DayCalendar m_calendar;
     QScrollArea* m_scroll;
     QWidget* m_body;
     QWidget* m_moments;

@@ -82,7 +82,7 @@ LiveDayViewController::LiveDayViewController(ActivityService& activity, Diagnost
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* contentLayout = new QGridLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    m_overview = new DayOverviewViewController;
+    m_overview = new DayOverviewViewController(m_calendar);
     m_timeline = new TimelineViewController(nullptr, m_calendar);
     m_searchController = new HistorySearchViewController(*m_historySearch);
     contentLayout->addWidget(m_overview, 0, 0);
