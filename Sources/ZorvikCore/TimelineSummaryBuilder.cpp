@@ -31,6 +31,22 @@ QString TimelineSummaryBuilder::summaryID(Instant startedAt, qint64 periodSecond
     return QString::number(qint64(std::trunc(startedAt))) + QLatin1Char('-') + QString::number(periodSeconds);
 }
 
+QList<int> TimelineSummaryBuilder::hourlyEventCounts(const QList<ActivityEvent>& events, Instant on,
+                                                    const DayCalendar& calendar, std::optional<Instant> until)
+{
+    QList<int> counts(24, 0);
+    const Instant dayStart = calendar.startOfDay(on);
+    const Instant dayEnd = calendar.startOfNextDay(on);
+    for (const ActivityEvent& event : events) {
+        if (!(dayStart <= event.occurredAt && event.occurredAt < dayEnd) || (until && event.occurredAt > *until))
+            continue;
+        const int hour = calendar.components(event.occurredAt).hour;
+        if (hour >= 0 && hour < 24)
+            ++counts[hour];
+    }
+    return counts;
+}
+
 QList<TimelineSummary> TimelineSummaryBuilder::summaries(const QList<ActivityEvent>& events, Instant on,
                                                          qint64 intervalMinutes, Instant now,
                                                          const DayCalendar& calendar)

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <array>
+#include <optional>
 
 namespace zorvik {
 
@@ -34,6 +35,12 @@ struct TimelineSummaryBuilder {
     /// and not after `now`.
     static QList<TimelineSummary> summaries(const QList<ActivityEvent>& events, Instant on, qint64 intervalMinutes,
                                             Instant now, const DayCalendar& calendar);
+
+    /// The events of each clock hour (24 entries from midnight) of the day
+    /// containing `on`: those that occurred in that day and, when `until` is
+    /// given, not after it.
+    static QList<int> hourlyEventCounts(const QList<ActivityEvent>& events, Instant on, const DayCalendar& calendar,
+                                        std::optional<Instant> until = std::nullopt);
 
     /// "<whole seconds of start since 1970>-<period length in seconds>".
     static QString summaryID(Instant startedAt, qint64 periodSeconds);

@@ -103,7 +103,7 @@ std::unique_ptr<QWidget> overview()
     auto panel = std::make_unique<Panel>();
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(18, 18, 18, 18);
-    auto* view = new DayOverviewViewController;
+    auto* view = new DayOverviewViewController(DayCalendar());
     layout->addWidget(view);
     view->update(day, true);
     return panel;
@@ -180,7 +180,7 @@ std::unique_ptr<QWidget> hourly()
     gaps[12].append({ 0.5, 1.0, lunch });
     const CaptureCoverage::Gap away{ at(15, 0), at(15, 45), CaptureGapReason::paused };
     gaps[15].append({ 0.0, 0.75, away });
-    view->update(counts, gaps);
+    view->update(counts, gaps, DayCalendar());
     view->highlight(14);
     return panel;
 }

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 using namespace zorvik;
 
 namespace {
@@ -171,6 +173,42 @@ TEST(TimelineSummaryBuilder, longDaylightSavingDayHasTwentyFiveHours)
     EXPECT_EQ(periods, 25);
     EXPECT_EQ(lastStart, day + 24 * 3600);
     EXPECT_EQ(TimelineSummaryBuilder::nextBoundary(day + 24 * 3600, 60, berlin), end);
+}
+
+TEST(TimelineSummaryBuilder, hourlyEventCountsTakeTheDayAndAnOptionalEnd)
+{
+    const DayCalendar berlin(QStringLiteral("Europe/Berlin"));
+    const Instant day = berlin.startOfDay(2026, 10, 25); // 25 hours: 02:00–03:00 comes twice
+    const Instant end = berlin.startOfNextDay(day);
+    const Instant noon = berlin.instant(2026, 10, 25, 12, 0);
+    const QList<ActivityEvent> events = {
+        event("before", day - 1, "Editor"),
+        event("midnight", day, "Editor"),
+        event("first-0230", day + 2.5 * 3600, "Editor"),
+        event("second-0230", day + 3.5 * 3600, "Editor"),
+        event("noon", noon, "Editor"),
+        event("late", end - 1, "Editor"),
+        event("next-day", end, "Editor"),
+        event("unset", std::nan(""), "Editor"),
+    };
+    struct Case {
+        const char* name;
+        std::optional<Instant> until;
+        QList<std::pair<int, int>> hours; // every other hour counts 0
+    };
+    const QList<Case> cases = {
+        { "the whole day", std::nullopt, { { 0, 1 }, { 2, 2 }, { 12, 1 }, { 23, 1 } } },
+        { "up to noon, noon included", noon, { { 0, 1 }, { 2, 2 }, { 12, 1 } } },
+        { "up to just before noon", noon - 1, { { 0, 1 }, { 2, 2 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> expected(24, 0);
+        for (const auto& [hour, count] : c.hours)
+            expected[hour] = count;
+        // Any instant of the day names it.
+        EXPECT_EQ(TimelineSummaryBuilder::hourlyEventCounts(events, day + 5 * 3600, berlin, c.until), expected);
+    }
 }
 
 TEST(TimelineSummary, jsonRoundTripsAndOmitsAbsentOptionals)

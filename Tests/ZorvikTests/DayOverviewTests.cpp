@@ -51,7 +51,7 @@ ActivityEvent appEvent(const QString& id, Instant at, const QString& app, const 
 
 TEST(DayOverview, AbsentSnapshotShowsBothEmptyTexts)
 {
-    DayOverviewViewController overview;
+    DayOverviewViewController overview{ DayCalendar() };
     overview.update(std::nullopt, false);
     EXPECT_EQ(cardTexts(overview.moments()),
               QStringList({ "Moments worth keeping · 0 recent",
@@ -79,7 +79,7 @@ TEST(DayOverview, RanksTheTopFiveApplicationsWithTiesByIdentifier)
     day.events.append(moment);
     day.moments.append(moment);
 
-    DayOverviewViewController overview;
+    DayOverviewViewController overview{ DayCalendar() };
     overview.update(day, false);
     EXPECT_EQ(cardTexts(overview.apps()), QStringList({
                                               "Around your day · 7 apps",
@@ -104,7 +104,7 @@ TEST(DayOverview, MomentRowsShowNoteExcerptAndTheirActions)
     day.moments = { note, captured };
     day.events = day.moments;
 
-    DayOverviewViewController overview;
+    DayOverviewViewController overview{ DayCalendar() };
     std::optional<QString> inspected, deleted;
     overview.onInspect = [&](const ActivityEvent& e) { inspected = e.id; };
     overview.onDelete = [&](const ActivityEvent& e) { deleted = e.id; };
@@ -129,30 +129,44 @@ TEST(DayOverview, MomentRowsShowNoteExcerptAndTheirActions)
     EXPECT_EQ(deleted, "n");
 }
 
-TEST(DayOverview, TitlesEveryKind)
+TEST(DayOverview, EventRowsShowTheTimelineTitleApplicationAndTimeInTheirZone)
 {
-    struct Case {
-        ActivityEvent event;
-        QString title;
-    };
-    ActivityEvent button = storeEvent("b", 1, ActivityKind::click);
-    button.targetRole = "AXButton";
-    ActivityEvent keys = storeEvent("k", 1, ActivityKind::inputBurst);
+    // Titles come from the timeline rows (every kind is in their table), so
+    // a shortcut stored as empty text reads empty here too. Times read in the
+    // overview's calendar, not the system zone.
+    const DayCalendar kathmandu(QStringLiteral("Asia/Kathmandu"));
+    ActivityEvent shortcut = storeEvent("s", kathmandu.instant(2026, 5, 12, 9, 5), ActivityKind::shortcut);
+    shortcut.shortcut = "";
+    ActivityEvent keys = storeEvent("k", kathmandu.instant(2026, 5, 12, 23, 59), ActivityKind::inputBurst);
     keys.count = 42;
-    ActivityEvent shortcut = storeEvent("s", 1, ActivityKind::shortcut);
-    shortcut.shortcut = "Ctrl+S";
-    const QList<Case> cases = {
-        { storeEvent("a", 1, ActivityKind::appActivated), "Switched to Text Editor" },
-        { button, "Clicked a button" },
-        { storeEvent("c", 1, ActivityKind::click), "Clicked" },
-        { keys, "Input activity · 42 key presses" },
-        { shortcut, "Ctrl+S" },
-        { storeEvent("t", 1, ActivityKind::shortcut), "Keyboard shortcut" },
-        { storeEvent("r", 1, ActivityKind::submit), "Pressed Return" },
-        { storeEvent("m", 1, ActivityKind::moment), "A moment saved" },
+    ActivityEvent note = storeEvent("n", kathmandu.instant(2026, 5, 12, 0, 0), ActivityKind::appActivated,
+                                    "zorvik.manual");
+    note.context.windowTitle.reset();
+    DayHistorySnapshot day;
+    day.moments = { shortcut, keys, note };
+    day.events = day.moments;
+
+    DayOverviewViewController overview(kathmandu);
+    overview.update(day, false);
+    const QList<QWidget*> rows = overview.moments()->findChildren<QWidget*>("day-overview-event");
+    ASSERT_EQ(rows.size(), 3);
+    struct Shown {
+        QString title, time, detail;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DayOverviewViewController::eventTitle(c.event), c.title) << c.event.id.toStdString();
+    const QList<Shown> shown = {
+        { "", "09:05", "Text Editor · notes.md" },
+        { "Input activity · 42 key presses", "23:59", "Text Editor · notes.md" },
+        { "Switched to Personal note", "00:00", "Personal note" },
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The header's labels come first: the title, then the time.
+        const QList<QLabel*> labels = rows.at(i)->findChildren<QLabel*>();
+        ASSERT_GE(labels.size(), 2);
+        EXPECT_EQ(labels.at(0)->text(), shown.at(i).title);
+        EXPECT_EQ(labels.at(1)->text(), shown.at(i).time);
+        EXPECT_EQ(rows.at(i)->findChild<ElidedLabel*>("day-overview-detail")->text(), shown.at(i).detail);
+    }
 }
 
 class DayOverviewHistoryTest : public ActivityServiceTest {};
@@ -164,7 +178,7 @@ TEST_F(DayOverviewHistoryTest, RebuildsOnlyTheCardWhoseDayDataChanged)
     service->store()->append(appEvent("a", now - 300, "org.gnome.Terminal", "Terminal"));
     service->store()->append(appEvent("b", now - 200, "org.mozilla.firefox", "Firefox"));
     DayHistoryState day(service->historyRepository(), now, calendar, 500, 0, log);
-    DayOverviewViewController overview;
+    DayOverviewViewController overview(calendar);
     overview.resize(396, 300);
     overview.show();
     QObject::connect(&day, &DayHistoryState::changed, [&] {

@@ -1,5 +1,6 @@
 #include "Timeline/HighlightedTextView.h"
 #include "Timeline/HistorySearchResultCell.h"
+#include "Timeline/TimelineEventCell.h"
 
 #include "ActionButton.h"
 #include "ContentActionButton.h"
@@ -107,14 +108,29 @@ TEST(HistorySearchSnippet, CollapsesWhiteSpaceAndFallsBackToTheKind)
     ActivityEvent event = contentEvent("e", 1000, "line one\n\n\tline   two\u2028three", "");
     event.context.windowTitle.reset();
     EXPECT_EQ(HistorySearchResultCell::matchingSnippet(event, "two"), "line one line two three");
+    // Every Unicode white space run becomes one space; none is left at either end.
+    const QList<std::pair<QString, QString>> spaced = {
+        { QString::fromUtf8("  lead and trail \t\n"), "lead and trail" },
+        { QString::fromUtf8("a\u0085b\u1680c\u00A0\u2029d"), "a b c d" },
+        { QString::fromUtf8("a\r\n\v\fb\u3000\u2009c"), "a b c" },
+        { QString::fromUtf8("\U0001F600 \n \U0001F600x"), QString::fromUtf8("\U0001F600 \U0001F600x") },
+        { QString::fromUtf8(" \t\u2028 "), "" },
+    };
+    for (const auto& [text, collapsed] : spaced) {
+        ActivityEvent noted{ .id = "w", .occurredAt = 1000, .kind = ActivityKind::moment, .note = text };
+        EXPECT_EQ(HistorySearchResultCell::matchingSnippet(noted, ""), collapsed) << text.toStdString();
+    }
 
     ActivityEvent bare{ .id = "b", .occurredAt = 1000, .kind = ActivityKind::click };
     EXPECT_EQ(HistorySearchResultCell::matchingSnippet(bare, "x"), ActivityKind(ActivityKind::click).displayName());
 
     ActivityEvent note{ .id = "n", .occurredAt = 1000, .kind = ActivityKind::moment,
                         .context = { .applicationID = "zorvik.manual", .applicationName = "Zorvik" } };
-    EXPECT_EQ(HistorySearchResultCell::applicationLabel(note), "Personal note");
+    EXPECT_EQ(TimelineEventCell::displayName(note.context), "Personal note");
     EXPECT_EQ(HistorySearchResultCell::matchingSnippet(note, "personal"), "Personal note");
+    HistorySearchResultCell cell;
+    cell.configure(note, "personal");
+    EXPECT_EQ(cell.title()->text(), "Personal note");
 }
 
 TEST(HistorySearchResultCellView, ShowsTheBottomLineByKindAndTextLiterally)

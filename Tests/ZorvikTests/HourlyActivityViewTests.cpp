@@ -33,6 +33,8 @@ protected:
         view.show();
         QApplication::processEvents();
     }
+    // Not the system zone: the tooltips must read the zone they are given.
+    const DayCalendar calendar { QStringLiteral("Asia/Kathmandu") };
     HourlyActivityView view;
 };
 
@@ -61,7 +63,7 @@ TEST_F(HourlyActivityViewTest, FillGrowsWithTheSquareRootOfTheCount)
     counts[4] = 25;
     counts[5] = 1;
     counts[6] = -4;
-    view.update(counts, {});
+    view.update(counts, {}, calendar);
     struct Case {
         int hour;
         double intensity;
@@ -89,14 +91,13 @@ TEST_F(HourlyActivityViewTest, TooltipsListTheHourCountAndGaps)
     QList<int> counts(24, 0);
     counts[9] = 12;
     // A gap from 22:40 to midnight lists its whole span in both hours it touches.
-    const DayCalendar calendar;
     const CaptureCoverage::Gap late{ calendar.instant(2026, 5, 12, 22, 40),
                                      calendar.startOfNextDay(calendar.instant(2026, 5, 12, 12, 0)),
                                      CaptureGapReason::paused };
     QList<QList<HourlyCaptureGap>> gaps(24);
     gaps[22].append({ 40.0 / 60, 1.0, late });
     gaps[23].append({ 0.0, 1.0, late });
-    view.update(counts, gaps);
+    view.update(counts, gaps, calendar);
     EXPECT_EQ(view.bar(9)->toolTip(), "09:00–10:00 · 12 events");
     EXPECT_EQ(view.bar(9)->accessibleDescription(), "Jump to timeline");
     EXPECT_EQ(view.bar(22)->toolTip(), "22:00–23:00 · 0 events\nRecording gaps\n22:40–24:00 · Paused");
@@ -109,7 +110,7 @@ TEST_F(HourlyActivityViewTest, TooltipsListTheHourCountAndGaps)
 
 TEST_F(HourlyActivityViewTest, HalfHourGapIsHatchedOverItsPart)
 {
-    view.update({}, gapAt(2, 0.5, 1.0));
+    view.update({}, gapAt(2, 0.5, 1.0), calendar);
     HourlyActivityBar* bar = view.bar(2);
     ASSERT_EQ(bar->gapRectangles().size(), 1);
     EXPECT_EQ(bar->gapRectangles().first(), QRectF(5, 4, 5, 20));
@@ -129,7 +130,7 @@ TEST_F(HourlyActivityViewTest, ClicksSelectOnlyWhenTheHostAccepts)
     QList<int> counts(24, 0);
     counts[8] = 3;
     counts[10] = 5;
-    view.update(counts, {});
+    view.update(counts, {}, calendar);
     bool accept = true;
     QList<int> asked;
     view.onSelectHour = [&](int hour) {
@@ -158,7 +159,7 @@ TEST_F(HourlyActivityViewTest, ClicksSelectOnlyWhenTheHostAccepts)
     // An update that empties the selected hour clears the selection.
     view.highlight(8);
     counts[8] = 0;
-    view.update(counts, {});
+    view.update(counts, {}, calendar);
     EXPECT_EQ(view.selectedHour(), std::nullopt);
     EXPECT_FALSE(view.bar(8)->isChecked());
 }
@@ -169,12 +170,12 @@ TEST_F(HourlyActivityViewTest, UpdatesAnimateFromTheShownFillWhenMotionRuns)
     counts[0] = 1;
     counts[12] = 100;
     counts[23] = 1;
-    view.update(counts, {});
+    view.update(counts, {}, calendar);
     ASSERT_DOUBLE_EQ(view.bar(23)->shownFill().height(), 6.5);
     Motion::setReduceMotionOverride(false);
     counts[0] = 100;
     counts[23] = 100;
-    view.update(counts, {});
+    view.update(counts, {}, calendar);
     // Mid-way the first bar has started growing while the last still waits its 0.184 s.
     spin(120);
     const double first = view.bar(0)->shownFill().height();

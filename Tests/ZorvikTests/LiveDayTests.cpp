@@ -9,6 +9,8 @@
 #include "Timeline/TimelineHeaderView.h"
 #include "Timeline/TimelineViewController.h"
 
+#include "ElidedLabel.h"
+
 #include "ActivityStore.h"
 #include "CancellationError.h"
 

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,22 +56,35 @@ TEST(TimelineEventCell, DescribesEachKindWithItsTitleAndSymbol)
         const char* title;
         const char* symbol;
     };
+    // The day overview's event rows take their titles and symbols from here too.
     const ActivityContext manual{.applicationID = "zorvik.manual", .applicationName = "", .windowTitle = {}, .source = {}};
+    const ActivityContext editor{.applicationID = "org.gnome.TextEditor", .applicationName = "Text Editor",
+                                 .windowTitle = {}, .source = {}};
     const QList<Case> cases{
         {{.kind = ActivityKind::appActivated, .context = manual}, "Switched to Personal note", "app"},
+        {{.kind = ActivityKind::appActivated, .context = editor}, "Switched to Text Editor", "app"},
+        {{.kind = ActivityKind::windowChanged, .context = editor}, "Window changed", "macwindow"},
+        {{.kind = ActivityKind::contentChanged}, "Content updated", "text.alignleft"},
+        {{.kind = ActivityKind::moment}, "A moment saved", "bookmark.fill"},
         {{.kind = ActivityKind::shortcut, .shortcut = QString("")}, "", "command"},
         {{.kind = ActivityKind::shortcut}, "Keyboard shortcut", "command"},
+        {{.kind = ActivityKind::shortcut, .shortcut = QString("Ctrl+S")}, "Ctrl+S", "command"},
         {{.kind = ActivityKind::click, .targetRole = QString("AXButton")}, "Clicked a button", "cursorarrow.click"},
         {{.kind = ActivityKind::click, .targetRole = QString("AXLink")}, "Clicked", "cursorarrow.click"},
+        {{.kind = ActivityKind::click}, "Clicked", "cursorarrow.click"},
+        {{.kind = ActivityKind::drag}, "Dragged", "hand.draw"},
         {{.kind = ActivityKind::inputBurst, .count = 0}, "Input activity · 0 key presses", "keyboard"},
+        {{.kind = ActivityKind::inputBurst, .count = 42}, "Input activity · 42 key presses", "keyboard"},
         {{.kind = ActivityKind::submit}, "Pressed Return", "return"},
         {{.kind = ActivityKind::appshot}, "Appshot", "camera.viewfinder"},
     };
     for (const Case& c : cases) {
         const auto [title, symbol] = TimelineEventCell::description(c.event);
-        EXPECT_EQ(title, QString::fromUtf8(c.title));
-        EXPECT_EQ(symbol, QString::fromUtf8(c.symbol));
+        EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.title;
+        EXPECT_EQ(symbol, QString::fromUtf8(c.symbol)) << c.title;
     }
+    EXPECT_EQ(TimelineEventCell::displayName(manual), "Personal note");
+    EXPECT_EQ(TimelineEventCell::displayName(editor), "Text Editor");
 }
 
 TEST(TimelineEventCell, ShowsOnlyTheBlocksAnEventHasAndSizesTheThumbnail)
@@ -286,6 +300,28 @@ TEST(ApplicationIcons, ReadsTheDesktopEntryOnceAndRemembersMissingApplications)
     qputenv("XDG_DATA_DIRS", saved);
     qputenv("XDG_DATA_HOME", savedHome);
     ApplicationIcons::resetCache();
+}
+
+TEST(AppshotThumbnails, TurnsTheImageByItsOrientationTagBeforeScaling)
+{
+    // Left half red, right half blue; the tag turns it a quarter clockwise, so
+    // red ends on top. The inspector window decodes its image the same way.
+    QImage picture(80, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(40, 0, 40, 40, Qt::blue);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("turned.jpg");
+    QImageWriter writer(path, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(picture));
+    for (const auto& [maximum, size] : {std::pair{1000, QSize(40, 80)}, std::pair{20, QSize(10, 20)}}) {
+        SCOPED_TRACE(maximum);
+        const std::optional<QImage> image = AppshotThumbnails::thumbnail(path, maximum);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), size);
+        EXPECT_GT(image->pixelColor(size.width() / 2, 1).red(), 200);
+        EXPECT_GT(image->pixelColor(size.width() / 2, size.height() - 2).blue(), 200);
+    }
 }
 
 TEST(AppshotThumbnails, DecodesAtMost480PixelsOffTheMainThreadAndCachesOnlySuccess)

@@ -144,6 +144,21 @@ TEST_F(TimelineHeaderTest, AxisTooltipTellsWhatCoverageIsKnown)
     EXPECT_TRUE(header->activityAxis()->toolTip().isEmpty());
 }
 
+TEST_F(TimelineHeaderTest, GapTooltipsReadTheHeaderCalendarsZone)
+{
+    // A header in a zone other than the system's (the tests run in Berlin).
+    const DayCalendar kathmandu { QStringLiteral("Asia/Kathmandu") };
+    TimelineHeaderView other(&window, kathmandu, clock);
+    const CaptureCoverage::Gap gap { kathmandu.instant(2026, 12, 19, 13, 40), kathmandu.instant(2026, 12, 19, 15, 20),
+                                     CaptureGapReason::paused };
+    CaptureCoverage coverage;
+    coverage.gaps = { gap };
+    other.updateActivity(someCounts(), coverage, kathmandu.startOfDay(gap.start));
+    for (int hour : { 13, 14, 15 })
+        EXPECT_TRUE(other.activityAxis()->bar(hour)->toolTip().endsWith("\nRecording gaps\n13:40–15:20 · Paused"))
+            << other.activityAxis()->bar(hour)->toolTip().toStdString();
+}
+
 TEST_F(TimelineHeaderTest, StripAndCalendarPicksGoToTheOwner)
 {
     const Instant today = kCalendar.startOfDay(clock->now());

@@ -9,14 +9,16 @@
 #include "Shared/ElidedLabel.h"
 #include "Shared/SharedViews.h"
 #include "Shared/Theme.h"
+#include "Timeline/AppshotThumbnails.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -113,7 +115,8 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
             QPointer<CapturedImageView> target(image);
             const QUrl location = *url;
             Dispatch::background([target, location] {
-                std::optional<QImage> decoded = thumbnail(location, maximumImagePixels);
+                std::optional<QImage> decoded =
+                    AppshotThumbnails::thumbnail(location.toLocalFile(), maximumImagePixels);
                 if (!decoded)
                     return;
                 Dispatch::toMain([target, decoded = std::move(*decoded)] {
@@ -170,19 +173,6 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
             return;
         closeForDeletion();
     });
-}
-
-std::optional<QImage> CapturedContentWindowController::thumbnail(const QUrl& url, int maximumPixels)
-{
-    QImageReader reader(url.toLocalFile());
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && maximumPixels > 0 && std::max(size.width(), size.height()) > maximumPixels)
-        reader.setScaledSize(size.scaled(maximumPixels, maximumPixels, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
 }
 
 void CapturedContentWindowController::present()

@@ -2,12 +2,8 @@
 
 #include "ActivityEvent.h"
 
-#include <QImage>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
-
-#include <optional>
 
 class QPlainTextEdit;
 
@@ -30,10 +26,6 @@ public:
 
     /// The largest side, in pixels, the window image is decoded to.
     static constexpr int maximumImagePixels = 2560;
-
-    /// The window image file decoded so that its longer side is at most
-    /// `maximumPixels`; nothing when it can't be opened or decoded.
-    static std::optional<QImage> thumbnail(const QUrl& url, int maximumPixels);
 
     /// Shows the window centred on its screen and brings it to the front.
     void present();

@@ -6,29 +6,23 @@
 #include <QCache>
 #include <QImageReader>
 
-#include <mutex>
+#include <algorithm>
 
 namespace zorvik {
 
 namespace {
 
-struct ThumbnailCache {
-    std::mutex mutex;
-    QCache<QString, QImage> images{int(AppshotThumbnails::cacheBytes / 1024)};
-};
-
-ThumbnailCache& cache()
+/// Main thread only: every lookup and insertion runs there.
+QCache<QString, QImage>& cache()
 {
-    static ThumbnailCache instance;
-    return instance;
+    static QCache<QString, QImage> images{int(AppshotThumbnails::cacheBytes / 1024)};
+    return images;
 }
 
 void store(const QString& id, const QImage& image)
 {
-    ThumbnailCache& c = cache();
-    std::lock_guard lock(c.mutex);
     const int cost = std::max<int>(1, int(image.sizeInBytes() / 1024));
-    c.images.insert(id, new QImage(image), cost);
+    cache().insert(id, new QImage(image), cost);
 }
 
 } // namespace
@@ -41,9 +35,7 @@ SerialQueue& AppshotThumbnails::queue()
 
 std::optional<QImage> AppshotThumbnails::cached(const QString& id)
 {
-    ThumbnailCache& c = cache();
-    std::lock_guard lock(c.mutex);
-    if (const QImage* image = c.images.object(id))
+    if (const QImage* image = cache().object(id))
         return *image;
     return std::nullopt;
 }
@@ -91,9 +83,7 @@ void AppshotThumbnails::drain()
 
 void AppshotThumbnails::clearCache()
 {
-    ThumbnailCache& c = cache();
-    std::lock_guard lock(c.mutex);
-    c.images.clear();
+    cache().clear();
 }
 
 } // namespace zorvik

@@ -31,11 +31,11 @@ public:
     /// the file's orientation applied. Nothing for a missing or bad file.
     static std::optional<QImage> thumbnail(const QString& path, int maximumPixels);
 
-    /// The cached thumbnail of `id`, if any.
+    /// Main thread. The cached thumbnail of `id`, if any.
     static std::optional<QImage> cached(const QString& id);
     /// Waits until every queued decode has run (tests, shut-down).
     static void drain();
-    /// Empties the cache (tests).
+    /// Main thread. Empties the cache (after a deletion; tests).
     static void clearCache();
 
 private:

@@ -1,5 +1,8 @@
 #include "DayOverviewViewController.h"
 
+#include "CaptureGapLabel.h"
+#include "TimelineEventCell.h"
+
 #include "ActionButton.h"
 #include "CardView.h"
 #include "ContentActionButton.h"
@@ -12,16 +15,13 @@
 #include "Graphemes.h"
 #include "L10n.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -94,8 +94,9 @@ QLabel* wrapping(const QString& text, const QColor& color, bool selectable, int 
 
 } // namespace
 
-DayOverviewViewController::DayOverviewViewController(QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea(this)), m_body(new FlippedView), m_moments(new QWidget), m_apps(new QWidget)
+DayOverviewViewController::DayOverviewViewController(const DayCalendar& calendar, QWidget* parent)
+    : QWidget(parent), m_calendar(calendar), m_scroll(new QScrollArea(this)), m_body(new FlippedView),
+      m_moments(new QWidget), m_apps(new QWidget)
 {
     setObjectName(QStringLiteral("day-overview"));
     inset(m_scroll, this, 0);
@@ -120,12 +121,6 @@ DayOverviewViewController::DayOverviewViewController(QWidget* parent)
     body->addWidget(new CardView(hint, 12, Theme::withAlpha(Theme::mint(), 0.04)));
     body->addStretch(1);
     m_scroll->setWidget(m_body);
-}
-
-QString DayOverviewViewController::applicationLabel(const ActivityEvent& event)
-{
-    return event.context.applicationID == QLatin1String("zorvik.manual") ? L10n::tr("Personal note")
-                                                                          : event.context.applicationName;
 }
 
 void DayOverviewViewController::update(const std::optional<DayHistorySnapshot>& snapshot, bool reset)
@@ -216,57 +211,15 @@ void DayOverviewViewController::rebuildApps()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(label(applicationLabel(*groups.at(i).first), 12, QFont::Normal, Theme::text()), 1);
+        line->addWidget(label(TimelineEventCell::displayName(groups.at(i).first->context), 12, QFont::Normal,
+                              Theme::text()),
+                        1);
         line->addWidget(label(L10n::format("%d events", int(groups.at(i).count)), 12, QFont::Normal,
                               Theme::secondary()));
         layout->addWidget(row);
     }
     layout->addWidget(label(L10n::format("Counts reflect the latest %d events.", int(events.size())), 12,
                             QFont::Normal, Theme::muted()));
-}
-
-QString DayOverviewViewController::eventTitle(const ActivityEvent& event)
-{
-    switch (event.kind) {
-    case ActivityKind::appActivated:
-        return L10n::format("Switched to %@", applicationLabel(event));
-    case ActivityKind::windowChanged:
-        return L10n::tr("Window changed");
-    case ActivityKind::contentChanged:
-        return L10n::tr("Content updated");
-    case ActivityKind::moment:
-        return L10n::tr("A moment saved");
-    case ActivityKind::appshot:
-        return L10n::tr("Appshot");
-    case ActivityKind::click:
-        return event.targetRole == QStringLiteral("AXButton") ? L10n::tr("Clicked a button") : L10n::tr("Clicked");
-    case ActivityKind::drag:
-        return L10n::tr("Dragged");
-    case ActivityKind::inputBurst:
-        return L10n::format("Input activity · %d key presses", int(event.count));
-    case ActivityKind::shortcut:
-        return event.shortcut && !event.shortcut->isEmpty() ? *event.shortcut : L10n::tr("Keyboard shortcut");
-    case ActivityKind::submit:
-        return L10n::tr("Pressed Return");
-    }
-    return event.kind.displayName();
-}
-
-QString DayOverviewViewController::eventSymbol(const ActivityEvent& event)
-{
-    switch (event.kind) {
-    case ActivityKind::appActivated: return QStringLiteral("app");
-    case ActivityKind::windowChanged: return QStringLiteral("macwindow");
-    case ActivityKind::contentChanged: return QStringLiteral("text.alignleft");
-    case ActivityKind::moment: return QStringLiteral("bookmark.fill");
-    case ActivityKind::appshot: return QStringLiteral("camera.viewfinder");
-    case ActivityKind::click: return QStringLiteral("cursorarrow.click");
-    case ActivityKind::drag: return QStringLiteral("hand.draw");
-    case ActivityKind::inputBurst: return QStringLiteral("keyboard");
-    case ActivityKind::shortcut: return QStringLiteral("command");
-    case ActivityKind::submit: return QStringLiteral("return");
-    }
-    return QStringLiteral("app");
 }
 
 QWidget* DayOverviewViewController::makeEventRow(const ActivityEvent& event)
@@ -278,7 +231,9 @@ QWidget* DayOverviewViewController::makeEventRow(const ActivityEvent& event)
     line->setSpacing(8);
     line->setAlignment(Qt::AlignTop);
 
-    line->addWidget(symbol(eventSymbol(event), 13,
+    // Titles and symbols are the timeline rows' own.
+    const auto [title, symbolName] = TimelineEventCell::description(event);
+    line->addWidget(symbol(symbolName, 13,
                            event.kind == ActivityKind::moment ? Theme::amber() : Theme::mint()),
                     0, Qt::AlignTop);
 
@@ -286,14 +241,12 @@ QWidget* DayOverviewViewController::makeEventRow(const ActivityEvent& event)
     QVBoxLayout* textColumn = column(text, 4);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(label(eventTitle(event), 12, QFont::Medium, Theme::text()), 1);
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(event.occurredAt * 1000)));
-    header->addWidget(label(QLocale(L10n::locale()).toString(time, QStringLiteral("HH:mm")), 12, QFont::Normal,
-                            Theme::muted()));
+    header->addWidget(label(title, 12, QFont::Medium, Theme::text()), 1);
+    header->addWidget(label(CaptureGapLabel::time(event.occurredAt, m_calendar), 12, QFont::Normal, Theme::muted()));
     textColumn->addLayout(header);
 
     QStringList details;
-    const QString application = applicationLabel(event);
+    const QString application = TimelineEventCell::displayName(event.context);
     if (!application.isEmpty())
         details.append(application);
     if (event.context.windowTitle && !event.context.windowTitle->isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityEvent.h"
+#include "DayCalendar.h"
 #include "DayHistorySnapshot.h"
 
 #include <QWidget>
@@ -21,7 +22,8 @@ namespace zorvik {
 class DayOverviewViewController : public QWidget {
     Q_OBJECT
 public:
-    explicit DayOverviewViewController(QWidget* parent = nullptr);
+    /// Event times read in `calendar`'s zone.
+    explicit DayOverviewViewController(const DayCalendar& calendar, QWidget* parent = nullptr);
 
     /// Asks the owner to delete an event.
     std::function<void(const ActivityEvent&)> onDelete;
@@ -31,12 +33,6 @@ public:
     /// Takes the day's snapshot (may be absent); `reset` when the day changed
     /// (scrolls back to the top).
     void update(const std::optional<DayHistorySnapshot>& snapshot, bool reset);
-
-    /// "Personal note" for a note written without a captured context, else the application name.
-    static QString applicationLabel(const ActivityEvent& event);
-    /// The row title of an event and its symbol.
-    static QString eventTitle(const ActivityEvent& event);
-    static QString eventSymbol(const ActivityEvent& event);
 
     const std::optional<DayHistorySnapshot>& snapshot() const { return m_snapshot; }
     bool didRender() const { return m_didRender; }
@@ -51,6 +47,7 @@ private:
     QWidget* makeEventRow(const ActivityEvent& event);
     static void clear(QWidget* stack);
 
+    DayCalendar m_calendar;
     QScrollArea* m_scroll;
     QWidget* m_body;
     QWidget* m_moments;

@@ -1,6 +1,7 @@
 #include "HistorySearchResultCell.h"
 
 #include "HighlightedTextView.h"
+#include "TimelineEventCell.h"
 
 #include "ActionButton.h"
 #include "ApplicationIcons.h"
@@ -32,32 +33,6 @@ QStringList terms(const QString& query)
 {
     const std::optional<SearchQuery> parsed = SearchQuery::parse(query);
     return parsed ? parsed->terms() : QStringList();
-}
-
-/// Splits at every run of white space (Unicode White_Space) and joins with one space.
-QString collapseWhiteSpace(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    bool pendingSpace = false;
-    for (qsizetype i = 0; i < text.size();) {
-        char32_t c = text.at(i).unicode();
-        qsizetype width = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            width = 2;
-        }
-        if (QChar::isSpace(c) || c == 0x85 || c == 0x1680 || c == 0x2028 || c == 0x2029) {
-            pendingSpace = true;
-        } else {
-            if (pendingSpace && !result.isEmpty())
-                result += QLatin1Char(' ');
-            pendingSpace = false;
-            result += text.mid(i, width);
-        }
-        i += width;
-    }
-    return result;
 }
 
 } // namespace
@@ -100,16 +75,10 @@ HistorySearchResultCell::HistorySearchResultCell(QWidget* parent)
     setSizePolicy(policy);
 }
 
-QString HistorySearchResultCell::applicationLabel(const ActivityEvent& event)
-{
-    return event.context.applicationID == QLatin1String("zorvik.manual") ? L10n::tr("Personal note")
-                                                                          : event.context.applicationName;
-}
-
 void HistorySearchResultCell::configure(const ActivityEvent& event, const QString& query)
 {
     m_event = event;
-    const QString name = applicationLabel(event);
+    const QString name = TimelineEventCell::displayName(event.context);
     m_title->setText(name);
     m_title->setToolTip(name);
     const QString dateText = L10n::date(event.occurredAt, L10n::DateStyle::mediumStyle, L10n::DateStyle::shortStyle);
@@ -172,7 +141,7 @@ QString HistorySearchResultCell::matchingSnippet(const ActivityEvent& event, con
     add(event.note);
     add(event.context.windowTitle);
     add(event.content ? std::optional(event.content->text) : std::nullopt);
-    add(applicationLabel(event));
+    add(TimelineEventCell::displayName(event.context));
     add(event.context.applicationID);
     add(event.context.source ? std::optional(event.context.source->location()) : std::nullopt);
     if (candidates.isEmpty())
@@ -195,7 +164,7 @@ QString HistorySearchResultCell::matchingSnippet(const ActivityEvent& event, con
         }
     }
 
-    const QString text = collapseWhiteSpace(best);
+    const QString text = best.simplified();
     std::optional<qsizetype> first;
     if (!wanted.isEmpty()) {
         const FoldedText folded(text);

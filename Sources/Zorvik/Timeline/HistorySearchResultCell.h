@@ -51,8 +51,6 @@ public:
     static QString matchingSnippet(const ActivityEvent& event, const QString& query);
     /// Every occurrence of every term of `query` in `text`.
     static Highlighted highlight(const QString& text, const QString& query);
-    /// "Personal note" for a note written without a captured context, else the application name.
-    static QString applicationLabel(const ActivityEvent& event);
 
     QLabel* icon() const { return m_icon; }
     ElidedLabel* title() const { return m_title; }

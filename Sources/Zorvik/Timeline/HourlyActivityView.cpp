@@ -83,10 +83,11 @@ HourlyActivityView::HourlyActivityView(QWidget* parent) : QWidget(parent)
     }
     setFixedHeight(tallest + tickTop);
     setMinimumWidth(69 + 24);
-    update({}, {});
+    update({}, {}, DayCalendar::system());
 }
 
-void HourlyActivityView::update(const QList<int>& hourlyEventCounts, const QList<QList<HourlyCaptureGap>>& gapBuckets)
+void HourlyActivityView::update(const QList<int>& hourlyEventCounts, const QList<QList<HourlyCaptureGap>>& gapBuckets,
+                                const DayCalendar& calendar)
 {
     for (int hour = 0; hour < 24; ++hour) {
         m_counts[hour] = hour < hourlyEventCounts.size() ? std::max(0, hourlyEventCounts.at(hour)) : 0;
@@ -94,7 +95,7 @@ void HourlyActivityView::update(const QList<int>& hourlyEventCounts, const QList
     }
     const int peak = std::max(1, *std::max_element(m_counts.cbegin(), m_counts.cend()));
     for (int hour = 0; hour < 24; ++hour)
-        m_bars[hour]->update(m_counts[hour], m_gapBuckets[hour], peak, hour * staggerPerHour);
+        m_bars[hour]->update(m_counts[hour], m_gapBuckets[hour], peak, hour * staggerPerHour, calendar);
     if (m_selectedHour && m_counts[*m_selectedHour] == 0 && m_gapBuckets[*m_selectedHour].isEmpty())
         m_selectedHour.reset();
     syncBars(false);
@@ -163,7 +164,8 @@ HourlyActivityBar::HourlyActivityBar(int hour, HourlyActivityView* view)
     connect(this, &QAbstractButton::released, this, [this] { QWidget::update(); });
 }
 
-void HourlyActivityBar::update(int count, const QList<HourlyCaptureGap>& gaps, int peak, double delay)
+void HourlyActivityBar::update(int count, const QList<HourlyCaptureGap>& gaps, int peak, double delay,
+                               const DayCalendar& calendar)
 {
     m_count = count;
     m_gaps = gaps;
@@ -173,7 +175,6 @@ void HourlyActivityBar::update(int count, const QList<HourlyCaptureGap>& gaps, i
     QString text = QString::asprintf("%02d:00–%02d:00 · ", m_hour, m_hour + 1) + L10n::format("%d events", count);
     if (!gaps.isEmpty()) {
         // Each piece lists its whole gap, so a gap over several hours shows in each of them.
-        const DayCalendar calendar;
         text += QLatin1Char('\n') + L10n::tr("Recording gaps");
         for (const HourlyCaptureGap& piece : gaps)
             text += QLatin1Char('\n') + CaptureGapLabel::label(piece.gap, calendar);

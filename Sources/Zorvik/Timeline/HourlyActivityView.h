@@ -34,8 +34,10 @@ public:
     std::function<bool(int hour)> onSelectHour;
 
     /// New values for the day: counts per hour (negative as 0, missing hours
-    /// as 0, extra entries ignored) and the gap pieces of each hour.
-    void update(const QList<int>& hourlyEventCounts, const QList<QList<HourlyCaptureGap>>& gapBuckets);
+    /// as 0, extra entries ignored) and the gap pieces of each hour, cut with
+    /// `calendar`, whose zone the gap times in the tooltips are given in.
+    void update(const QList<int>& hourlyEventCounts, const QList<QList<HourlyCaptureGap>>& gapBuckets,
+                const DayCalendar& calendar);
     /// Selects an hour (or none; out of range means none) from the host side.
     void highlight(std::optional<int> hour);
 
@@ -71,8 +73,9 @@ public:
     const QList<HourlyCaptureGap>& gaps() const { return m_gaps; }
     double intensity() const { return m_intensity; }
 
-    /// New values for the hour, animated after `delay` seconds.
-    void update(int count, const QList<HourlyCaptureGap>& gaps, int peak, double delay);
+    /// New values for the hour, animated after `delay` seconds; the gap
+    /// times read in `calendar`'s zone.
+    void update(int count, const QList<HourlyCaptureGap>& gaps, int peak, double delay, const DayCalendar& calendar);
     /// The colour for the current state.
     QColor fillColor() const;
     /// Where the fill goes at the current size.

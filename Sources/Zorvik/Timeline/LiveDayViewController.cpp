@@ -19,6 +19,7 @@
 
 #include "CancellationError.h"
 #include "L10n.h"
+#include "TimelineSummaryBuilder.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ LiveDayViewController::LiveDayViewController(ActivityService& activity, Diagnost
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* contentLayout = new QGridLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    m_overview = new DayOverviewViewController;
+    m_overview = new DayOverviewViewController(m_calendar);
     m_timeline = new TimelineViewController(nullptr, m_calendar);
     m_searchController = new HistorySearchViewController(*m_historySearch);
     contentLayout->addWidget(m_overview, 0, 0);
@@ -339,17 +340,9 @@ void LiveDayViewController::updateHistory()
                              !m_timelineDay || *m_timelineDay != day);
     m_timelineDay = day;
     // Raw mode has no recap service: the bars count the day's events.
-    if (snapshot) {
-        QList<int> counts(24, 0);
-        for (const ActivityEvent& event : snapshot->events) {
-            if (!m_calendar.isSameDay(event.occurredAt, day))
-                continue;
-            const int hour = m_calendar.components(event.occurredAt).hour;
-            if (hour >= 0 && hour < 24)
-                ++counts[hour];
-        }
-        m_header->updateActivity(counts, snapshot->captureCoverage, day);
-    }
+    if (snapshot)
+        m_header->updateActivity(TimelineSummaryBuilder::hourlyEventCounts(snapshot->events, day, m_calendar),
+                                 snapshot->captureCoverage, day);
 }
 
 void LiveDayViewController::updateLoadStatus()
@@ -361,8 +354,8 @@ void LiveDayViewController::updateLoadStatus()
         message = m_activity.errorMessage();
     m_loadLabel->setText(message.value_or(QString()));
     m_loadLabel->setToolTip(message.value_or(QString()));
-    if (auto* elided = qobject_cast<ElidedLabel*>(m_loadLabel); elided && message)
-        elided->setColor(Theme::amber());
+    if (message)
+        m_loadLabel->setColor(Theme::amber());
     m_retry->setVisible(message.has_value());
     m_loadStatusRow->setVisible(message.has_value() && !(m_selectedTab == 1 && !m_historySearch->query().isEmpty()));
 }

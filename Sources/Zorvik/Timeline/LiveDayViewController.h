@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -24,6 +23,7 @@ class ActivityService;
 class CapturedContentWindowController;
 class ChatOverviewState;
 class DayOverviewViewController;
+class ElidedLabel;
 class HistorySearchViewController;
 class TimelineHeaderView;
 class TimelineViewController;
@@ -85,7 +85,7 @@ public:
     DayOverviewViewController* overview() const { return m_overview; }
     HistorySearchViewController* searchController() const { return m_searchController; }
     TimelineHeaderView* timelineHeader() const { return m_header; }
-    QLabel* loadLabel() const { return m_loadLabel; }
+    ElidedLabel* loadLabel() const { return m_loadLabel; }
     QPushButton* retryButton() const { return m_retry; }
     QWidget* loadStatusRow() const { return m_loadStatusRow; }
     QPlainTextEdit* noteEditor() const { return m_noteEditor; }
@@ -134,7 +134,7 @@ private:
     TimelineViewController* m_timeline = nullptr;
     DayOverviewViewController* m_overview = nullptr;
     TimelineHeaderView* m_header = nullptr;
-    QLabel* m_loadLabel = nullptr;
+    ElidedLabel* m_loadLabel = nullptr;
     QPushButton* m_retry = nullptr;
     QWidget* m_loadStatusRow = nullptr;
     QWidget* m_searchBarRow = nullptr;

@@ -64,11 +64,6 @@ QLabel* TimelineCellStyle::timeLabel(const QColor& color)
     return label;
 }
 
-void TimelineCellStyle::setText(QLabel& label, const QString& text)
-{
-    label.setText(text);
-}
-
 int TimelineCellStyle::measure(const QLabel& label, int width, int maximumLines)
 {
     // The label's own wrapping decides, so measuring and drawing agree.

@@ -34,8 +34,6 @@ struct TimelineCellStyle {
     static void forgetMeasurements();
     /// A wrapping label of `style` (its colour given).
     static QLabel* wrappingLabel(TextStyle style, const QColor& color);
-    /// Sets the text of a wrapping label.
-    static void setText(QLabel& label, const QString& text);
     /// The height the label needs at `width` (rounded up), at most
     /// `maximumLines` lines when given; an empty label measures one line.
     static int measure(const QLabel& label, int width, int maximumLines = 0);

@@ -168,16 +168,16 @@ void TimelineEventCell::configure(const ActivityEvent& event, const QString& tim
     m_content = content(event);
     const QString symbol = description(event).second;
     const QString name = displayName(event.context);
-    TimelineCellStyle::setText(*m_title, m_content.title);
+    m_title->setText(m_content.title);
     m_timeLabel->setText(time);
     ApplicationIcons::configure(*m_icon, event.context.applicationID, name, symbol);
 
-    TimelineCellStyle::setText(*m_context, m_content.context);
+    m_context->setText(m_content.context);
     m_context->setToolTip(m_content.context);
     m_context->setHidden(!m_content.showsContext);
-    TimelineCellStyle::setText(*m_note, m_content.note);
+    m_note->setText(m_content.note);
     m_note->setHidden(!m_content.showsNote);
-    TimelineCellStyle::setText(*m_preview, m_content.preview);
+    m_preview->setText(m_content.preview);
     m_preview->setHidden(!m_content.showsPreview);
 
     const bool isAppshot = event.kind == ActivityKind::appshot;

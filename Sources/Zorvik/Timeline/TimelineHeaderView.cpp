@@ -314,7 +314,7 @@ void TimelineHeaderView::update(Instant selectedDate, Instant now)
         return;
     if (!m_selectedDate || *m_selectedDate != selectedDate) {
         QList<QList<HourlyCaptureGap>> empty(24);
-        m_activityAxis->update({}, empty);
+        m_activityAxis->update({}, empty, m_calendar);
     }
     const bool animated = m_selectedDate && *m_selectedDate != selectedDate;
     m_selectedDate = selectedDate;
@@ -378,7 +378,7 @@ void TimelineHeaderView::updateActivity(const QList<int>& hourlyEventCounts,
     const QList<QList<HourlyCaptureGap>> buckets = coverage
         ? HourlyCaptureGap::buckets(coverage->gaps, shownDay, m_calendar)
         : QList<QList<HourlyCaptureGap>>(24);
-    m_activityAxis->update(hourlyEventCounts, buckets);
+    m_activityAxis->update(hourlyEventCounts, buckets, m_calendar);
     if (!coverage)
         m_activityAxis->setToolTip(L10n::tr("Recording coverage is unavailable for this day"));
     else if (coverage->untrackedBefore)

@@ -135,20 +135,16 @@ PreparedTimelineDay TimelineSummaryLoader::prepare(ActivityStore& store, Instant
 
     prepared.summaries = TimelineSummaryBuilder::summaries(events, day, minutes, now, calendar);
 
+    prepared.hourlyEventCounts = TimelineSummaryBuilder::hourlyEventCounts(events, day, calendar, now);
+
     QHash<QString, const ActivityEvent*> byID;
     byID.reserve(events.size());
-    for (const ActivityEvent& event : events) {
-        if (event.occurredAt >= dayStart && event.occurredAt < dayEnd && event.occurredAt <= now) {
-            const int hour = calendar.components(event.occurredAt).hour;
-            if (hour >= 0 && hour < 24)
-                ++prepared.hourlyEventCounts[size_t(hour)];
-        }
+    for (const ActivityEvent& event : events)
         byID.insert(event.id, &event);
-    }
 
     const QString folder = QFileInfo(store.url().toLocalFile()).absolutePath();
     try {
-        prepared.saved = AIResultStore(folder + QStringLiteral("/AI")).loadTimeline(revision, now);
+        prepared.saved = AIResultStore(resultsFolder(store)).loadTimeline(revision, now);
     } catch (const CancellationError&) {
         throw;
     } catch (...) {

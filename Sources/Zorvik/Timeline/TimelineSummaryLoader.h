@@ -17,7 +17,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,7 +29,7 @@ class ActivityStore;
 /// the saved recaps of its history revision and one model input per finished period.
 struct PreparedTimelineDay {
     QList<TimelineSummary> summaries;
-    std::array<qint64, 24> hourlyEventCounts {};
+    QList<int> hourlyEventCounts; ///< one per hour from midnight
     std::optional<CaptureCoverage> captureCoverage;
     QHash<QString, TimelineNarrativeInput> inputs;
     qint64 revision = 0;

@@ -21,7 +21,6 @@
 #include <QSet>
 #include <QUuid>
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -35,7 +34,7 @@ class AIService;
 /// placeholders that say why not elsewhere.
 struct TimelineDaySnapshot {
     QList<TimelineSummary> summaries;
-    std::array<qint64, 24> hourlyEventCounts {};
+    QList<int> hourlyEventCounts; ///< one per hour from midnight
     std::optional<CaptureCoverage> captureCoverage;
 };
 

@@ -45,9 +45,7 @@ void TimelineSummaryServiceSource::timeline(Instant day, CancellationToken token
             const TimelineDaySnapshot& snapshot = result.value();
             Day loaded;
             loaded.summaries = snapshot.summaries;
-            loaded.hourlyEventCounts.reserve(int(snapshot.hourlyEventCounts.size()));
-            for (const qint64 count : snapshot.hourlyEventCounts)
-                loaded.hourlyEventCounts.append(int(count));
+            loaded.hourlyEventCounts = snapshot.hourlyEventCounts;
             loaded.captureCoverage = snapshot.captureCoverage;
             completion(AsyncResult<Day>::success(std::move(loaded)));
         },
