@@ -1,6 +1,5 @@
 #include "AIService.h"
 
-#include "AIFeatureUnavailableError.h"
 #include "ReviewPreparation.h"
 #include "Capture/ActivityService.h"
 
@@ -29,11 +28,6 @@
 #include <cmath>
 
 namespace zorvik {
-
-QString AIFeatureUnavailableError::message()
-{
-    return L10n::tr("This AI feature is not available in this version of Zorvik.");
-}
 
 namespace {
 
@@ -201,8 +195,6 @@ QString AIService::safeMessage(std::exception_ptr error)
         return known.errorDescription();
     } catch (const AICredentialError& known) {
         return known.message();
-    } catch (const AIFeatureUnavailableError&) {
-        return AIFeatureUnavailableError::message();
     } catch (...) {
         return AIError(AIError::Case::requestFailed).errorDescription();
     }
@@ -231,8 +223,6 @@ DiagnosticFailure AIService::diagnosticFailure(std::exception_ptr error)
             return DiagnosticFailure(DiagnosticFailure::Kind::validation);
         }
         return DiagnosticFailure(DiagnosticFailure::Kind::unknown);
-    } catch (const AIFeatureUnavailableError&) {
-        return DiagnosticFailure(DiagnosticFailure::Kind::configuration);
     } catch (...) {
         return DiagnosticFailure::classify(std::current_exception());
     }
@@ -588,8 +578,6 @@ void AIService::generateReview(Instant day)
     Context context;
     try {
         context = requestContext(true);
-        if (!m_dependencies.prepareReview)
-            throw AIFeatureUnavailableError();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         recordFailure(DiagnosticOperation::aiReview, error);
@@ -941,8 +929,6 @@ void AIService::refreshTodos(Instant day, bool force, double maximumAge, AsyncCo
             return;
         }
         engine = requestContext(force).engine;
-        if (!m_dependencies.prepareReview)
-            throw AIFeatureUnavailableError();
     } catch (...) {
         completion(AsyncResult<TodoSnapshot>::failure(std::current_exception()));
         return;

@@ -91,9 +91,7 @@ public:
         EngineFactory engineFactory;
         /// Default: the cloud engine's connection test with secrets-only masking.
         ConnectionTester connectionTester;
-        /// Default: the review preparation of the AI library. A service given
-        /// an empty preparer fails reviews and to-do refreshes with
-        /// AIFeatureUnavailableError.
+        /// Default: the review preparation of the AI library.
         ReviewPreparer prepareReview;
         /// The wall clock (default: the system clock).
         std::shared_ptr<Clock> clock;
