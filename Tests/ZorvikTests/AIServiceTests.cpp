@@ -7,6 +7,7 @@
 #include "AIResultStore.h"
 #include "CancellationError.h"
 #include "FakeModelServer.h"
+#include "JsonDecodeError.h"
 #include "TodoStore.h"
 
 #include <QDirIterator>
@@ -669,6 +670,28 @@ TEST_F(AIServiceTest, TheKeyIsNeverInTheLogNorInAnyFileOrText)
     for (const QString& text : texts)
         EXPECT_FALSE(text.contains(secretKey));
     EXPECT_FALSE(records(DiagnosticOperation::aiConnectionTest).isEmpty());
+}
+
+TEST(AIServiceDiagnostics, FailuresAreClassedLikeTheEnginesButADamagedResultsFileStaysUnknown)
+{
+    using Kind = DiagnosticFailure::Kind;
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        DiagnosticFailure failure;
+    } rows[] = {
+        { "damaged results file", std::make_exception_ptr(JsonDecodeError(QStringLiteral("answers"))),
+          DiagnosticFailure(Kind::unknown) },
+        { "keyring", std::make_exception_ptr(AICredentialError(KeychainStatus::notAvailable)),
+          DiagnosticFailure::keychain(KeychainStatus::notAvailable) },
+        { "missing key", std::make_exception_ptr(AIError(AIError::Case::missingAPIKey)),
+          DiagnosticFailure(Kind::configuration) },
+        { "history changed", std::make_exception_ptr(AIError(AIError::Case::historyChanged)),
+          DiagnosticFailure(Kind::validation) },
+        { "cancelled", std::make_exception_ptr(CancellationError()), DiagnosticFailure(Kind::cancelled) },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AIService::diagnosticFailure(row.error), row.failure) << row.name;
 }
 
 } // namespace

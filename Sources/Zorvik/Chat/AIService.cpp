@@ -14,6 +14,7 @@
 #include "Dispatch.h"
 #include "Graphemes.h"
 #include "HistoryQueryService.h"
+#include "JsonDecodeError.h"
 #include "KeychainAICredentials.h"
 #include "L10n.h"
 #include "TodoToolSession.h"
@@ -202,29 +203,14 @@ QString AIService::safeMessage(std::exception_ptr error)
 
 DiagnosticFailure AIService::diagnosticFailure(std::exception_ptr error)
 {
+    // A damaged file of saved results is no invalid model response: it stays
+    // unknown, as any other undescribed error.
     try {
         std::rethrow_exception(error);
-    } catch (const AICredentialError& known) {
-        return DiagnosticFailure::keychain(known.status());
-    } catch (const AIError& known) {
-        switch (known.errorCase()) {
-        case AIError::Case::cloudDisabled:
-        case AIError::Case::backendUnavailable:
-        case AIError::Case::invalidConfiguration:
-        case AIError::Case::missingAPIKey:
-            return DiagnosticFailure(DiagnosticFailure::Kind::configuration);
-        case AIError::Case::invalidResponse:
-            return DiagnosticFailure(DiagnosticFailure::Kind::invalidResponse);
-        case AIError::Case::requestFailed:
-            return DiagnosticFailure(DiagnosticFailure::Kind::unknown);
-        case AIError::Case::noHistory:
-        case AIError::Case::historyChanged:
-        case AIError::Case::contextLimit:
-            return DiagnosticFailure(DiagnosticFailure::Kind::validation);
-        }
-        return DiagnosticFailure(DiagnosticFailure::Kind::unknown);
+    } catch (const JsonDecodeError&) {
+        return DiagnosticFailure::classify(error);
     } catch (...) {
-        return DiagnosticFailure::classify(std::current_exception());
+        return CloudAIEngine::diagnosticFailure(error, false);
     }
 }
 
