@@ -514,6 +514,13 @@ TEST_F(AIServiceTest, WithoutAResultStoreAnswersAreShownButNotSaved)
     EXPECT_EQ(ai->status(), "Answer ready.");
     EXPECT_EQ(ai->errorMessage(), "Answer generated, but it could not be saved on this computer.");
     EXPECT_EQ(ai->answers().size(), 1);
+    // The request itself succeeded: there is nothing to retry, and a retry
+    // would only add the same answer again.
+    EXPECT_EQ(ai->lastRequest(), std::nullopt);
+    ai->retryLastRequest();
+    EXPECT_FALSE(ai->isRunning());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(ai->answers().size(), 1);
 
     ai->clearAIResults();
     EXPECT_EQ(ai->errorMessage(), "Saved AI results could not be cleared. Try again.");

@@ -395,6 +395,9 @@ void AIService::finish(const QUuid& run, const QString& status)
     if (run != m_runID)
         return;
     completeDiagnostic(DiagnosticOutcome::succeeded);
+    // Retry is for failures: a finished request, even one whose result could
+    // not be saved, is not offered again.
+    m_lastRequest.reset();
     m_isRunning = false;
     m_hasTask = false;
     m_status = status;

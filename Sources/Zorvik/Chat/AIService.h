@@ -53,7 +53,7 @@ class ActivityEvent;
 class AIService final : public QObject {
     Q_OBJECT
 public:
-    /// The last review or answer request, kept for retry.
+    /// The last review or answer request, kept for retry until one finishes.
     struct Request {
         enum class Kind { review, answer };
         Kind kind = Kind::answer;
