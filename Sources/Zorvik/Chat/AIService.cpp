@@ -385,7 +385,6 @@ QUuid AIService::begin(const QString& status, DiagnosticOperation operation)
     m_errorMessage.reset();
     m_status = status;
     m_task = CancellationToken();
-    m_hasTask = true;
     publish();
     return m_runID;
 }
@@ -399,7 +398,6 @@ void AIService::finish(const QUuid& run, const QString& status)
     // not be saved, is not offered again.
     m_lastRequest.reset();
     m_isRunning = false;
-    m_hasTask = false;
     m_status = status;
     publish();
 }
@@ -417,7 +415,6 @@ void AIService::fail(std::exception_ptr error, const QUuid& run)
         m_status = L10n::tr("Request stopped. You can retry.");
     }
     m_isRunning = false;
-    m_hasTask = false;
     publish();
 }
 
@@ -444,16 +441,11 @@ void AIService::cancel()
 {
     if (m_isRunning) {
         completeDiagnostic(DiagnosticOutcome::cancelled);
-        m_runID = QUuid::createUuid();
-        m_task.cancel();
-        m_hasTask = false;
         m_status = L10n::tr("Cancelled.");
         m_isRunning = false;
-    } else {
-        m_runID = QUuid::createUuid();
-        m_task.cancel();
-        m_hasTask = false;
     }
+    m_runID = QUuid::createUuid();
+    m_task.cancel();
     publish();
 }
 
@@ -508,7 +500,6 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
             completeDiagnostic(DiagnosticOutcome::failed, diagnosticFailure(result.error()));
             m_status = L10n::tr("Connection test failed.");
             m_isRunning = false;
-            m_hasTask = false;
             publish();
         });
 }

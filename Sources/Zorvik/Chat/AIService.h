@@ -256,7 +256,6 @@ private:
     std::optional<AIResultStore> m_cache;
     std::optional<TodoStore> m_todoStore;
     CancellationToken m_task;
-    bool m_hasTask = false;
     QUuid m_runID;
     QUuid m_suggestionGeneration;
     bool m_historyWasReady = false;
