@@ -618,14 +618,15 @@ TEST_F(AIServiceTest, ConnectionTestsReachTheEndpointWithTheSavedOrTypedKey)
         QString status;
         std::optional<QString> error;
         QByteArray sentKey;
+        bool succeeded;
     };
     const Row rows[] = {
         { "saved key", FakeReply::completion(QStringLiteral("Hello")), std::nullopt,
-          "Connection successful. The model responded.", std::nullopt, secretKey.toUtf8() },
+          "Connection successful. The model responded.", std::nullopt, secretKey.toUtf8(), true },
         { "typed key wins", FakeReply::completion(QStringLiteral("Hello")), QStringLiteral(" sk-typed "),
-          "Connection successful. The model responded.", std::nullopt, "sk-typed" },
+          "Connection successful. The model responded.", std::nullopt, "sk-typed", true },
         { "refused key", FakeReply::withStatus(401), std::nullopt, "Connection test failed.",
-          messageOf(AIError::Case::requestFailed), secretKey.toUtf8() },
+          messageOf(AIError::Case::requestFailed), secretKey.toUtf8(), false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -633,7 +634,9 @@ TEST_F(AIServiceTest, ConnectionTestsReachTheEndpointWithTheSavedOrTypedKey)
         endpoint.enqueue(row.reply);
         ai->testConnection(draft, row.typedKey);
         EXPECT_EQ(ai->status(), "Testing connection…");
+        EXPECT_FALSE(ai->lastConnectionTestSucceeded()) << "a running test has not succeeded";
         ASSERT_TRUE(idle());
+        EXPECT_EQ(ai->lastConnectionTestSucceeded(), row.succeeded);
         EXPECT_EQ(ai->status(), row.status);
         EXPECT_EQ(ai->errorMessage(), row.error);
         ASSERT_EQ(endpoint.requestCount(), before + 1);

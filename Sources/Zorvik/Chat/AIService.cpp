@@ -454,6 +454,7 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
     if (m_isRunning)
         return;
     m_lastRequest.reset();
+    m_connectionTestSucceeded = false;
     AIConfiguration validated;
     QString key;
     try {
@@ -489,6 +490,7 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
             if (run != m_runID)
                 return;
             if (result.succeeded()) {
+                m_connectionTestSucceeded = true;
                 finish(run, L10n::tr("Connection successful. The model responded."));
                 return;
             }

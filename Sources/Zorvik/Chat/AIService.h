@@ -138,6 +138,8 @@ public:
     bool isRunning() const { return m_isRunning; }
     const QString& status() const { return m_status; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    /// Whether the model answered the last connection test; false while one runs.
+    bool lastConnectionTestSucceeded() const { return m_connectionTestSucceeded; }
     const std::optional<Request>& lastRequest() const { return m_lastRequest; }
     const std::optional<SavedReview>& currentReview() const { return m_currentReview; }
     const QList<SavedAnswer>& answers() const { return m_answers; }
@@ -266,6 +268,7 @@ private:
     bool m_isRunning = false;
     QString m_status;
     std::optional<QString> m_errorMessage;
+    bool m_connectionTestSucceeded = false;
     std::optional<Request> m_lastRequest;
     std::optional<SavedReview> m_currentReview;
     QList<SavedAnswer> m_answers;
