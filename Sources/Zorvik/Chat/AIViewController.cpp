@@ -7,6 +7,7 @@
 #include "ContentActionButton.h"
 #include "Dispatch.h"
 #include "FlippedView.h"
+#include "Home/HomeWidgetText.h"
 #include "L10n.h"
 #include "ElidedLabel.h"
 #include "SharedViews.h"
@@ -501,7 +502,7 @@ void AIViewController::renderSource(const QString& id)
     auto* contextLayout = new QVBoxLayout(context);
     contextLayout->setContentsMargins(0, 0, 0, 0);
     contextLayout->setSpacing(8);
-    const bool handWritten = event->context.applicationID == QLatin1String("zorvik.manual");
+    const bool handWritten = HomeWidgetText::isPersonalNote(*event);
     QLabel* application = wrappingText(handWritten ? L10n::tr("Personal note") : event->context.applicationName,
                                        Theme::text(), context, 14);
     application->setObjectName(QStringLiteral("ai-source-application"));
