@@ -10,6 +10,7 @@
 #include "CompactChatSession.h"
 #include "FlowLayout.h"
 #include "Home/HomeWidgetStore.h"
+#include "Home/HomeWidgetText.h"
 #include "KitAccessibility.h"
 #include "L10n.h"
 #include "Morning/MorningNoteService.h"
@@ -190,18 +191,6 @@ QPushButton* makeSetUpButton(QWidget* parent, const std::function<void()>& onSet
             onSettings();
     });
     return button;
-}
-
-QLabel* textLabel(const QString& text, qreal size, QFont::Weight weight, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(Theme::font(size, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 } // namespace
@@ -472,8 +461,8 @@ void CompactChatView::renderHead()
         mascot->setFixedSize(76, 76);
         KitAccessibility::hide(*mascot);
         column->addWidget(mascot);
-        column->addWidget(textLabel(L10n::tr("Ask about your day"), 12, QFont::Medium, Theme::text(), m_empty));
-        m_emptySubtitle = textLabel(QString(), 12, QFont::Normal, Theme::secondary(), m_empty);
+        column->addWidget(HomeWidgetText::wrapping(L10n::tr("Ask about your day"), 12, QFont::Medium, Theme::text()));
+        m_emptySubtitle = HomeWidgetText::wrapping(QString(), 12, QFont::Normal, Theme::secondary());
         column->addWidget(m_emptySubtitle);
         m_emptyActions = nullptr;
         m_headLayout->addWidget(m_empty);
