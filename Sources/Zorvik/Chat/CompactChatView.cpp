@@ -661,6 +661,7 @@ void CompactChatView::placeJumpButton()
 void CompactChatView::resetCollapse()
 {
     m_collapse.stop();
+    m_collapseEnd.cancel();
     m_cardCollapseHeight.reset();
     m_isCollapsingCards = false;
     if (m_cardsFrame)
@@ -680,8 +681,11 @@ void CompactChatView::collapseCards()
     m_collapse.setStartValue(m_cardMeasuredHeight);
     m_collapse.setEndValue(0);
     m_collapse.start();
+    // Only this collapse's end may end it: an earlier one's is called off.
+    m_collapseEnd.cancel();
+    m_collapseEnd = CancellationToken();
     QPointer<CompactChatView> self(this);
-    m_scheduler->schedule(collapseResetDelay, CancellationToken(), [self] {
+    m_scheduler->schedule(collapseResetDelay, m_collapseEnd, [self] {
         // The overview may have come back meanwhile: then the cards stay.
         if (!self || self->m_session.showsOverview())
             return;

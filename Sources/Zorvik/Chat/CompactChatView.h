@@ -175,6 +175,8 @@ private:
     bool m_isCollapsingCards = false;
     int m_cardMeasuredHeight = 0;
     QVariantAnimation m_collapse;
+    /// Cancels the scheduled end of the running collapse.
+    CancellationToken m_collapseEnd;
     std::optional<double> m_transition;
     bool m_isRendering = false;
     bool m_renderAgain = false;

@@ -180,6 +180,30 @@ TEST_F(ChatPageTest, HidingAndShowingTheOverviewWithinTheCollapseKeepsTheCards)
     EXPECT_FALSE(view->isCollapsingCards());
 }
 
+TEST_F(ChatPageTest, AnEarlierCollapsesEndNeverCutsALaterCollapseShort)
+{
+    Motion::setReduceMotionOverride(false);
+    make();
+    ASSERT_GT(view->cardMeasuredHeight(), 0);
+
+    // Hidden, shown and hidden again, all within one collapse.
+    session->ask("Q");
+    ASSERT_TRUE(view->isCollapsingCards());
+    session->setOverviewRequested(true);
+    scheduler->advance(0.2);
+    session->setOverviewRequested(false);
+    ASSERT_TRUE(view->isCollapsingCards());
+
+    // The first collapse's end passes: the second one runs on.
+    scheduler->advance(CompactChatView::collapseResetDelay - 0.2 + 0.05);
+    EXPECT_TRUE(view->isCollapsingCards());
+    EXPECT_NE(view->cards(), nullptr);
+
+    scheduler->advance(0.2);
+    EXPECT_FALSE(view->isCollapsingCards());
+    EXPECT_EQ(view->cards(), nullptr);
+}
+
 TEST_F(ChatPageTest, SetUpOffersFollowTheConfigurationAndTheLayout)
 {
     facade.keyStored = false;
