@@ -133,9 +133,13 @@ std::optional<ChatOverviewCards::Status> ChatOverviewCards::status(const ChatOve
 
 void ChatOverviewCards::reload()
 {
+    // Hidden at once: a card only deleted later would stay drawn at its old
+    // place until the next turn of the event loop.
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_statusLine = nullptr;
