@@ -150,7 +150,6 @@ void ChatOverviewCards::reload()
             m_layout->addWidget(card);
     }
     const std::optional<Status> line = status(*m_state);
-    m_shownStatus = line;
     if (!line)
         return;
     auto* row = new QWidget(this);
