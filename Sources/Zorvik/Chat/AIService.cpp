@@ -402,7 +402,7 @@ void AIService::finish(const QUuid& run, const QString& status)
     publish();
 }
 
-void AIService::fail(std::exception_ptr error, const QUuid& run)
+void AIService::fail(std::exception_ptr error, const QUuid& run, const std::optional<QString>& failedStatus)
 {
     if (run != m_runID)
         return;
@@ -412,7 +412,7 @@ void AIService::fail(std::exception_ptr error, const QUuid& run)
     } else {
         m_errorMessage = safeMessage(error);
         completeDiagnostic(DiagnosticOutcome::failed, diagnosticFailure(error));
-        m_status = L10n::tr("Request stopped. You can retry.");
+        m_status = failedStatus ? *failedStatus : L10n::tr("Request stopped. You can retry.");
     }
     m_isRunning = false;
     publish();
@@ -494,15 +494,7 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
                 finish(run, L10n::tr("Connection successful. The model responded."));
                 return;
             }
-            if (isCancellation(result.error())) {
-                fail(result.error(), run);
-                return;
-            }
-            m_errorMessage = safeMessage(result.error());
-            completeDiagnostic(DiagnosticOutcome::failed, diagnosticFailure(result.error()));
-            m_status = L10n::tr("Connection test failed.");
-            m_isRunning = false;
-            publish();
+            fail(result.error(), run, L10n::tr("Connection test failed."));
         });
 }
 

@@ -217,7 +217,9 @@ private:
     void publish();
     qint64 elapsedMS(Instant start) const;
     QUuid begin(const QString& status, DiagnosticOperation operation);
-    void fail(std::exception_ptr error, const QUuid& run);
+    /// Ends the run as cancelled, or as failed with `failedStatus` (default:
+    /// the retry hint) as its status.
+    void fail(std::exception_ptr error, const QUuid& run, const std::optional<QString>& failedStatus = std::nullopt);
     void finish(const QUuid& run, const QString& status);
     /// Keeps a finished result; false (the request failed) when the history
     /// moved meanwhile, after `undo` took the result back out of the cache.
