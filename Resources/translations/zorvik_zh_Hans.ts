@@ -1196,10 +1196,6 @@
         <translation>已保存的密钥需要钥匙环授权。请重试以允许访问；如有提示，请解锁你的钥匙环。</translation>
     </message>
     <message>
-        <source>This AI feature is not available in this version of Zorvik.</source>
-        <translation>此版本的 Zorvik 尚不提供这项 AI 功能。</translation>
-    </message>
-    <message>
         <source>Zorvik could not read the saved key. Retry to authorize keyring access.</source>
         <translation>Zorvik 无法读取已保存的密钥。请重试以授权访问钥匙环。</translation>
     </message>

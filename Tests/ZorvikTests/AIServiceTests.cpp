@@ -7,6 +7,7 @@
 #include "AIResultStore.h"
 #include "CancellationError.h"
 #include "FakeModelServer.h"
+#include "JsonDecodeError.h"
 #include "TodoStore.h"
 
 #include <QDirIterator>
@@ -513,6 +514,13 @@ TEST_F(AIServiceTest, WithoutAResultStoreAnswersAreShownButNotSaved)
     EXPECT_EQ(ai->status(), "Answer ready.");
     EXPECT_EQ(ai->errorMessage(), "Answer generated, but it could not be saved on this computer.");
     EXPECT_EQ(ai->answers().size(), 1);
+    // The request itself succeeded: there is nothing to retry, and a retry
+    // would only add the same answer again.
+    EXPECT_EQ(ai->lastRequest(), std::nullopt);
+    ai->retryLastRequest();
+    EXPECT_FALSE(ai->isRunning());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(ai->answers().size(), 1);
 
     ai->clearAIResults();
     EXPECT_EQ(ai->errorMessage(), "Saved AI results could not be cleared. Try again.");
@@ -610,14 +618,15 @@ TEST_F(AIServiceTest, ConnectionTestsReachTheEndpointWithTheSavedOrTypedKey)
         QString status;
         std::optional<QString> error;
         QByteArray sentKey;
+        bool succeeded;
     };
     const Row rows[] = {
         { "saved key", FakeReply::completion(QStringLiteral("Hello")), std::nullopt,
-          "Connection successful. The model responded.", std::nullopt, secretKey.toUtf8() },
+          "Connection successful. The model responded.", std::nullopt, secretKey.toUtf8(), true },
         { "typed key wins", FakeReply::completion(QStringLiteral("Hello")), QStringLiteral(" sk-typed "),
-          "Connection successful. The model responded.", std::nullopt, "sk-typed" },
+          "Connection successful. The model responded.", std::nullopt, "sk-typed", true },
         { "refused key", FakeReply::withStatus(401), std::nullopt, "Connection test failed.",
-          messageOf(AIError::Case::requestFailed), secretKey.toUtf8() },
+          messageOf(AIError::Case::requestFailed), secretKey.toUtf8(), false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -625,7 +634,9 @@ TEST_F(AIServiceTest, ConnectionTestsReachTheEndpointWithTheSavedOrTypedKey)
         endpoint.enqueue(row.reply);
         ai->testConnection(draft, row.typedKey);
         EXPECT_EQ(ai->status(), "Testing connection…");
+        EXPECT_FALSE(ai->lastConnectionTestSucceeded()) << "a running test has not succeeded";
         ASSERT_TRUE(idle());
+        EXPECT_EQ(ai->lastConnectionTestSucceeded(), row.succeeded);
         EXPECT_EQ(ai->status(), row.status);
         EXPECT_EQ(ai->errorMessage(), row.error);
         ASSERT_EQ(endpoint.requestCount(), before + 1);
@@ -669,6 +680,28 @@ TEST_F(AIServiceTest, TheKeyIsNeverInTheLogNorInAnyFileOrText)
     for (const QString& text : texts)
         EXPECT_FALSE(text.contains(secretKey));
     EXPECT_FALSE(records(DiagnosticOperation::aiConnectionTest).isEmpty());
+}
+
+TEST(AIServiceDiagnostics, FailuresAreClassedLikeTheEnginesButADamagedResultsFileStaysUnknown)
+{
+    using Kind = DiagnosticFailure::Kind;
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        DiagnosticFailure failure;
+    } rows[] = {
+        { "damaged results file", std::make_exception_ptr(JsonDecodeError(QStringLiteral("answers"))),
+          DiagnosticFailure(Kind::unknown) },
+        { "keyring", std::make_exception_ptr(AICredentialError(KeychainStatus::notAvailable)),
+          DiagnosticFailure::keychain(KeychainStatus::notAvailable) },
+        { "missing key", std::make_exception_ptr(AIError(AIError::Case::missingAPIKey)),
+          DiagnosticFailure(Kind::configuration) },
+        { "history changed", std::make_exception_ptr(AIError(AIError::Case::historyChanged)),
+          DiagnosticFailure(Kind::validation) },
+        { "cancelled", std::make_exception_ptr(CancellationError()), DiagnosticFailure(Kind::cancelled) },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AIService::diagnosticFailure(row.error), row.failure) << row.name;
 }
 
 } // namespace

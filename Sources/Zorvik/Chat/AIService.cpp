@@ -1,6 +1,5 @@
 #include "AIService.h"
 
-#include "AIFeatureUnavailableError.h"
 #include "ReviewPreparation.h"
 #include "Capture/ActivityService.h"
 
@@ -15,6 +14,7 @@
 #include "Dispatch.h"
 #include "Graphemes.h"
 #include "HistoryQueryService.h"
+#include "JsonDecodeError.h"
 #include "KeychainAICredentials.h"
 #include "L10n.h"
 #include "TodoToolSession.h"
@@ -29,11 +29,6 @@
 #include <cmath>
 
 namespace zorvik {
-
-QString AIFeatureUnavailableError::message()
-{
-    return L10n::tr("This AI feature is not available in this version of Zorvik.");
-}
 
 namespace {
 
@@ -201,8 +196,6 @@ QString AIService::safeMessage(std::exception_ptr error)
         return known.errorDescription();
     } catch (const AICredentialError& known) {
         return known.message();
-    } catch (const AIFeatureUnavailableError&) {
-        return AIFeatureUnavailableError::message();
     } catch (...) {
         return AIError(AIError::Case::requestFailed).errorDescription();
     }
@@ -210,31 +203,14 @@ QString AIService::safeMessage(std::exception_ptr error)
 
 DiagnosticFailure AIService::diagnosticFailure(std::exception_ptr error)
 {
+    // A damaged file of saved results is no invalid model response: it stays
+    // unknown, as any other undescribed error.
     try {
         std::rethrow_exception(error);
-    } catch (const AICredentialError& known) {
-        return DiagnosticFailure::keychain(known.status());
-    } catch (const AIError& known) {
-        switch (known.errorCase()) {
-        case AIError::Case::cloudDisabled:
-        case AIError::Case::backendUnavailable:
-        case AIError::Case::invalidConfiguration:
-        case AIError::Case::missingAPIKey:
-            return DiagnosticFailure(DiagnosticFailure::Kind::configuration);
-        case AIError::Case::invalidResponse:
-            return DiagnosticFailure(DiagnosticFailure::Kind::invalidResponse);
-        case AIError::Case::requestFailed:
-            return DiagnosticFailure(DiagnosticFailure::Kind::unknown);
-        case AIError::Case::noHistory:
-        case AIError::Case::historyChanged:
-        case AIError::Case::contextLimit:
-            return DiagnosticFailure(DiagnosticFailure::Kind::validation);
-        }
-        return DiagnosticFailure(DiagnosticFailure::Kind::unknown);
-    } catch (const AIFeatureUnavailableError&) {
-        return DiagnosticFailure(DiagnosticFailure::Kind::configuration);
+    } catch (const JsonDecodeError&) {
+        return DiagnosticFailure::classify(error);
     } catch (...) {
-        return DiagnosticFailure::classify(std::current_exception());
+        return CloudAIEngine::diagnosticFailure(error, false);
     }
 }
 
@@ -409,7 +385,6 @@ QUuid AIService::begin(const QString& status, DiagnosticOperation operation)
     m_errorMessage.reset();
     m_status = status;
     m_task = CancellationToken();
-    m_hasTask = true;
     publish();
     return m_runID;
 }
@@ -419,13 +394,15 @@ void AIService::finish(const QUuid& run, const QString& status)
     if (run != m_runID)
         return;
     completeDiagnostic(DiagnosticOutcome::succeeded);
+    // Retry is for failures: a finished request, even one whose result could
+    // not be saved, is not offered again.
+    m_lastRequest.reset();
     m_isRunning = false;
-    m_hasTask = false;
     m_status = status;
     publish();
 }
 
-void AIService::fail(std::exception_ptr error, const QUuid& run)
+void AIService::fail(std::exception_ptr error, const QUuid& run, const std::optional<QString>& failedStatus)
 {
     if (run != m_runID)
         return;
@@ -435,10 +412,9 @@ void AIService::fail(std::exception_ptr error, const QUuid& run)
     } else {
         m_errorMessage = safeMessage(error);
         completeDiagnostic(DiagnosticOutcome::failed, diagnosticFailure(error));
-        m_status = L10n::tr("Request stopped. You can retry.");
+        m_status = failedStatus ? *failedStatus : L10n::tr("Request stopped. You can retry.");
     }
     m_isRunning = false;
-    m_hasTask = false;
     publish();
 }
 
@@ -465,16 +441,11 @@ void AIService::cancel()
 {
     if (m_isRunning) {
         completeDiagnostic(DiagnosticOutcome::cancelled);
-        m_runID = QUuid::createUuid();
-        m_task.cancel();
-        m_hasTask = false;
         m_status = L10n::tr("Cancelled.");
         m_isRunning = false;
-    } else {
-        m_runID = QUuid::createUuid();
-        m_task.cancel();
-        m_hasTask = false;
     }
+    m_runID = QUuid::createUuid();
+    m_task.cancel();
     publish();
 }
 
@@ -483,6 +454,7 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
     if (m_isRunning)
         return;
     m_lastRequest.reset();
+    m_connectionTestSucceeded = false;
     AIConfiguration validated;
     QString key;
     try {
@@ -518,19 +490,11 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
             if (run != m_runID)
                 return;
             if (result.succeeded()) {
+                m_connectionTestSucceeded = true;
                 finish(run, L10n::tr("Connection successful. The model responded."));
                 return;
             }
-            if (isCancellation(result.error())) {
-                fail(result.error(), run);
-                return;
-            }
-            m_errorMessage = safeMessage(result.error());
-            completeDiagnostic(DiagnosticOutcome::failed, diagnosticFailure(result.error()));
-            m_status = L10n::tr("Connection test failed.");
-            m_isRunning = false;
-            m_hasTask = false;
-            publish();
+            fail(result.error(), run, L10n::tr("Connection test failed."));
         });
 }
 
@@ -588,8 +552,6 @@ void AIService::generateReview(Instant day)
     Context context;
     try {
         context = requestContext(true);
-        if (!m_dependencies.prepareReview)
-            throw AIFeatureUnavailableError();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         recordFailure(DiagnosticOperation::aiReview, error);
@@ -941,8 +903,6 @@ void AIService::refreshTodos(Instant day, bool force, double maximumAge, AsyncCo
             return;
         }
         engine = requestContext(force).engine;
-        if (!m_dependencies.prepareReview)
-            throw AIFeatureUnavailableError();
     } catch (...) {
         completion(AsyncResult<TodoSnapshot>::failure(std::current_exception()));
         return;

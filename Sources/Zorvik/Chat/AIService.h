@@ -53,7 +53,7 @@ class ActivityEvent;
 class AIService final : public QObject {
     Q_OBJECT
 public:
-    /// The last review or answer request, kept for retry.
+    /// The last review or answer request, kept for retry until one finishes.
     struct Request {
         enum class Kind { review, answer };
         Kind kind = Kind::answer;
@@ -91,9 +91,7 @@ public:
         EngineFactory engineFactory;
         /// Default: the cloud engine's connection test with secrets-only masking.
         ConnectionTester connectionTester;
-        /// Default: the review preparation of the AI library. A service given
-        /// an empty preparer fails reviews and to-do refreshes with
-        /// AIFeatureUnavailableError.
+        /// Default: the review preparation of the AI library.
         ReviewPreparer prepareReview;
         /// The wall clock (default: the system clock).
         std::shared_ptr<Clock> clock;
@@ -140,6 +138,8 @@ public:
     bool isRunning() const { return m_isRunning; }
     const QString& status() const { return m_status; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    /// Whether the model answered the last connection test; false while one runs.
+    bool lastConnectionTestSucceeded() const { return m_connectionTestSucceeded; }
     const std::optional<Request>& lastRequest() const { return m_lastRequest; }
     const std::optional<SavedReview>& currentReview() const { return m_currentReview; }
     const QList<SavedAnswer>& answers() const { return m_answers; }
@@ -217,7 +217,9 @@ private:
     void publish();
     qint64 elapsedMS(Instant start) const;
     QUuid begin(const QString& status, DiagnosticOperation operation);
-    void fail(std::exception_ptr error, const QUuid& run);
+    /// Ends the run as cancelled, or as failed with `failedStatus` (default:
+    /// the retry hint) as its status.
+    void fail(std::exception_ptr error, const QUuid& run, const std::optional<QString>& failedStatus = std::nullopt);
     void finish(const QUuid& run, const QString& status);
     /// Keeps a finished result; false (the request failed) when the history
     /// moved meanwhile, after `undo` took the result back out of the cache.
@@ -258,7 +260,6 @@ private:
     std::optional<AIResultStore> m_cache;
     std::optional<TodoStore> m_todoStore;
     CancellationToken m_task;
-    bool m_hasTask = false;
     QUuid m_runID;
     QUuid m_suggestionGeneration;
     bool m_historyWasReady = false;
@@ -269,6 +270,7 @@ private:
     bool m_isRunning = false;
     QString m_status;
     std::optional<QString> m_errorMessage;
+    bool m_connectionTestSucceeded = false;
     std::optional<Request> m_lastRequest;
     std::optional<SavedReview> m_currentReview;
     QList<SavedAnswer> m_answers;

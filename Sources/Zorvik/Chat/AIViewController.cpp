@@ -4,9 +4,11 @@
 #include "AIService.h"
 #include "Capture/ActivityService.h"
 #include "CardView.h"
+#include "ChatSpinner.h"
 #include "ContentActionButton.h"
 #include "Dispatch.h"
 #include "FlippedView.h"
+#include "Home/HomeWidgetText.h"
 #include "L10n.h"
 #include "ElidedLabel.h"
 #include "SharedViews.h"
@@ -16,7 +18,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,36 +137,6 @@ protected:
 private:
     mutable int m_measuredWidth = 0;
     mutable int m_measuredHeight = 0;
-};
-
-/// An indeterminate spinner for the status row.
-class StatusSpinner final : public QWidget {
-public:
-    explicit StatusSpinner(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedSize(14, 14);
-        setAccessibleName(L10n::tr("Working…"));
-        m_timer.setInterval(80);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        m_timer.start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::secondary(), 1.8, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(2, 2, 10, 10), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
 };
 
 } // namespace
@@ -391,10 +362,13 @@ void AIViewController::renderStatus()
         return;
 
     auto* statusRow = row(layout);
-    if (running)
-        statusRow->addWidget(new StatusSpinner(m_statusBody), 0, Qt::AlignVCenter);
-    else
+    if (running) {
+        auto* spinner = new ChatSpinner(14, m_statusBody);
+        spinner->setAccessibleName(L10n::tr("Working…"));
+        statusRow->addWidget(spinner, 0, Qt::AlignVCenter);
+    } else {
         statusRow->addWidget(symbol(QStringLiteral("sparkles"), 13, Theme::amber()), 0, Qt::AlignVCenter);
+    }
     const QString line = !status.isEmpty() ? status
         : m_service.configuration().cloudEnabled ? L10n::tr("Ready when you are.")
                                                  : L10n::tr("Set up your model to get started");
@@ -501,7 +475,7 @@ void AIViewController::renderSource(const QString& id)
     auto* contextLayout = new QVBoxLayout(context);
     contextLayout->setContentsMargins(0, 0, 0, 0);
     contextLayout->setSpacing(8);
-    const bool handWritten = event->context.applicationID == QLatin1String("zorvik.manual");
+    const bool handWritten = HomeWidgetText::isPersonalNote(*event);
     QLabel* application = wrappingText(handWritten ? L10n::tr("Personal note") : event->context.applicationName,
                                        Theme::text(), context, 14);
     application->setObjectName(QStringLiteral("ai-source-application"));

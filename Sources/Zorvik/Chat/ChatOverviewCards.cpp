@@ -1,6 +1,7 @@
 #include "ChatOverviewCards.h"
 
 #include "ChatOverviewState.h"
+#include "ChatSpinner.h"
 #include "DayCalendar.h"
 #include "Home/ActivityOverviewWidget.h"
 #include "Home/HomeWidgetStore.h"
@@ -10,50 +11,17 @@
 #include "Morning/TomorrowSuggestionsWidget.h"
 #include "L10n.h"
 #include "KitAccessibility.h"
-#include "Motion.h"
 #include "SymbolIcons.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zorvik {
 
 namespace {
-
-/// A small spinning arc, the mini progress indicator of the loading line.
-class MiniSpinner final : public QWidget {
-public:
-    explicit MiniSpinner(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedSize(12, 12);
-        m_timer.setInterval(80);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        if (Motion::allowsMotion())
-            m_timer.start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::secondary(), 1.6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(1.5, 1.5, 9, 9), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
 
 QString colorName(const QColor& color) { return color.name(QColor::HexArgb); }
 
@@ -133,9 +101,13 @@ std::optional<ChatOverviewCards::Status> ChatOverviewCards::status(const ChatOve
 
 void ChatOverviewCards::reload()
 {
+    // Hidden at once: a card only deleted later would stay drawn at its old
+    // place until the next turn of the event loop.
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_statusLine = nullptr;
@@ -146,7 +118,6 @@ void ChatOverviewCards::reload()
             m_layout->addWidget(card);
     }
     const std::optional<Status> line = status(*m_state);
-    m_shownStatus = line;
     if (!line)
         return;
     auto* row = new QWidget(this);
@@ -161,7 +132,7 @@ void ChatOverviewCards::reload()
         KitAccessibility::hide(*symbol);
         layout->addWidget(symbol, 0, Qt::AlignVCenter);
     } else {
-        layout->addWidget(new MiniSpinner(row), 0, Qt::AlignVCenter);
+        layout->addWidget(new ChatSpinner(12, row), 0, Qt::AlignVCenter);
     }
     auto* message = new QLabel(line->message, row);
     message->setFont(Theme::font(12));

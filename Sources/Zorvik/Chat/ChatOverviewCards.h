@@ -64,7 +64,6 @@ private:
     CardFactory m_cards;
     QVBoxLayout* m_layout;
     QWidget* m_statusLine = nullptr;
-    std::optional<Status> m_shownStatus;
 };
 
 } // namespace zorvik

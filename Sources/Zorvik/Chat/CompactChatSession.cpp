@@ -8,16 +8,6 @@
 
 namespace zorvik {
 
-namespace {
-
-QString trimmed(const QString& text)
-{
-    // QString::trimmed() covers white space and line breaks alike.
-    return text.trimmed();
-}
-
-} // namespace
-
 CompactChatSession::CompactChatSession(ChatFacade& facade, Instant day, Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_facade(&facade)
@@ -99,7 +89,7 @@ void CompactChatSession::ask(const QString& question)
     if (!m_facade || m_facade->isRunning())
         return;
     const Batch batch(*this);
-    const QString text = trimmed(question);
+    const QString text = question.trimmed();
     if (text.isEmpty())
         return;
     const Instant end = m_calendar.startOfDay(m_day, 1);
@@ -169,7 +159,7 @@ Instant CompactChatSession::pendingStartedAt() const
 
 std::optional<QString> CompactChatSession::notice(const SavedAnswer& answer)
 {
-    const QString text = trimmed(answer.answer.text);
+    const QString text = answer.answer.text.trimmed();
     if (isCanonicallyEqual(text, L10n::tr(CloudAIEngine::noEvidenceText))
         || isCanonicallyEqual(text, L10n::tr(CloudAIEngine::emptyCoverageText)))
         return L10n::tr("Tip: keep a moment for the work you want to remember, or include app content in Settings and "
@@ -215,7 +205,6 @@ void CompactChatSession::synchronize()
     store(m_isRunning, facade.isRunning());
     updateProgressVisibility();
     store(m_status, facade.status());
-    store(m_errorMessage, facade.errorMessage());
 
     const AIConfiguration configuration = facade.configuration();
     store(m_needsConfiguration, !configuration.cloudEnabled || !facade.hasAPIKey(configuration));

@@ -10,9 +10,9 @@
 #include "CompactChatSession.h"
 #include "FlowLayout.h"
 #include "Home/HomeWidgetStore.h"
+#include "Home/HomeWidgetText.h"
 #include "KitAccessibility.h"
 #include "L10n.h"
-#include "Morning/MorningNoteService.h"
 #include "Morning/TodoSuggestionsSource.h"
 #include "Motion.h"
 #include "PaperSpiritView.h"
@@ -192,18 +192,6 @@ QPushButton* makeSetUpButton(QWidget* parent, const std::function<void()>& onSet
     return button;
 }
 
-QLabel* textLabel(const QString& text, qreal size, QFont::Weight weight, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(Theme::font(size, weight));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 QStringList CompactChatView::starterQuestions()
@@ -213,14 +201,13 @@ QStringList CompactChatView::starterQuestions()
 }
 
 CompactChatView::CompactChatView(CompactChatSession& session, ChatOverviewState& overview, HomeWidgetStore* widgets,
-                                 TodoSuggestionsSource* suggestions, MorningNoteService* morningNote, bool isPreview,
-                                 Actions actions, Dependencies dependencies, QWidget* parent)
+                                 TodoSuggestionsSource* suggestions, bool isPreview, Actions actions,
+                                 Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
     , m_overview(&overview)
     , m_widgets(widgets)
     , m_suggestions(suggestions)
-    , m_morningNote(morningNote)
     , m_isPreview(isPreview)
     , m_actions(std::move(actions))
     , m_clock(dependencies.clock ? dependencies.clock : Clock::system())
@@ -472,8 +459,8 @@ void CompactChatView::renderHead()
         mascot->setFixedSize(76, 76);
         KitAccessibility::hide(*mascot);
         column->addWidget(mascot);
-        column->addWidget(textLabel(L10n::tr("Ask about your day"), 12, QFont::Medium, Theme::text(), m_empty));
-        m_emptySubtitle = textLabel(QString(), 12, QFont::Normal, Theme::secondary(), m_empty);
+        column->addWidget(HomeWidgetText::wrapping(L10n::tr("Ask about your day"), 12, QFont::Medium, Theme::text()));
+        m_emptySubtitle = HomeWidgetText::wrapping(QString(), 12, QFont::Normal, Theme::secondary());
         column->addWidget(m_emptySubtitle);
         m_emptyActions = nullptr;
         m_headLayout->addWidget(m_empty);
@@ -672,6 +659,7 @@ void CompactChatView::placeJumpButton()
 void CompactChatView::resetCollapse()
 {
     m_collapse.stop();
+    m_collapseEnd.cancel();
     m_cardCollapseHeight.reset();
     m_isCollapsingCards = false;
     if (m_cardsFrame)
@@ -691,8 +679,11 @@ void CompactChatView::collapseCards()
     m_collapse.setStartValue(m_cardMeasuredHeight);
     m_collapse.setEndValue(0);
     m_collapse.start();
+    // Only this collapse's end may end it: an earlier one's is called off.
+    m_collapseEnd.cancel();
+    m_collapseEnd = CancellationToken();
     QPointer<CompactChatView> self(this);
-    m_scheduler->schedule(collapseResetDelay, CancellationToken(), [self] {
+    m_scheduler->schedule(collapseResetDelay, m_collapseEnd, [self] {
         // The overview may have come back meanwhile: then the cards stay.
         if (!self || self->m_session.showsOverview())
             return;

@@ -1,5 +1,7 @@
 #include "ReplyMarkdown.h"
 
+#include "Graphemes.h"
+
 #include <QColor>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -135,20 +137,10 @@ QList<ReplyMarkdown::Run> ReplyMarkdown::prefix(const QList<Run>& runs, qsizetyp
     for (const Run& run : runs) {
         if (left <= 0)
             break;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
-        qsizetype count = 0;
-        qsizetype position = 0;
-        while (count < left) {
-            const qsizetype next = finder.toNextBoundary();
-            if (next < 0)
-                break;
-            position = next;
-            ++count;
-        }
         Run part = run;
-        part.text = run.text.left(position);
+        part.text = Graphemes::prefix(run.text, left);
         result.append(part);
-        left -= count;
+        left -= Graphemes::count(part.text);
     }
     return result;
 }
@@ -160,11 +152,8 @@ QString ReplyMarkdown::html(const QList<Run>& runs, const QString& textColor, co
     QList<Run> split;
     QList<double> strengths;
     qsizetype total = 0;
-    for (const Run& run : runs) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
-        while (finder.toNextBoundary() >= 0)
-            ++total;
-    }
+    for (const Run& run : runs)
+        total += Graphemes::count(run.text);
     const qsizetype tail = tailStrength >= 1 ? 0 : std::min<qsizetype>(tailLength, total);
     const qsizetype start = total - tail;
     qsizetype index = 0;

@@ -609,7 +609,7 @@ void OnboardingWindowController::connectionChanged(const AIConfiguration& draft,
         form.focusFirstEmpty();
         return;
     }
-    if (m_ai->status() != L10n::tr("Connection successful. The model responded.")) {
+    if (!m_ai->lastConnectionTestSucceeded()) {
         form.status()->set(m_ai->status(), OnboardingStatusKind::failure);
         form.focusFirstEmpty();
         return;

@@ -71,7 +71,7 @@ protected:
         CompactChatView::Actions actions;
         actions.onSettings = [this] { settingsOpened.append("settings"); };
         window = std::make_unique<QWidget>();
-        view = new CompactChatView(*session, overview, widgets, nullptr, nullptr, isPreview, actions,
+        view = new CompactChatView(*session, overview, widgets, nullptr, isPreview, actions,
                                    CompactChatView::Dependencies { clock, scheduler }, window.get());
         view->setGeometry(0, 0, 380, 480);
         window->resize(380, 480);
@@ -178,6 +178,30 @@ TEST_F(ChatPageTest, HidingAndShowingTheOverviewWithinTheCollapseKeepsTheCards)
     scheduler->advance(CompactChatView::collapseResetDelay + 0.1);
     EXPECT_EQ(view->cards(), nullptr);
     EXPECT_FALSE(view->isCollapsingCards());
+}
+
+TEST_F(ChatPageTest, AnEarlierCollapsesEndNeverCutsALaterCollapseShort)
+{
+    Motion::setReduceMotionOverride(false);
+    make();
+    ASSERT_GT(view->cardMeasuredHeight(), 0);
+
+    // Hidden, shown and hidden again, all within one collapse.
+    session->ask("Q");
+    ASSERT_TRUE(view->isCollapsingCards());
+    session->setOverviewRequested(true);
+    scheduler->advance(0.2);
+    session->setOverviewRequested(false);
+    ASSERT_TRUE(view->isCollapsingCards());
+
+    // The first collapse's end passes: the second one runs on.
+    scheduler->advance(CompactChatView::collapseResetDelay - 0.2 + 0.05);
+    EXPECT_TRUE(view->isCollapsingCards());
+    EXPECT_NE(view->cards(), nullptr);
+
+    scheduler->advance(0.2);
+    EXPECT_FALSE(view->isCollapsingCards());
+    EXPECT_EQ(view->cards(), nullptr);
 }
 
 TEST_F(ChatPageTest, SetUpOffersFollowTheConfigurationAndTheLayout)
