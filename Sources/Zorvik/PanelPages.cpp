@@ -42,6 +42,7 @@ public:
         actions.onSettings = setup.actions.onSettings;
         actions.onSource = setup.actions.onSource;
         actions.onRetryOverview = setup.actions.onRetryOverview;
+        actions.onAddMoment = setup.actions.onAddMoment;
         actions.onInspectMoment = setup.actions.onInspectMoment;
         actions.onOverviewVisibilityChange = [this] {
             if (onOverviewVisibilityChange)

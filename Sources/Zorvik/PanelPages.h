@@ -138,6 +138,7 @@ struct ChatPageActions {
     std::function<void(const QString& id)> onSource;
     std::function<void()> onRetryOverview;
     std::function<void(const ActivityEvent&)> onInspectMoment;
+    std::function<void(QWidget* anchor)> onAddMoment;
 };
 
 struct PanelPageSetup {

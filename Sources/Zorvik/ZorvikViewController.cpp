@@ -275,6 +275,10 @@ void ZorvikViewController::installChat()
         if (self && self->m_liveDay)
             self->m_liveDay->inspect(event);
     };
+    actions.onAddMoment = [self](QWidget* anchor) {
+        if (self && self->m_liveDay)
+            self->m_liveDay->beginMoment(anchor);
+    };
     ChatOverviewState* overview = nullptr;
     if (isPreview()) {
         m_previewOverview = std::make_unique<ChatOverviewState>();

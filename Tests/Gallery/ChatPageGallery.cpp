@@ -109,7 +109,7 @@ Page makePage(const std::function<void(StillFacade&)>& setUp, bool showsCards = 
                               { QStringLiteral("builtin.activityOverview"), HomeWidgetKind::Case::activityOverview,
                                 true, 4 } });
     }
-    auto* view = new CompactChatView(*session, *overview, widgets, nullptr, true, {});
+    auto* view = new CompactChatView(*session, *overview, widgets, nullptr, nullptr, true, {});
     layout->addWidget(view);
     // The page goes before what it reads.
     for (QObject* object : std::initializer_list<QObject*> { session, overview, facade }) {

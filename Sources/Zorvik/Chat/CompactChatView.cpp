@@ -13,6 +13,7 @@
 #include "Home/HomeWidgetText.h"
 #include "KitAccessibility.h"
 #include "L10n.h"
+#include "Morning/MorningNoteService.h"
 #include "Morning/TodoSuggestionsSource.h"
 #include "Motion.h"
 #include "PaperSpiritView.h"
@@ -201,13 +202,14 @@ QStringList CompactChatView::starterQuestions()
 }
 
 CompactChatView::CompactChatView(CompactChatSession& session, ChatOverviewState& overview, HomeWidgetStore* widgets,
-                                 TodoSuggestionsSource* suggestions, bool isPreview, Actions actions,
-                                 Dependencies dependencies, QWidget* parent)
+                                 TodoSuggestionsSource* suggestions, MorningNoteService* morningNote, bool isPreview,
+                                 Actions actions, Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
     , m_overview(&overview)
     , m_widgets(widgets)
     , m_suggestions(suggestions)
+    , m_morningNote(morningNote)
     , m_isPreview(isPreview)
     , m_actions(std::move(actions))
     , m_clock(dependencies.clock ? dependencies.clock : Clock::system())

@@ -31,6 +31,7 @@ class ChatTranscriptController;
 class ChatTranscriptScrollView;
 class CompactChatSession;
 class HomeWidgetStore;
+class MorningNoteService;
 class TodoSuggestionsSource;
 
 /// The chat page: the scrolling transcript (the day's overview cards or a
@@ -47,6 +48,7 @@ public:
         std::function<void(const QString& eventID)> onSource;
         std::function<void()> onRetryOverview;
         std::function<void(const ActivityEvent&)> onInspectMoment;
+        std::function<void(QWidget* anchor)> onAddMoment;
         std::function<void(const ActivityEvent&)> onDeleteMoment;
     };
 
@@ -65,9 +67,10 @@ public:
     /// The collapse plus a little slack: then the cards leave the rows.
     static constexpr double collapseResetDelay = 0.33;
 
-    /// `widgets` is taken over by the page; `suggestions` may be null.
+    /// `widgets` is taken over by the page; `suggestions` and `morningNote` may be null.
     CompactChatView(CompactChatSession& session, ChatOverviewState& overview, HomeWidgetStore* widgets,
-                    TodoSuggestionsSource* suggestions, bool isPreview, Actions actions, Dependencies dependencies = {}, QWidget* parent = nullptr);
+                    TodoSuggestionsSource* suggestions, MorningNoteService* morningNote, bool isPreview,
+                    Actions actions, Dependencies dependencies = {}, QWidget* parent = nullptr);
     ~CompactChatView() override;
 
     CompactChatSession& session() const { return m_session; }
@@ -136,6 +139,7 @@ private:
     QPointer<ChatOverviewState> m_overview;
     HomeWidgetStore* m_widgets;
     QPointer<TodoSuggestionsSource> m_suggestions;
+    QPointer<MorningNoteService> m_morningNote;
     bool m_isPreview;
     Actions m_actions;
     std::shared_ptr<Clock> m_clock;

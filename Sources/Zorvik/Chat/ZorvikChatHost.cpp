@@ -51,13 +51,14 @@ ZorvikChatHost::ZorvikChatHost(ActivityService& activity, AIService& ai, Instant
     page.onSource = actions.onSource;
     page.onRetryOverview = actions.onRetryOverview;
     page.onInspectMoment = actions.onInspectMoment;
+    page.onAddMoment = actions.onAddMoment;
     QPointer<ActivityService> recording(&activity);
     page.onDeleteMoment = [recording](const ActivityEvent& event) {
         if (recording)
             recording->deleteEvent(event);
     };
-    m_view = new CompactChatView(*m_session, overview, widgets, m_suggestionsSource.get(), m_isPreview,
-                                 std::move(page),
+    m_view = new CompactChatView(*m_session, overview, widgets, m_suggestionsSource.get(), m_morningNoteService,
+                                 m_isPreview, std::move(page),
                                  CompactChatView::Dependencies { dependencies.clock, dependencies.scheduler });
 }
 

@@ -38,6 +38,7 @@ public:
         std::function<void()> onSettings;
         std::function<void(const QString& eventID)> onSource;
         std::function<void()> onRetryOverview;
+        std::function<void(QWidget* anchor)> onAddMoment;
         std::function<void(const ActivityEvent&)> onInspectMoment;
         std::function<void()> onOverviewVisibilityChange;
     };

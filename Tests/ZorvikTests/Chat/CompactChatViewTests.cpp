@@ -71,7 +71,7 @@ protected:
         CompactChatView::Actions actions;
         actions.onSettings = [this] { settingsOpened.append("settings"); };
         window = std::make_unique<QWidget>();
-        view = new CompactChatView(*session, overview, widgets, nullptr, isPreview, actions,
+        view = new CompactChatView(*session, overview, widgets, nullptr, nullptr, isPreview, actions,
                                    CompactChatView::Dependencies { clock, scheduler }, window.get());
         view->setGeometry(0, 0, 380, 480);
         window->resize(380, 480);
