@@ -116,7 +116,8 @@ SettingsPageView::SettingsPageView(SettingsPageState state, SettingsPageActions 
 
 SettingsPageView::~SettingsPageView()
 {
-    if (m_mcpView && m_mcpView->parent()) {
+    // A newer page may have taken the view already: only this page's own is given back.
+    if (m_mcpView && m_mcpView->parent() == this) {
         m_mcpView->hide();
         m_mcpView->setParent(nullptr);
     }
