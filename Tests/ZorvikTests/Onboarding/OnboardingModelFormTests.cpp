@@ -110,6 +110,39 @@ TEST(OnboardingModelForm, FirstEmptyFieldAndSavedKeyTexts)
     EXPECT_EQ(saved.apiKeyField()->placeholderText(), "Saved in the keyring");
 }
 
+TEST(OnboardingModelForm, TheSavedKeyTextsFollowTheAddressInTheField)
+{
+    const QString saved = "A key is already saved for this address.";
+    const QString unsaved = "Stored in the keyring on this computer.";
+    const auto expectSaved = [&](const OnboardingModelForm& form, bool isSaved, const QString& step) {
+        EXPECT_EQ(form.status()->text(), isSaved ? saved : unsaved) << step.toStdString();
+        EXPECT_EQ(form.apiKeyField()->placeholderText(), QString(isSaved ? "Saved in the keyring" : "Paste your API key"))
+            << step.toStdString();
+    };
+    OnboardingModelForm form(configuration(deepseek + "/", "m"), true);
+    expectSaved(form, true, "opened");
+    form.choose(OnboardingModelPreset::openai);
+    expectSaved(form, false, "another provider");
+    form.choose(OnboardingModelPreset::deepseek);
+    expectSaved(form, true, "back to the saved one");
+
+    // Typed addresses compare as the keyring does: trimmed, trailing slashes dropped;
+    // on a custom server the tile stays the same while the address changes.
+    const QString own = "https://llm.example.com/v1";
+    OnboardingModelForm custom(configuration(own, "m"), true);
+    const std::pair<QString, bool> typed[] = {
+        { own + "x", false },
+        { " " + own + "//", true },
+        { deepseek, false },
+        { own, true },
+    };
+    for (const auto& [url, isSaved] : typed) {
+        custom.baseURLField()->setText(url);
+        Q_EMIT custom.baseURLField()->textEdited(url);
+        expectSaved(custom, isSaved, url);
+    }
+}
+
 TEST(OnboardingModelForm, WorkingDisablesTilesAndReturn)
 {
     QWidget window;
