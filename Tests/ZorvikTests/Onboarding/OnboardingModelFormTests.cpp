@@ -4,6 +4,9 @@
 
 #include "Chat/AIService.h"
 
+#include "ElidedLabel.h"
+#include "Theme.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -141,6 +144,24 @@ TEST(OnboardingModelForm, TheSavedKeyTextsFollowTheAddressInTheField)
         Q_EMIT custom.baseURLField()->textEdited(url);
         expectSaved(custom, isSaved, url);
     }
+}
+
+TEST(OnboardingStatusLine, ALongTextEndsInAnEllipsisInTheStateColour)
+{
+    OnboardingStatusLine line;
+    line.resize(160, 20);
+    line.set("The server answered with an error the app does not know about yet.", OnboardingStatusKind::failure);
+    line.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&line));
+    auto* text = line.findChild<ElidedLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_LE(text->geometry().right(), line.width());
+    EXPECT_TRUE(text->isElided());
+    EXPECT_EQ(text->color(), Theme::amber());
+    EXPECT_EQ(line.symbolName(), "exclamationmark.triangle");
+    line.set("Connected.", OnboardingStatusKind::success);
+    EXPECT_FALSE(text->isElided());
+    EXPECT_EQ(text->color(), Theme::mint());
 }
 
 TEST(OnboardingModelForm, WorkingDisablesTilesAndReturn)
