@@ -7,6 +7,8 @@
 #include <QAbstractAnimation>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -126,6 +128,42 @@ TEST_F(Fades, CrossFadeStartsTransparentAndEndsOpaque)
     EXPECT_LT(effect->opacity(), 0.05);
     ASSERT_TRUE(test::waitUntil([&] { return scene.view->graphicsEffect() == nullptr; }, 1000));
     EXPECT_EQ(Motion::alpha(scene.view), 1.0);
+}
+
+TEST_F(Fades, FadeOutAndDeleteTakesTheViewOutOfReachThenDeletesIt)
+{
+    struct Case {
+        const char* name;
+        bool reduceMotion;
+    };
+    for (const Case& c : { Case { "reduced motion", true }, Case { "full motion", false } }) {
+        SCOPED_TRACE(c.name);
+        Motion::setReduceMotionOverride(c.reduceMotion);
+        Scene scene;
+        scene.view->setObjectName(QStringLiteral("leaving"));
+        scene.view->setFocusPolicy(Qt::StrongFocus);
+        QPointer<QWidget> view(scene.view);
+        QPointer<QLineEdit> field(new QLineEdit(scene.view));
+        QElapsedTimer clock;
+        clock.start();
+        Motion::fadeOutAndDelete(scene.view, 0.3, Motion::settle());
+        if (c.reduceMotion) {
+            EXPECT_TRUE(view.isNull()); // gone at once
+            EXPECT_TRUE(field.isNull());
+            continue;
+        }
+        ASSERT_FALSE(view.isNull());
+        EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_TRUE(view->objectName().isEmpty());
+        EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(field->focusPolicy(), Qt::NoFocus);
+        test::spin(100);
+        EXPECT_FALSE(view.isNull()); // still fading
+        ASSERT_TRUE(test::waitUntil([&] { return view.isNull(); }, 2000));
+        EXPECT_TRUE(field.isNull());
+        // Deleted after the whole duration; timers may be late, never early.
+        EXPECT_GE(clock.elapsed(), 300);
+    }
 }
 
 class BorderColours : public test::MotionFixture {};

@@ -324,6 +324,41 @@ TEST(AppshotThumbnails, TurnsTheImageByItsOrientationTagBeforeScaling)
     }
 }
 
+TEST(ApplicationIcons, FindsEntriesInSubFoldersByTheirDashedIDs)
+{
+    QTemporaryDir data;
+    const auto write = [&](const QString& relative, const QByteArray& icon) {
+        const QString path = data.filePath("applications/" + relative);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile entry(path);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nName=Some App\nIcon=" + icon + "\n");
+    };
+    write("kde/org.kde.foo.desktop", "in-kde");
+    write("kde/six/editor.desktop", "two-deep");
+    write("top-level.desktop", "at-the-top");
+    write("top/level.desktop", "shadowed");
+    write("../secret.desktop", "outside");
+    const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+    qputenv("XDG_DATA_HOME", data.filePath("none").toUtf8());
+
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        { "kde-org.kde.foo", "in-kde" },
+        { "kde-six-editor", "two-deep" },
+        { "top-level", "at-the-top" }, // the file at the top comes first
+        { "kde-missing", std::nullopt },
+        { "kde-..-..-secret", std::nullopt }, // never out of the applications folder
+        { "kde", std::nullopt },
+    };
+    for (const auto& [id, icon] : cases)
+        EXPECT_EQ(ApplicationIcons::desktopEntryIcon(id), icon) << id.toStdString();
+
+    qputenv("XDG_DATA_DIRS", saved);
+    qputenv("XDG_DATA_HOME", savedHome);
+}
+
 TEST(AppshotThumbnails, DecodesAtMost480PixelsOffTheMainThreadAndCachesOnlySuccess)
 {
     const QString fixture = QStringLiteral(ZORVIK_FIXTURES_DIR "/Timeline/appshot.jpg");

@@ -51,7 +51,7 @@ OnboardingAgentScene::OnboardingAgentScene(QWidget* parent) : QWidget(parent), m
 
 void OnboardingAgentScene::playEntrance()
 {
-    if (Motion::reduceMotion())
+    if (!Motion::allowsMotion())
         return;
     using P = OnboardingDemoAnimation::Property;
     OnboardingDemoAnimation& a = *m_animation;

@@ -161,7 +161,7 @@ void OnboardingDemoAnimation::offset(int part, const std::vector<QPointF>& offse
 
 void OnboardingDemoAnimation::staggerIn(const std::vector<int>& parts, double delay, double step)
 {
-    if (Motion::reduceMotion())
+    if (!Motion::allowsMotion())
         return;
     const double t0 = now();
     const QEasingCurve curve = bezier(QPointF(0.2, 0.8), QPointF(0.2, 1));
@@ -174,7 +174,7 @@ void OnboardingDemoAnimation::staggerIn(const std::vector<int>& parts, double de
 
 void OnboardingDemoAnimation::staggerIn(const QList<QWidget*>& widgets, double delay, double step)
 {
-    if (Motion::reduceMotion())
+    if (!Motion::allowsMotion())
         return;
     const QEasingCurve curve = bezier(QPointF(0.2, 0.8), QPointF(0.2, 1));
     for (qsizetype i = 0; i < widgets.size(); ++i) {
@@ -217,7 +217,7 @@ void OnboardingDemoAnimation::staggerIn(const QList<QWidget*>& widgets, double d
 void OnboardingDemoAnimation::setPulsing(int part, bool on)
 {
     const auto key = std::make_pair(part, Property::opacity);
-    if (on && !Motion::reduceMotion()) {
+    if (on && Motion::allowsMotion()) {
         auto found = m_tracks.find(key);
         if (found != m_tracks.end() && found->second.autoreverses)
             return;

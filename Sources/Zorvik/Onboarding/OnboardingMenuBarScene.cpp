@@ -48,7 +48,7 @@ qreal OnboardingMenuBarScene::statusLeft() const
 
 void OnboardingMenuBarScene::playEntrance()
 {
-    if (Motion::reduceMotion())
+    if (!Motion::allowsMotion())
         return;
     OnboardingDemoAnimation& a = *m_animation;
     using P = OnboardingDemoAnimation::Property;

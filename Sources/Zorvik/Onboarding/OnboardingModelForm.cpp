@@ -4,6 +4,8 @@
 
 #include "Onboarding/OnboardingStatusLine.h"
 
+#include "Chat/AIService.h"
+
 #include "CardView.h"
 #include "L10n.h"
 #include "SymbolIcons.h"
@@ -109,8 +111,10 @@ OnboardingChoiceTile* asTile(QPushButton* button) { return static_cast<Onboardin
 } // namespace
 
 OnboardingModelForm::OnboardingModelForm(const AIConfiguration& configuration, bool hasSavedKey, QWidget* parent)
-    : QWidget(parent), m_hasSavedKey(hasSavedKey)
+    : QWidget(parent)
 {
+    if (hasSavedKey)
+        m_savedKeyEndpoint = AIService::normalizedEndpoint(configuration.baseURL);
     setObjectName(QStringLiteral("onboarding-demo"));
     m_preset = onboardingModelPresetMatching(configuration.baseURL);
 
@@ -128,7 +132,6 @@ OnboardingModelForm::OnboardingModelForm(const AIConfiguration& configuration, b
     m_model->setObjectName(QStringLiteral("onboarding-model-id"));
     m_apiKey = new QLineEdit(content);
     m_apiKey->setEchoMode(QLineEdit::Password);
-    m_apiKey->setPlaceholderText(hasSavedKey ? L10n::tr("Saved in the keyring") : L10n::tr("Paste your API key"));
     m_apiKey->setAccessibleName(L10n::tr("API key stored in the keyring"));
     m_apiKey->setObjectName(QStringLiteral("onboarding-api-key"));
     for (QLineEdit* field : { m_baseURL, m_model, m_apiKey })
@@ -197,7 +200,7 @@ void OnboardingModelForm::choose(OnboardingModelPreset preset)
     if (preset == m_preset)
         return;
     m_preset = preset;
-    m_model->setText(preset == OnboardingModelPreset::deepseek ? QStringLiteral("deepseek-flash") : QString());
+    m_model->setText(preset == OnboardingModelPreset::deepseek ? AIService::defaultConfiguration().model : QString());
     m_baseURL->setText(onboardingModelPresetBaseURL(preset).value_or(QString()));
     restyle();
     resetStatus();
@@ -207,7 +210,7 @@ void OnboardingModelForm::choose(OnboardingModelPreset preset)
 void OnboardingModelForm::baseURLEdited()
 {
     const OnboardingModelPreset matched = onboardingModelPresetMatching(m_baseURL->text());
-    if (matched == m_preset)
+    if (matched == m_preset && hasSavedKeyForField() == m_showsSavedKey)
         return;
     m_preset = matched;
     restyle();
@@ -221,6 +224,13 @@ void OnboardingModelForm::restyle()
         asTile(tile)->restyle();
     }
     m_apiKeyRow->setVisible(m_preset != OnboardingModelPreset::ollama);
+    m_showsSavedKey = hasSavedKeyForField();
+    m_apiKey->setPlaceholderText(m_showsSavedKey ? L10n::tr("Saved in the keyring") : L10n::tr("Paste your API key"));
+}
+
+bool OnboardingModelForm::hasSavedKeyForField() const
+{
+    return m_savedKeyEndpoint && AIService::normalizedEndpoint(m_baseURL->text()) == *m_savedKeyEndpoint;
 }
 
 void OnboardingModelForm::resetStatus()
@@ -228,7 +238,7 @@ void OnboardingModelForm::resetStatus()
     if (m_preset == OnboardingModelPreset::ollama)
         m_status->set(L10n::tr("Runs on this computer. Start Ollama first."), OnboardingStatusKind::idle,
                       QStringLiteral("desktopcomputer"));
-    else if (m_hasSavedKey)
+    else if (hasSavedKeyForField())
         m_status->set(L10n::tr("A key is already saved for this address."), OnboardingStatusKind::idle,
                       QStringLiteral("key"));
     else

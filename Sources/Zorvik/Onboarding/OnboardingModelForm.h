@@ -60,6 +60,8 @@ protected:
 private:
     void baseURLEdited();
     void restyle();
+    /// The key saved when the form opened belongs to the address in the field.
+    bool hasSavedKeyForField() const;
 
     OnboardingStatusLine* m_status = nullptr;
     OnboardingModelPreset m_preset = OnboardingModelPreset::custom;
@@ -68,7 +70,10 @@ private:
     QLineEdit* m_model = nullptr;
     QLineEdit* m_apiKey = nullptr;
     QWidget* m_apiKeyRow = nullptr;
-    bool m_hasSavedKey = false;
+    /// The normalized address the saved key belongs to, none without a saved key.
+    std::optional<QString> m_savedKeyEndpoint;
+    /// The key field's placeholder says a key is saved.
+    bool m_showsSavedKey = false;
     bool m_working = false;
 };
 

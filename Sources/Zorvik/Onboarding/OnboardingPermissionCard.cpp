@@ -95,7 +95,7 @@ QRectF OnboardingPermissionCard::pointerRect() const
 
 void OnboardingPermissionCard::playEntrance()
 {
-    if (m_granted || Motion::reduceMotion())
+    if (m_granted || !Motion::allowsMotion())
         return;
     using P = OnboardingDemoAnimation::Property;
     OnboardingDemoAnimation& a = *m_animation;

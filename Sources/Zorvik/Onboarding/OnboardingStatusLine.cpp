@@ -1,10 +1,10 @@
 #include "Onboarding/OnboardingStatusLine.h"
 
+#include "ElidedLabel.h"
 #include "SymbolView.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 
 namespace zorvik {
@@ -37,9 +37,9 @@ OnboardingStatusLine::OnboardingStatusLine(QWidget* parent) : QWidget(parent)
     layout->setSpacing(6);
     m_mark = new StatusDot(this);
     m_icon = new SymbolView(QStringLiteral("key"), 10, Theme::muted(), QSize(12, 12), this);
-    m_text = new QLabel(this);
-    m_text->setFont(Theme::font(12));
-    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_text = new ElidedLabel(QString(), 12, QFont::Normal, Theme::muted(), this);
+    // A long text never widens the line: it ends in an ellipsis instead.
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(m_mark);
     layout->addWidget(m_icon);
     layout->addWidget(m_text, 1);
@@ -59,7 +59,7 @@ void OnboardingStatusLine::set(const QString& text, OnboardingStatusKind kind, c
     case OnboardingStatusKind::success: m_colour = Theme::mint(); break;
     case OnboardingStatusKind::idle: m_colour = Theme::muted(); break;
     }
-    m_text->setStyleSheet(QStringLiteral("color: %1;").arg(m_colour.name(QColor::HexArgb)));
+    m_text->setColor(m_colour);
     m_symbol = symbol;
     if (!m_symbol && kind == OnboardingStatusKind::success)
         m_symbol = QStringLiteral("checkmark.circle");

@@ -4,16 +4,16 @@
 
 #include <optional>
 
-class QLabel;
-
 namespace zorvik {
 
+class ElidedLabel;
 class SymbolView;
 
 /// What the model step's status line shows.
 enum class OnboardingStatusKind { idle, working, failure, success };
 
-/// A dot or a symbol, then a text, in the state's colour; the dot pulses while working.
+/// A dot or a symbol, then a one-line text that ends in an ellipsis when it
+/// does not fit, all in the state's colour.
 class OnboardingStatusLine final : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
 private:
     QWidget* m_mark = nullptr;
     SymbolView* m_icon = nullptr;
-    QLabel* m_text = nullptr;
+    ElidedLabel* m_text = nullptr;
     OnboardingStatusKind m_kind = OnboardingStatusKind::idle;
     std::optional<QString> m_symbol;
     QColor m_colour;

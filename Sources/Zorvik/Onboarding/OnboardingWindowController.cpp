@@ -68,7 +68,11 @@ OnboardingWindowController::OnboardingWindowController(ActivityService& activity
             if (m_step == OnboardingStep::permission && !m_isFinishing)
                 render();
         });
+        // Without a session bus nothing is asked, so the step never counts as asked
+        // and never offers a relaunch for an answer that cannot come.
         m_dependencies.accessibility.request = [source] {
+            if (!source->isConnected())
+                return false;
             source->requestTrust();
             return true;
         };

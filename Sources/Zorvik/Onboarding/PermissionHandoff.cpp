@@ -58,9 +58,11 @@ QStringList PermissionHandoff::relaunchArguments(const QString& executable, qint
 
 void PermissionHandoff::relaunch()
 {
-    // A failed start is dropped: the app quits all the same.
-    QProcess::startDetached(QStringLiteral("/bin/sh"),
-                            relaunchArguments(QCoreApplication::applicationFilePath(), QCoreApplication::applicationPid()));
+    // Quitting without a new copy on its way would leave the user with no app:
+    // when the start fails, the app stays and the step stays on screen.
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"), relaunchArguments(QCoreApplication::applicationFilePath(),
+                                                                              QCoreApplication::applicationPid())))
+        return;
     QCoreApplication::quit();
 }
 

@@ -53,7 +53,8 @@ public:
     /// The command line that starts a new copy of `executable` once the
     /// process `pid` has exited.
     static QStringList relaunchArguments(const QString& executable, qint64 pid);
-    /// Starts a new copy of the app after this one has exited, and quits.
+    /// Starts a new copy of the app after this one has exited, and quits; when
+    /// the new copy cannot be started, it does not quit.
     static void relaunch();
 
 private:

@@ -50,11 +50,6 @@ QString describe(std::exception_ptr error)
     }
 }
 
-QLabel* pageLabel(const QString& text, const QColor& color, bool selectable = false)
-{
-    return new SettingsWrappingLabel(text, color, selectable);
-}
-
 QWidget* buttonRow(const QList<QWidget*>& controls)
 {
     auto* row = new QWidget;
@@ -173,20 +168,20 @@ void MCPSettingsViewController::render()
     });
     copyPrompt->setObjectName(QStringLiteral("copy-mcp-prompt"));
     copyPrompt->setEnabled(canCopy);
-    QList<QWidget*> setup { pageLabel(L10n::tr("Paste into your agent and let it configure the connection."),
-                                      Theme::secondary()),
+    QList<QWidget*> setup { new SettingsWrappingLabel(L10n::tr("Paste into your agent and let it configure the connection."),
+                                                      Theme::secondary()),
                             buttonRow({ copyPrompt }) };
     if (!helper) {
-        setup.append(pageLabel(L10n::tr("Zorvik MCP helper is missing or cannot be executed. Build or reinstall this app before connecting a client."),
-                               Theme::amber()));
+        setup.append(new SettingsWrappingLabel(L10n::tr("Zorvik MCP helper is missing or cannot be executed. Build or reinstall this app before connecting a client."),
+                                               Theme::amber()));
         setup.last()->setObjectName(QStringLiteral("mcp-helper-missing"));
     }
     if (m_isPreview) {
-        setup.append(pageLabel(L10n::tr("Design preview: MCP permissions cannot be changed here. Open Zorvik in recording mode to configure access."),
-                               Theme::amber()));
+        setup.append(new SettingsWrappingLabel(L10n::tr("Design preview: MCP permissions cannot be changed here. Open Zorvik in recording mode to configure access."),
+                                               Theme::amber()));
     } else if (!m_store) {
-        setup.append(pageLabel(L10n::tr("The local history location is unavailable. MCP permissions cannot be changed."),
-                               Theme::amber()));
+        setup.append(new SettingsWrappingLabel(L10n::tr("The local history location is unavailable. MCP permissions cannot be changed."),
+                                               Theme::amber()));
     }
     m_body->addWidget(card(setup));
 
@@ -205,11 +200,11 @@ void MCPSettingsViewController::render()
             self->toggleContent(on);
     });
     m_body->addWidget(card({ enabled, content,
-                             pageLabel(L10n::tr("Read-only history access. Your agent may send results to its model provider."),
-                                       Theme::secondary()) }));
+                             new SettingsWrappingLabel(L10n::tr("Read-only history access. Your agent may send results to its model provider."),
+                                                       Theme::secondary()) }));
 
     if (m_loadError) {
-        QLabel* error = pageLabel(*m_loadError, Theme::amber());
+        QLabel* error = new SettingsWrappingLabel(*m_loadError, Theme::amber());
         error->setObjectName(QStringLiteral("mcp-load-error"));
         m_body->addWidget(error);
         auto* retry = new ContentActionButton(L10n::tr("Retry"), [self] {
@@ -259,7 +254,7 @@ void MCPSettingsViewController::render()
     }
 
     if (m_notice) {
-        QLabel* notice = pageLabel(*m_notice, m_noticeIsError ? Theme::amber() : Theme::mint());
+        QLabel* notice = new SettingsWrappingLabel(*m_notice, m_noticeIsError ? Theme::amber() : Theme::mint());
         notice->setObjectName(QStringLiteral("mcp-notice"));
         m_body->addWidget(notice);
     }

@@ -69,11 +69,6 @@ protected:
     }
 };
 
-QLabel* wrappingText(const QString& text, const QColor& color, bool selectable)
-{
-    return new SettingsWrappingLabel(text, color, selectable);
-}
-
 QWidget* permissionButtons(bool allowed, bool enabled, const QString& allowLabel, const QString& checkLabel,
                            const std::function<void()>& allow, const std::function<void()>& check)
 {
@@ -116,7 +111,8 @@ SettingsPageView::SettingsPageView(SettingsPageState state, SettingsPageActions 
 
 SettingsPageView::~SettingsPageView()
 {
-    if (m_mcpView && m_mcpView->parent()) {
+    // A newer page may have taken the view already: only this page's own is given back.
+    if (m_mcpView && m_mcpView->parent() == this) {
         m_mcpView->hide();
         m_mcpView->setParent(nullptr);
     }
@@ -186,7 +182,7 @@ QWidget* SettingsPageView::note(const QString& text, const QString& icon, const 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(symbol(icon, 12, color), 0, Qt::AlignTop);
-    QLabel* field = wrappingText(text, color, false);
+    QLabel* field = new SettingsWrappingLabel(text, color, false);
     field->setObjectName(QStringLiteral("settings-note-text"));
     layout->addWidget(field, 1);
     return note;
@@ -488,8 +484,8 @@ void SettingsPageView::makeDiagnosticsPage()
     add(group(std::nullopt, { logs, exportRow }));
     add(label(L10n::tr("No keys, chat messages, or activity content."), 12, QFont::Normal, Theme::secondary()));
     if (m_state.diagnosticsNotice) {
-        QLabel* notice = wrappingText(*m_state.diagnosticsNotice,
-                                      m_state.diagnosticsFailed ? Theme::amber() : Theme::mint(), false);
+        QLabel* notice = new SettingsWrappingLabel(*m_state.diagnosticsNotice,
+                                                   m_state.diagnosticsFailed ? Theme::amber() : Theme::mint(), false);
         notice->setObjectName(QStringLiteral("diagnostics-notice"));
         add(notice);
     }

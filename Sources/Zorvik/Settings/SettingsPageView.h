@@ -22,7 +22,8 @@ public:
     /// page holds it in its widget tree but does not own it.
     SettingsPageView(SettingsPageState state, SettingsPageActions actions, QWidget* mcpView = nullptr,
                      QWidget* parent = nullptr);
-    /// Gives `mcpView` back (hidden, without parent): it outlives the pages it is shown in.
+    /// Gives `mcpView` back (hidden, without parent) when it is still in this page:
+    /// it outlives the pages it is shown in, and a newer page may hold it already.
     ~SettingsPageView() override;
 
     const SettingsPageState& state() const { return m_state; }

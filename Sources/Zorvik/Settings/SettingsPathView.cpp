@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace zorvik {
 
 SettingsPathView::SettingsPathView(const QString& path, const QColor& color, QWidget* parent) : QTextEdit(parent)

@@ -7,9 +7,7 @@
 #include "Theme.h"
 
 #include <QHBoxLayout>
-#include <QEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QVBoxLayout>
 
 namespace zorvik {

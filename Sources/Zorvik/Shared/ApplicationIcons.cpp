@@ -99,21 +99,40 @@ QIcon lookUp(const QString& applicationID)
     return {};
 }
 
+/// The file of the desktop-file id `id` under `folder`. An entry in a
+/// sub-folder has the folder names joined to its name with "-" in its id
+/// ("kde-foo" is kde/foo.desktop), so each "-" may stand for a folder that exists.
+std::optional<QString> entryFile(const QDir& folder, const QString& id, int depth = 0)
+{
+    const QString path = folder.filePath(id + QLatin1String(".desktop"));
+    if (QFileInfo(path).isFile())
+        return path;
+    if (depth >= 4)
+        return std::nullopt;
+    for (qsizetype dash = id.indexOf(u'-'); dash > 0; dash = id.indexOf(u'-', dash + 1)) {
+        const QString name = id.left(dash);
+        if (name.startsWith(u'.') || !QFileInfo(folder.filePath(name)).isDir())
+            continue;
+        if (std::optional<QString> found = entryFile(QDir(folder.filePath(name)), id.mid(dash + 1), depth + 1))
+            return found;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> ApplicationIcons::desktopEntryIcon(const QString& applicationID)
 {
     if (!plausibleID(applicationID))
         return std::nullopt;
-    QStringList candidates{applicationID + QLatin1String(".desktop")};
+    QStringList candidates{applicationID};
     const QString lower = applicationID.toLower();
     if (lower != applicationID)
-        candidates << lower + QLatin1String(".desktop");
+        candidates << lower;
     for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
         for (const QString& candidate : candidates) {
-            const QString path = QDir(folder).filePath(candidate);
-            if (QFileInfo(path).isFile())
-                return iconKey(path);
+            if (const std::optional<QString> path = entryFile(QDir(folder), candidate))
+                return iconKey(*path);
         }
     }
     return std::nullopt;

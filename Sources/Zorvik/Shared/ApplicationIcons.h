@@ -37,7 +37,9 @@ public:
     static void configure(QLabel& view, const QString& applicationID, const QString& name,
                           const QString& fallbackSymbol);
 
-    /// The `Icon` value of the desktop entry of `applicationID`, or nothing.
+    /// The `Icon` value of the desktop entry of `applicationID`, or nothing. An
+    /// entry in a sub-folder of an applications folder answers to its id, the
+    /// folder names joined to the file name with "-" ("kde-foo" for kde/foo.desktop).
     static std::optional<QString> desktopEntryIcon(const QString& applicationID);
 
     /// How many desktop-entry lookups ran (each id at most once).

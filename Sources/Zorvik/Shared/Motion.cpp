@@ -139,6 +139,26 @@ void stopFade(QWidget* widget)
     }
 }
 
+int milliseconds(double seconds) { return std::max(0, int(std::lround(seconds * 1000.0))); }
+
+// Starts one of the effect's animations; once it has finished it is no longer
+// found by name, goes away, and the effect is dropped when the widget is opaque
+// again (on the next turn: the effect owns the animation whose signal is running).
+void startDroppingEffectAfter(QPropertyAnimation* animation, QWidget* widget)
+{
+    QPointer<QWidget> guarded(widget);
+    QObject::connect(animation, &QAbstractAnimation::finished, animation, [animation, guarded] {
+        animation->setObjectName(QString());
+        animation->deleteLater();
+        if (guarded)
+            QTimer::singleShot(0, guarded.data(), [guarded] {
+                if (guarded)
+                    dropEffectWhenOpaque(guarded);
+            });
+    });
+    animation->start();
+}
+
 // Animates the shown opacity from `from` to the widget's alpha.
 void animateOpacity(QWidget* widget, qreal from, double duration, const QEasingCurve& curve = Motion::settle())
 {
@@ -148,23 +168,12 @@ void animateOpacity(QWidget* widget, qreal from, double duration, const QEasingC
     stopFade(widget);
     auto* animation = new QPropertyAnimation(effect, "opacity", effect);
     animation->setObjectName(QLatin1String(fadeAnimationName));
-    animation->setDuration(std::max(0, int(std::lround(duration * 1000.0))));
+    animation->setDuration(milliseconds(duration));
     animation->setEasingCurve(curve);
     animation->setStartValue(from);
     animation->setEndValue(Motion::alpha(widget));
     effect->setOpacity(from);
-    QPointer<QWidget> guarded(widget);
-    QObject::connect(animation, &QAbstractAnimation::finished, animation, [animation, guarded] {
-        animation->setObjectName(QString());
-        animation->deleteLater();
-        // The effect owns the animation: drop it once this signal has returned.
-        if (guarded)
-            QTimer::singleShot(0, guarded.data(), [guarded] {
-                if (guarded)
-                    dropEffectWhenOpaque(guarded);
-            });
-    });
-    animation->start();
+    startDroppingEffectAfter(animation, widget);
 }
 
 } // namespace
@@ -315,7 +324,7 @@ void Motion::setBorderColor(QWidget* widget, const QColor& color, bool animated,
     }
     auto* animation = new QPropertyAnimation(widget, "borderColor", widget);
     animation->setObjectName(QLatin1String(borderAnimationName));
-    animation->setDuration(std::max(0, int(std::lround(duration * 1000.0))));
+    animation->setDuration(milliseconds(duration));
     animation->setEasingCurve(settle());
     animation->setStartValue(previous);
     animation->setEndValue(color);
@@ -390,7 +399,7 @@ void Motion::slideInFromBottom(QWidget* widget, double duration, const QEasingCu
     if (!widget || !shouldAnimate(widget))
         return;
     crossFadeIn(widget, duration, curve);
-    auto* effect = static_cast<AlphaEffect*>(alphaEffect(widget));
+    auto* effect = qobject_cast<AlphaEffect*>(alphaEffect(widget));
     if (!effect)
         return;
     if (auto* running = effect->findChild<QAbstractAnimation*>(QLatin1String(slideAnimationName))) {
@@ -399,27 +408,17 @@ void Motion::slideInFromBottom(QWidget* widget, double duration, const QEasingCu
     }
     auto* animation = new QPropertyAnimation(effect, "slide", effect);
     animation->setObjectName(QLatin1String(slideAnimationName));
-    animation->setDuration(std::max(0, int(std::lround(duration * 1000.0))));
+    animation->setDuration(milliseconds(duration));
     animation->setEasingCurve(curve);
     animation->setStartValue(1.0);
     animation->setEndValue(0.0);
     effect->setSlide(1.0);
-    QPointer<QWidget> guarded(widget);
-    QObject::connect(animation, &QAbstractAnimation::finished, animation, [animation, guarded] {
-        animation->setObjectName(QString());
-        animation->deleteLater();
-        if (guarded)
-            QTimer::singleShot(0, guarded.data(), [guarded] {
-                if (guarded)
-                    dropEffectWhenOpaque(guarded);
-            });
-    });
-    animation->start();
+    startDroppingEffectAfter(animation, widget);
 }
 
 qreal Motion::slideOffset(const QWidget* widget)
 {
-    auto* effect = widget ? dynamic_cast<AlphaEffect*>(alphaEffect(widget)) : nullptr;
+    auto* effect = widget ? qobject_cast<AlphaEffect*>(alphaEffect(widget)) : nullptr;
     return effect ? effect->slide() : 0.0;
 }
 

@@ -447,6 +447,7 @@ TEST(LinuxPlatform, FlippingIsEnabledFlipsTrust)
 {
     ZORVIK_REQUIRE_DESKTOP();
     AtspiBusTrust trust;
+    EXPECT_TRUE(trust.isConnected());
     ASSERT_TRUE(eventually([&] { return trust.isTrusted(); }));
     QList<bool> changes;
     QObject::connect(&trust, &AccessibilityTrust::trustChanged, [&](bool trusted) { changes.append(trusted); });

@@ -29,7 +29,11 @@ using P = Animation::Property;
 class OnboardingDemoTest : public ::testing::Test {
 protected:
     void SetUp() override { Motion::setReduceMotionOverride(false); }
-    void TearDown() override { Motion::setReduceMotionOverride(std::nullopt); }
+    void TearDown() override
+    {
+        Motion::setReduceMotionOverride(std::nullopt);
+        Motion::setSnapshotMode(false);
+    }
     void drive(Animation& animation) { animation.setClock([this] { return now; }); }
     double now = 100;
 };
@@ -333,6 +337,31 @@ TEST_F(OnboardingDemoTest, TheModelTilesRiseInOneAfterAnother)
     Motion::setReduceMotionOverride(true);
     form.playEntrance();
     EXPECT_EQ(Motion::alpha(tiles.first()), 1);
+}
+
+TEST_F(OnboardingDemoTest, SnapshotsShowTheDemosAtRest)
+{
+    // Motion is on, but a snapshot runs no frames: nothing may start half-way.
+    Motion::setSnapshotMode(true);
+    QWidget owner;
+    Animation a(&owner);
+    a.setPulsing(3, true);
+    a.staggerIn({ 0, 1, 2 }, 0.1, 0.09);
+    EXPECT_FALSE(a.isPulsing(3));
+    OnboardingMenuBarScene scene;
+    OnboardingAgentScene agent;
+    OnboardingPermissionCard card(OnboardingPermissionCard::Permission::accessibility,
+                                  AppshotShortcut::defaultShortcut());
+    scene.playEntrance();
+    agent.playEntrance();
+    card.playEntrance();
+    EXPECT_EQ(a.trackCount() + scene.animation().trackCount() + agent.animation().trackCount()
+                  + card.animation().trackCount(),
+              0);
+    OnboardingModelForm form(AIService::defaultConfiguration(), false);
+    form.playEntrance();
+    for (auto preset : onboardingModelPresets())
+        EXPECT_EQ(Motion::alpha(form.tile(preset)), 1) << onboardingModelPresetName(preset).toStdString();
 }
 
 } // namespace

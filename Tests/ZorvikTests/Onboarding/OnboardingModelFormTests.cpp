@@ -4,6 +4,9 @@
 
 #include "Chat/AIService.h"
 
+#include "ElidedLabel.h"
+#include "Theme.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -108,6 +111,57 @@ TEST(OnboardingModelForm, FirstEmptyFieldAndSavedKeyTexts)
     EXPECT_EQ(saved.firstEmptyField(), saved.apiKeyField());
     EXPECT_EQ(saved.status()->text(), "A key is already saved for this address.");
     EXPECT_EQ(saved.apiKeyField()->placeholderText(), "Saved in the keyring");
+}
+
+TEST(OnboardingModelForm, TheSavedKeyTextsFollowTheAddressInTheField)
+{
+    const QString saved = "A key is already saved for this address.";
+    const QString unsaved = "Stored in the keyring on this computer.";
+    const auto expectSaved = [&](const OnboardingModelForm& form, bool isSaved, const QString& step) {
+        EXPECT_EQ(form.status()->text(), isSaved ? saved : unsaved) << step.toStdString();
+        EXPECT_EQ(form.apiKeyField()->placeholderText(), QString(isSaved ? "Saved in the keyring" : "Paste your API key"))
+            << step.toStdString();
+    };
+    OnboardingModelForm form(configuration(deepseek + "/", "m"), true);
+    expectSaved(form, true, "opened");
+    form.choose(OnboardingModelPreset::openai);
+    expectSaved(form, false, "another provider");
+    form.choose(OnboardingModelPreset::deepseek);
+    expectSaved(form, true, "back to the saved one");
+
+    // Typed addresses compare as the keyring does: trimmed, trailing slashes dropped;
+    // on a custom server the tile stays the same while the address changes.
+    const QString own = "https://llm.example.com/v1";
+    OnboardingModelForm custom(configuration(own, "m"), true);
+    const std::pair<QString, bool> typed[] = {
+        { own + "x", false },
+        { " " + own + "//", true },
+        { deepseek, false },
+        { own, true },
+    };
+    for (const auto& [url, isSaved] : typed) {
+        custom.baseURLField()->setText(url);
+        Q_EMIT custom.baseURLField()->textEdited(url);
+        expectSaved(custom, isSaved, url);
+    }
+}
+
+TEST(OnboardingStatusLine, ALongTextEndsInAnEllipsisInTheStateColour)
+{
+    OnboardingStatusLine line;
+    line.resize(160, 20);
+    line.set("The server answered with an error the app does not know about yet.", OnboardingStatusKind::failure);
+    line.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&line));
+    auto* text = line.findChild<ElidedLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_LE(text->geometry().right(), line.width());
+    EXPECT_TRUE(text->isElided());
+    EXPECT_EQ(text->color(), Theme::amber());
+    EXPECT_EQ(line.symbolName(), "exclamationmark.triangle");
+    line.set("Connected.", OnboardingStatusKind::success);
+    EXPECT_FALSE(text->isElided());
+    EXPECT_EQ(text->color(), Theme::mint());
 }
 
 TEST(OnboardingModelForm, WorkingDisablesTilesAndReturn)

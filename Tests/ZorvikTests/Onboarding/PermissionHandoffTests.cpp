@@ -1,4 +1,5 @@
 #include "Onboarding/PermissionHandoff.h"
+#include "Platform/Linux/AtspiBusTrust.h"
 
 #include "TestSupport.h"
 
@@ -38,11 +39,24 @@ TEST(PermissionHandoff, OverdueOnlyAfterMoreThanTwelveSecondsOnceTheRequestWentO
         trust.reachesDesktop = c.reachesDesktop;
         PermissionHandoff handoff(PermissionHandoff::Kind::accessibility, trust.source(), clock);
         handoff.begin([] { });
+        // A request that could not go out is not counted as asked; the wait for a grant still runs.
+        EXPECT_EQ(handoff.hasOpenedSettings(), c.reachesDesktop);
+        EXPECT_TRUE(handoff.isWaiting());
         clock->advance(c.elapsed);
         EXPECT_EQ(handoff.isOverdue(), c.overdue) << c.elapsed;
         handoff.stop();
         EXPECT_FALSE(handoff.isOverdue());
     }
+}
+
+TEST(PermissionHandoff, TheSessionTrustWithoutABusCannotAsk)
+{
+    // What the onboarding's accessibility request reports when it cannot reach the desktop.
+    QTemporaryDir folder;
+    AtspiBusTrust trust(QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
+    EXPECT_FALSE(trust.isConnected());
+    trust.requestTrust();
+    EXPECT_FALSE(trust.isTrusted());
 }
 
 TEST(PermissionHandoff, AGrantCallsBackOnceAfterItsTimerStopped)

@@ -377,6 +377,25 @@ TEST_F(SettingsCoordinatorTest, TheMCPPageIsMadeOnceAndOutlivesThePages)
     EXPECT_EQ(page->findChild<MCPSettingsViewController*>(), mcp);
 }
 
+TEST_F(SettingsCoordinatorTest, TheMCPPageStaysOnTheNewPageWhenTheOldOneGoesLater)
+{
+    // The panel builds the new page first and deletes the old one afterwards.
+    ZorvikSettingsCoordinator& settings = makeCoordinator();
+    settings.showSection(SettingsSection::agent);
+    settings.makeActions().openMCP();
+    render();
+    QPointer<MCPSettingsViewController> mcp = settings.mcpSettings();
+    ASSERT_NE(mcp, nullptr);
+    QWidget* old = page;
+    page = settings.makeView(&window);
+    delete old;
+    ASSERT_NE(mcp, nullptr);
+    EXPECT_EQ(mcp->parentWidget(), page);
+    EXPECT_EQ(page->findChild<MCPSettingsViewController*>(), mcp);
+    QCoreApplication::processEvents(); // the layout shows a widget it adopted on the next turn
+    EXPECT_FALSE(mcp->isHidden());
+}
+
 TEST_F(SettingsCoordinatorTest, DiagnosticsExportShowsItsProgressOnThePage)
 {
     ZorvikSettingsCoordinator& settings = makeCoordinator();

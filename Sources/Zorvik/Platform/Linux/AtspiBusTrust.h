@@ -24,7 +24,10 @@ public:
 
     bool isTrusted() const override { return m_trusted; }
     /// Sets IsEnabled; toolkits then bring up their accessibility bridges.
+    /// Does nothing without a session bus.
     void requestTrust() override;
+    /// The session bus answered: requests can go out.
+    bool isConnected() const { return m_bus.isConnected(); }
     /// Reads IsEnabled again (the launcher is started when it is not running).
     void refresh();
 
