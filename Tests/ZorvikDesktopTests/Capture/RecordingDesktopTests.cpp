@@ -2,6 +2,7 @@
 // session into its database under a temporary home.
 
 #include "DesktopSession.h"
+#include "TestSupport.h"
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
 
@@ -13,7 +14,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,13 +29,6 @@ namespace zorvik::test {
 namespace {
 
 const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-void spin(int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 double now() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
