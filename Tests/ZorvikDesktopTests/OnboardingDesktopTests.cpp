@@ -1,6 +1,7 @@
 // The first run of the Zorvik program, driven from the first page to done as a
 // screen reader user would: through the accessibility tree only.
 
+#include "AppHome.h"
 #include "DesktopSession.h"
 #include "TestSupport.h"
 #include "TestWindow.h"
@@ -8,11 +9,8 @@
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -165,18 +163,10 @@ TEST(OnboardingDesktop, TheWholeFirstRunThroughTheAccessibilityTreeTurnsRecordin
 {
     ZORVIK_REQUIRE_DESKTOP();
     ASSERT_EQ(atspi_init() >= 0, true);
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    environment.insert(QStringLiteral("HOME"), home.path());
+    zorvik::test::AppHome home;
+    QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
-    QDir().mkpath(home.path() + QStringLiteral("/run"));
-    QFile::setPermissions(home.path() + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString settings = home.path() + QStringLiteral("/.config/app.zorvik.mac.conf");
+    const QString settings = home.settingsPath();
     {
         // A first run: no onboarding yet; the panel's first showing is not part of this test.
         zorvik::UserDefaults defaults(settings);

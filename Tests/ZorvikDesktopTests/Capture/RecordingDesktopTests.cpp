@@ -1,6 +1,7 @@
 // Recording end to end: the Zorvik program records the test windows of the
 // session into its database under a temporary home.
 
+#include "AppHome.h"
 #include "DesktopSession.h"
 #include "TestSupport.h"
 #include "TestWindow.h"
@@ -14,11 +15,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,9 +44,7 @@ public:
     explicit RecordingApp(const std::function<void(UserDefaults&)>& setUp = {},
                           const QProcessEnvironment& extra = QProcessEnvironment())
     {
-        UserDefaults defaults(m_home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
-        defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
-        defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
+        UserDefaults defaults = m_home.onboarded();
         defaults.setBool(QStringLiteral("recordingEnabled"), true);
         defaults.setBool(QStringLiteral("captureAppContent"), false);
         if (setUp)
@@ -61,18 +57,10 @@ public:
 
     void start()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        environment.insert(QStringLiteral("HOME"), m_home.path());
+        QProcessEnvironment environment = m_home.environment();
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/run"));
         for (const QString& name : m_extra.keys())
             environment.insert(name, m_extra.value(name));
-        QDir().mkpath(m_home.path() + QStringLiteral("/run"));
-        QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_process.setProcessEnvironment(environment);
         m_process.start(kProgram, {});
         m_process.waitForStarted(5000);
@@ -130,7 +118,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
+    AppHome m_home;
     QProcessEnvironment m_extra;
     QProcess m_process;
 };
