@@ -3,6 +3,7 @@
 
 #include "AppHome.h"
 #include "DesktopSession.h"
+#include "StandInLogind.h"
 #include "TestSupport.h"
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTime>
 #include <QProcess>
@@ -178,42 +178,12 @@ TEST(RecordingDesktop, SwitchesAndTitleBurstsAreRecordedOnceEachAndSurviveSigter
                              "window_changed zorvikmail Draft 3", "window_changed zorvikmail (3) Inbox" }));
 }
 
-/// A stand-in logind: the manager and the app's session.
-class StandInSession : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
-    Q_PROPERTY(bool Active READ active)
-    Q_PROPERTY(bool LockedHint READ lockedHint)
-public:
-    bool active() const { return true; }
-    bool lockedHint() const { return false; }
-};
-
-class StandInManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-public Q_SLOTS:
-    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/c1")); }
-};
-
 TEST(RecordingDesktop, SleepEndsTheCaptureSpanAndRecordsNothingUntilWake)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    const QString name = QStringLiteral("zorvik-recording-logind");
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    StandInManager manager;
-    StandInSession session;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &manager, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/login1/session/c1"), &session,
-                                   QDBusConnection::ExportAllProperties));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.login1")));
-    auto sleep = [&](bool sleeping) {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                                         QStringLiteral("PrepareForSleep"));
-        signal << sleeping;
-        bus.send(signal);
-    };
+    StandInLogind logind(QStringLiteral("zorvik-recording-logind"));
+    ASSERT_TRUE(logind.isRegistered());
+    auto sleep = [&](bool sleeping) { logind.prepareForSleep(sleeping); };
 
     auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("Inbox"));
     auto notes = window(QStringLiteral("ZorvikNotes"), QStringLiteral("Notes"));
@@ -241,9 +211,6 @@ TEST(RecordingDesktop, SleepEndsTheCaptureSpanAndRecordsNothingUntilWake)
         EXPECT_GE(row.at, wake) << row.kind.toStdString() << " recorded while asleep";
     const QStringList after = summary(app.rows(wake), { "Written while asleep" });
     EXPECT_EQ(after, (QStringList { "app_activated zorviknotes Written while asleep" }));
-
-    bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
-    QDBusConnection::disconnectFromBus(name);
 }
 
 void setAccessibilityEnabled(bool enabled)
@@ -405,5 +372,3 @@ TEST(RecordingDesktop, WaylandWindowsAreRecordedFromTheAccessibilityBus)
 
 } // namespace
 } // namespace zorvik::test
-
-#include "RecordingDesktopTests.moc"
