@@ -4,6 +4,7 @@
 // scripts/desktop-session, against the Qt test window.
 #pragma once
 
+#include "AppHome.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -50,23 +50,13 @@ class RecordingProgram {
 public:
     explicit RecordingProgram(const std::function<void(UserDefaults&)>& setUp = {})
     {
-        UserDefaults defaults(m_home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
-        defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
-        defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
+        UserDefaults defaults = m_home.onboarded();
         defaults.setBool(QStringLiteral("recordingEnabled"), true);
         if (setUp)
             setUp(defaults);
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        environment.insert(QStringLiteral("HOME"), m_home.path());
+        QProcessEnvironment environment = m_home.environment();
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
-        const QString runtime = m_home.path() + QStringLiteral("/run");
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(ZORVIK_PROGRAM), {});
@@ -92,7 +82,7 @@ public:
     QString database() const { return m_home.path() + QStringLiteral("/.local/share/Zorvik/activity.sqlite"); }
 
 private:
-    QTemporaryDir m_home;
+    test::AppHome m_home;
     QProcess m_process;
 };
 

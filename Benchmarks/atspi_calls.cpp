@@ -6,6 +6,8 @@
 // scripts/desktop-session against the Qt test window; elsewhere it says so
 // and does nothing.
 
+#include "AtspiJobs.h"
+
 #include "Capture/AccessibilityContextReader.h"
 #include "Platform/Linux/AtspiElement.h"
 #include "Platform/Linux/AtspiThread.h"
@@ -23,7 +25,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <future>
 
 namespace {
 
@@ -31,6 +32,7 @@ using zorvik::AccessibilityElementRef;
 using zorvik::AccessibilityJob;
 using zorvik::AtspiElement;
 using zorvik::AtspiThread;
+using zorvik::bench::onAtspiThread;
 
 qint64 windowPid = 0;
 zorvik::RunningApplication application;
@@ -40,20 +42,16 @@ double seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// Runs `work` on the AT-SPI thread and waits for its result.
-template <typename R>
-R onAtspiThread(std::function<R(AccessibilityJob&)> work)
+using Timings = std::optional<std::pair<double, double>>;
+
+/// Skips the benchmark when a job did not answer or found no focused element.
+bool answered(benchmark::State& state, const std::optional<Timings>& answer)
 {
-    auto promise = std::make_shared<std::promise<R>>();
-    std::future<R> future = promise->get_future();
-    AtspiThread::shared().run<int>(
-        10.0, nullptr,
-        [work, promise](AccessibilityJob& job) {
-            promise->set_value(work(job));
-            return 0;
-        },
-        [](std::optional<int>) {});
-    return future.get();
+    if (!answer)
+        state.SkipWithError("the accessibility job did not answer within its deadline");
+    else if (!*answer)
+        state.SkipWithError("the test window has no focused element on the accessibility bus");
+    return answer && *answer;
 }
 
 /// One bare round trip to the application owning `element`, on libatspi's own connection.
@@ -105,10 +103,10 @@ void callLatency(benchmark::State& state, Kind kind)
     double ours = 0;
     double reference = 0;
     for (auto _ : state) {
-        const auto [one, bare] = onAtspiThread<std::pair<double, double>>([kind](AccessibilityJob& job) {
+        const auto answer = onAtspiThread<Timings>(10.0, [kind](AccessibilityJob& job) -> Timings {
             AccessibilityElementRef element = focusedElement(job);
             if (!element)
-                return std::pair<double, double>(0, 0);
+                return std::nullopt;
             if (kind == Kind::child) {
                 const auto window = job.desktop().focusedWindow(windowPid);
                 element = window.hasValue() ? window.value() : element;
@@ -120,6 +118,9 @@ void callLatency(benchmark::State& state, Kind kind)
             ping(static_cast<AtspiElement*>(element.get())->accessible());
             return std::pair<double, double>(measured, seconds(start));
         });
+        if (!answered(state, answer))
+            return;
+        const auto [one, bare] = **answer;
         state.SetIterationTime(one);
         ours += one;
         reference += bare;
@@ -138,10 +139,10 @@ void contextSnapshot(benchmark::State& state)
     double ours = 0;
     double reference = 0;
     for (auto _ : state) {
-        const auto [one, bare] = onAtspiThread<std::pair<double, double>>([&policy](AccessibilityJob& job) {
+        const auto answer = onAtspiThread<Timings>(10.0, [policy](AccessibilityJob& job) -> Timings {
             const AccessibilityElementRef element = focusedElement(job);
             if (!element)
-                return std::pair<double, double>(0, 0);
+                return std::nullopt;
             // As in use: what the events keep is current; the focus is asked afresh.
             auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(zorvik::AccessibilityContextReader::snapshot(application, policy, job.desktop()));
@@ -163,6 +164,9 @@ void contextSnapshot(benchmark::State& state)
             g_free(atspi_accessible_get_name(frame, nullptr));
             return std::pair<double, double>(measured, seconds(start));
         });
+        if (!answered(state, answer))
+            return;
+        const auto [one, bare] = **answer;
         state.SetIterationTime(one);
         ours += one;
         reference += bare;

@@ -6,6 +6,8 @@
 // "longest_stall_ms". Runs inside scripts/desktop-session; elsewhere it says
 // so and does nothing.
 
+#include "AtspiJobs.h"
+
 #include "Capture/AccessibilityContentReader.h"
 #include "Capture/SettledContentCapture.h"
 #include "Platform/Linux/AtspiElement.h"
@@ -22,7 +24,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <future>
 #include <unordered_set>
 
 namespace {
@@ -31,6 +32,7 @@ using zorvik::AccessibilityElementRef;
 using zorvik::AccessibilityJob;
 using zorvik::AtspiElement;
 using zorvik::AtspiThread;
+using zorvik::bench::onAtspiThread;
 namespace Reader = zorvik::AccessibilityContentReader;
 
 qint64 plainPid = 0;
@@ -39,21 +41,6 @@ qint64 listPid = 0;
 double seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <typename R>
-R onAtspiThread(std::function<R(AccessibilityJob&)> work)
-{
-    auto promise = std::make_shared<std::promise<R>>();
-    std::future<R> future = promise->get_future();
-    AtspiThread::shared().run<int>(
-        30.0, nullptr,
-        [work, promise](AccessibilityJob& job) {
-            promise->set_value(work(job));
-            return 0;
-        },
-        [](std::optional<int>) {});
-    return future.get();
 }
 
 /// The top-level window of process `pid` (inside a job).
@@ -154,10 +141,10 @@ void automaticWalk(benchmark::State& state, const qint64* pid)
     double reference = 0;
     qint64 nodes = 0;
     for (auto _ : state) {
-        const Measured one = onAtspiThread<Measured>([pid](AccessibilityJob& job) {
+        const auto answer = onAtspiThread<std::optional<Measured>>(30.0, [pid](AccessibilityJob& job) {
             const AccessibilityElementRef window = windowOf(job, *pid);
             if (!window)
-                return Measured {};
+                return std::optional<Measured>();
             auto start = std::chrono::steady_clock::now();
             Reader::Capture capture(nullptr, Reader::Limits::automatic(), job.desktop());
             const zorvik::AccessibilityContentResult result = capture.run(window);
@@ -166,8 +153,17 @@ void automaticWalk(benchmark::State& state, const qint64* pid)
             int bareNodes = 0;
             start = std::chrono::steady_clock::now();
             bareVisit(static_cast<AtspiElement*>(window.get())->accessible(), 0, bareNodes, seen);
-            return Measured { measured, seconds(start), result.visitedNodes };
+            return std::optional<Measured>(Measured { measured, seconds(start), result.visitedNodes });
         });
+        if (!answer) {
+            state.SkipWithError("the walk did not answer within its deadline");
+            return;
+        }
+        if (!*answer) {
+            state.SkipWithError("the test window is not on the accessibility bus");
+            return;
+        }
+        const Measured one = **answer;
         state.SetIterationTime(one.ours);
         ours += one.ours;
         reference += one.bare;

@@ -9,20 +9,17 @@
 // after the same 2 s settle on both. Runs inside scripts/desktop-session;
 // elsewhere it says so and does nothing.
 
+#include "TestWindow.h"
+#include "WaylandCompositor.h"
+
 #include "Capture/NativeActivityRecorder.h"
 #include "Platform/Linux/AtspiActiveWindowWatcher.h"
-#include "Platform/Linux/AtspiBusTrust.h"
-#include "Platform/Linux/AtspiThread.h"
 #include "Platform/Linux/DesktopApplicationIdentity.h"
-#include "Platform/Linux/LogindSessionLifecycle.h"
 #include "Platform/Linux/ProcessApplicationIdentity.h"
 #include "Platform/Linux/XcbActiveWindowWatcher.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -38,37 +35,7 @@
 namespace {
 
 using namespace zorvik;
-
-const QString binaries = QStringLiteral(ZORVIK_BIN_DIR);
-
-/// A test window program, quit at the end.
-class Window {
-public:
-    Window(const QString& className, const QProcessEnvironment& environment)
-    {
-        QProcessEnvironment merged = QProcessEnvironment::systemEnvironment();
-        merged.insert(environment);
-        m_process.setProcessEnvironment(merged);
-        m_process.start(binaries + QStringLiteral("/zorvik-test-window-qt"), { QStringLiteral("--class"), className });
-        m_process.waitForStarted(5000);
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_process.canReadLine() && !timer.hasExpired(15000))
-            m_process.waitForReadyRead(50);
-        m_process.readLine();
-    }
-    ~Window()
-    {
-        m_process.write("quit\n");
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-    }
-    qint64 pid() const { return m_process.processId(); }
-
-private:
-    QProcess m_process;
-};
+using test::TestWindow;
 
 /// An X client of its own: activation requests and synthetic keys.
 class XClient {
@@ -131,16 +98,11 @@ private:
 std::unique_ptr<NativeActivityRecorder> recorder(std::shared_ptr<ActiveWindowWatcher> windows,
                                                  std::shared_ptr<ApplicationIdentity> identity)
 {
-    NativeActivityRecorder::Dependencies dependencies;
+    // The session's own desktop (X11 here, so no accessibility watcher of its
+    // own), with the window watcher and identity under measurement.
+    NativeActivityRecorder::Dependencies dependencies = NativeActivityRecorder::Dependencies::desktop();
     dependencies.windows = std::move(windows);
     dependencies.identity = std::move(identity);
-    dependencies.lifecycle = std::make_shared<LogindSessionLifecycle>();
-    dependencies.trust = std::make_shared<AtspiBusTrust>();
-    dependencies.trustProbe = [] { return AccessibilityTrust::isProcessTrusted(); };
-    AtspiThread& thread = AtspiThread::shared();
-    dependencies.worker = std::shared_ptr<AccessibilityWorker>(&thread, [](AccessibilityWorker*) {});
-    dependencies.secureInput = std::shared_ptr<SecureInput>(&thread, [](SecureInput*) {});
-    dependencies.electron = ElectronAccessibility::Platform::desktop();
     auto result = std::make_unique<NativeActivityRecorder>(CapturePolicy({}, true, true, false, {}),
                                                            std::move(dependencies));
     result->start();
@@ -181,8 +143,13 @@ void activationToRecorder(benchmark::State& state)
     double x11Total = 0;
     int x11Count = 0;
     {
-        Window first(QStringLiteral("ZorvikBenchFirst"), {});
-        Window second(QStringLiteral("ZorvikBenchSecond"), {});
+        TestWindow first(TestWindow::Toolkit::qt, { QStringLiteral("--class"), QStringLiteral("ZorvikBenchFirst") });
+        TestWindow second(TestWindow::Toolkit::qt, { QStringLiteral("--class"), QStringLiteral("ZorvikBenchSecond") });
+        if (!first.start() || !second.start()) {
+            state.SkipWithError(("the X11 test windows did not start: " + first.errorString() + second.errorString())
+                                    .toStdString().c_str());
+            return;
+        }
         auto watcher = std::make_shared<XcbActiveWindowWatcher>();
         auto x11 = recorder(watcher, std::make_shared<DesktopApplicationIdentity>());
         settle(1500);
@@ -193,7 +160,7 @@ void activationToRecorder(benchmark::State& state)
         for (int i = 0; i < int(state.max_iterations); ++i) {
             const bool toFirst = i % 2 == 0;
             const auto start = std::chrono::steady_clock::now();
-            x.activate(ids.value(toFirst ? first.pid() : second.pid()));
+            x.activate(ids.value(toFirst ? first.processId() : second.processId()));
             const double seconds = follow(*x11, toFirst ? QStringLiteral("zorvikbenchfirst")
                                                         : QStringLiteral("zorvikbenchsecond"), start);
             if (seconds >= 0) {
@@ -205,25 +172,25 @@ void activationToRecorder(benchmark::State& state)
     }
 
     // Wayland: weston as a client of the same X server, the windows on it.
-    const QString socket = QStringLiteral("zorvik-bench-%1").arg(QCoreApplication::applicationPid());
-    QProcess weston;
-    weston.start(QStringLiteral("weston"), { QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
-                                             QStringLiteral("--width=1280"), QStringLiteral("--height=800"),
-                                             QStringLiteral("--idle-time=0"), QStringLiteral("--socket=") + socket });
-    const QString path = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + socket;
-    QElapsedTimer up;
-    up.start();
-    while (!QFileInfo::exists(path) && !up.hasExpired(15000))
-        QThread::msleep(20);
+    test::WaylandCompositor weston;
+    if (!weston.start()) {
+        state.SkipWithError(weston.errorString().toStdString().c_str());
+        return;
+    }
     settle(800);
-    QProcessEnvironment wayland;
-    wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), path);
-    wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     double waylandTotal = 0;
     int waylandCount = 0;
     {
-        Window first(QStringLiteral("ZorvikBenchFirst"), wayland);
-        Window second(QStringLiteral("ZorvikBenchSecond"), wayland);
+        TestWindow first(TestWindow::Toolkit::qt, { QStringLiteral("--class"), QStringLiteral("ZorvikBenchFirst") },
+                         weston.clientEnvironment());
+        TestWindow second(TestWindow::Toolkit::qt, { QStringLiteral("--class"), QStringLiteral("ZorvikBenchSecond") },
+                          weston.clientEnvironment());
+        if (!first.start() || !second.start()) {
+            state.SkipWithError(("the Wayland test windows did not start: " + first.errorString()
+                                 + second.errorString())
+                                    .toStdString().c_str());
+            return;
+        }
         auto wl = recorder(std::make_shared<AtspiActiveWindowWatcher>(), std::make_shared<ProcessApplicationIdentity>());
         settle(1500);
         // The window mapped last is in front; each Super+Tab brings the other one.
@@ -241,8 +208,6 @@ void activationToRecorder(benchmark::State& state)
             settle(300);
         }
     }
-    weston.terminate();
-    weston.waitForFinished(5000);
 
     const double x11Mean = x11Count ? x11Total / x11Count : 0;
     const double waylandMean = waylandCount ? waylandTotal / waylandCount : 0;

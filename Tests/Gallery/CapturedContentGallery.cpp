@@ -15,17 +15,10 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 using namespace zorvik;
 
 namespace {
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 /// A picture of an editor window: a title bar, a side bar and lines of text.
 QByteArray windowPicture()
@@ -56,8 +49,8 @@ Instant shownTime() { return DayCalendar().instant(2026, 5, 12, 14, 32, 5); }
 
 // An appshot with its window image, the counts line and the captured text.
 ZORVIK_GALLERY_STATE("captured-content-appshot", QSize(680, 760), [] {
-    UserDefaults defaults(folder().filePath("defaults.conf"));
-    auto* service = new ActivityService(false, defaults, QUrl::fromLocalFile(folder().filePath("activity.sqlite")),
+    UserDefaults defaults(gallery::folder("captured-content").filePath("defaults.conf"));
+    auto* service = new ActivityService(false, defaults, QUrl::fromLocalFile(gallery::folder("captured-content").filePath("activity.sqlite")),
                                         gallery::log(), true);
     gallery::waitFor([service] { return service->store() != nullptr; });
 
@@ -91,7 +84,7 @@ ZORVIK_GALLERY_STATE("captured-content-appshot", QSize(680, 760), [] {
 
 // A moment: no captured text.
 ZORVIK_GALLERY_STATE("captured-content-moment", QSize(600, 560), [] {
-    UserDefaults defaults(folder().filePath("preview.conf"));
+    UserDefaults defaults(gallery::folder("captured-content").filePath("preview.conf"));
     auto* service = new ActivityService(true, defaults, std::nullopt, gallery::log(), true);
     ActivityEvent event;
     event.id = QStringLiteral("GALLERY-MOMENT");

@@ -21,19 +21,12 @@
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
 
 using namespace zorvik;
 
 namespace {
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 std::unique_ptr<QWidget> panel(QWidget* content, int margin = 12)
 {
@@ -54,7 +47,7 @@ std::unique_ptr<QWidget> aiPage(AIPageState state)
 {
     static int counter = 0;
     const QString name = QStringLiteral("ai-%1").arg(++counter);
-    UserDefaults defaults(folder().filePath(name + ".conf"));
+    UserDefaults defaults(gallery::folder("chat").filePath(name + ".conf"));
     auto* activity = new ActivityService(true, defaults, std::nullopt, gallery::log(), true);
     AIService::Dependencies dependencies;
     dependencies.connectionTester = [](const AIConfiguration&, const QString&, const CancellationToken& token) {

@@ -10,11 +10,11 @@
 #include "L10n.h"
 #include "Theme.h"
 #include "UserDefaults.h"
+#include "GallerySupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace zorvik;
@@ -63,12 +63,6 @@ public:
     }
 };
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 void settle(int milliseconds = 60)
 {
     QDeadlineTimer deadline(milliseconds);
@@ -102,7 +96,7 @@ Page makePage(const std::function<void(StillFacade&)>& setUp, bool showsCards = 
     auto* session = new CompactChatSession(*facade, Clock::system()->now(), {}, window);
     auto* overview = new ChatOverviewState(window);
     overview->setSnapshot(DemoContent::daySnapshot(0));
-    UserDefaults defaults(folder().filePath(QStringLiteral("chat-page-%1.conf").arg(++counter)));
+    UserDefaults defaults(gallery::folder("chat-page").filePath(QStringLiteral("chat-page-%1.conf").arg(++counter)));
     auto* widgets = new HomeWidgetStore(defaults);
     if (!withMorningNote) {
         widgets->setWidgets({ { QStringLiteral("builtin.savedMoments"), HomeWidgetKind::Case::savedMoments, true, 2 },

@@ -6,7 +6,6 @@
 #include "Timeline/HourlyActivityView.h"
 
 #include "SharedViews.h"
-#include "Theme.h"
 
 #include "ActivityStore.h"
 #include "ContentSnapshot.h"
@@ -19,34 +18,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
-#include <QPainter>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace zorvik;
 
 namespace {
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-/// The dark panel surface the screens sit on.
-class Panel : public QWidget {
-public:
-    Panel() { Theme::applyDarkAppearance(*this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::Surface::background());
-    }
-};
-
-Instant at(int hour, int minute) { return DayCalendar().instant(2026, 5, 12, hour, minute); }
+using gallery::at;
 
 ActivityEvent event(const QString& id, Instant time, ActivityKind kind, const QString& app, const QString& name,
                     const std::optional<QString>& title)
@@ -100,7 +78,7 @@ std::unique_ptr<QWidget> overview()
     day.events.prepend(moment);
     day.events.append(note);
 
-    auto panel = std::make_unique<Panel>();
+    auto panel = std::make_unique<gallery::Panel>();
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(18, 18, 18, 18);
     auto* view = new DayOverviewViewController(DayCalendar());
@@ -123,7 +101,7 @@ public:
 std::shared_ptr<HistoryRepository> filledHistory()
 {
     static std::shared_ptr<HistoryRepository> repository = [] {
-        auto result = std::make_shared<HistoryRepository>(QUrl::fromLocalFile(folder().filePath("activity.sqlite")));
+        auto result = std::make_shared<HistoryRepository>(QUrl::fromLocalFile(gallery::folder("day-overview").filePath("activity.sqlite")));
         const std::shared_ptr<ActivityStore> store = result->prepare(std::nullopt);
         ActivityEvent report = event("S1", at(16, 40), ActivityKind::contentChanged, "org.gnome.TextEditor",
                                      "Text Editor", QStringLiteral("quarterly-report.md"));
@@ -150,7 +128,7 @@ std::shared_ptr<HistoryRepository> filledHistory()
 /// The search panel over `repository` with `query` typed, once it settled (or not, for loading).
 std::unique_ptr<QWidget> search(std::shared_ptr<HistorySearching> repository, const QString& query, bool settle)
 {
-    auto panel = std::make_unique<Panel>();
+    auto panel = std::make_unique<gallery::Panel>();
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(18, 18, 18, 14);
     layout->setSpacing(10);
@@ -168,7 +146,7 @@ std::unique_ptr<QWidget> search(std::shared_ptr<HistorySearching> repository, co
 
 std::unique_ptr<QWidget> hourly()
 {
-    auto panel = std::make_unique<Panel>();
+    auto panel = std::make_unique<gallery::Panel>();
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(18, 18, 18, 18);
     auto* view = new HourlyActivityView;
@@ -193,8 +171,8 @@ ZORVIK_GALLERY_STATE("timeline-search-loading", QSize(432, 420),
 ZORVIK_GALLERY_STATE("timeline-search-empty", QSize(432, 420),
                      [] { return search(filledHistory(), QStringLiteral("zebra"), true); });
 ZORVIK_GALLERY_STATE("timeline-search-error", QSize(432, 420), [] {
-    QDir().mkpath(folder().filePath("unreadable.sqlite"));
-    return search(std::make_shared<HistoryRepository>(QUrl::fromLocalFile(folder().filePath("unreadable.sqlite"))),
+    QDir().mkpath(gallery::folder("day-overview").filePath("unreadable.sqlite"));
+    return search(std::make_shared<HistoryRepository>(QUrl::fromLocalFile(gallery::folder("day-overview").filePath("unreadable.sqlite"))),
                   QStringLiteral("budget"), true);
 });
 ZORVIK_GALLERY_STATE("timeline-search-results", QSize(432, 728),

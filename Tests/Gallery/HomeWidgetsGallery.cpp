@@ -9,12 +9,11 @@
 #include "Morning/TomorrowPaperBackground.h"
 #include "Morning/TomorrowSuggestionsWidget.h"
 
-#include "Theme.h"
 
 #include "ContentSnapshot.h"
 #include "DayCalendar.h"
+#include "GallerySupport.h"
 
-#include <QPainter>
 #include <QTimer>
 #include <QUuid>
 #include <QToolButton>
@@ -24,27 +23,7 @@ using namespace zorvik;
 
 namespace {
 
-/// The dark panel the cards sit on, 16 px in like the chat page.
-class CardPanel : public QWidget {
-public:
-    explicit CardPanel(QWidget* card)
-    {
-        Theme::applyDarkAppearance(*this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->addWidget(card);
-        layout->addStretch(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::Surface::background());
-    }
-};
-
-Instant at(int hour, int minute) { return DayCalendar().instant(2026, 5, 12, hour, minute); }
+using gallery::at;
 
 ActivityEvent record(const QString& id, Instant time, ActivityKind kind, const QString& app, const QString& name,
                      std::optional<QString> title = std::nullopt, std::optional<QString> note = std::nullopt)
@@ -97,19 +76,19 @@ std::unique_ptr<QWidget> savedMoments(QList<ActivityEvent> list, int limit, bool
     auto* widget = new SavedMomentsWidget(std::move(list), QDate(2026, 5, 12), limit);
     if (expanded)
         widget->toggle();
-    return std::make_unique<CardPanel>(widget);
+    return gallery::panel(widget);
 }
 
 std::unique_ptr<QWidget> footsteps(QList<ActivityEvent> events, QList<ActivityEvent> list, int limit)
 {
-    return std::make_unique<CardPanel>(new ActivityOverviewWidget(std::move(events), std::move(list), limit, {}));
+    return gallery::panel(new ActivityOverviewWidget(std::move(events), std::move(list), limit, {}));
 }
 
 std::unique_ptr<QWidget> note(const QString& text)
 {
     auto* editor = new MomentNoteViewController;
     editor->editor()->setPlainText(text);
-    auto panel = std::make_unique<CardPanel>(editor);
+    auto panel = gallery::panel(editor);
     return panel;
 }
 
@@ -151,7 +130,7 @@ std::unique_ptr<QWidget> todoRows()
         column->addWidget(new TodoCompletionRow(item, {}));
     }
     background->lower();
-    auto panel = std::make_unique<CardPanel>(card);
+    auto panel = gallery::panel(card);
     card->setMinimumHeight(110);
     QTimer::singleShot(0, card, [card, background] { background->setGeometry(card->rect()); });
     background->setGeometry(0, 0, 400, 110);
@@ -190,7 +169,7 @@ std::unique_ptr<QWidget> todoCard(std::function<void(StillTodoSource&)> setUp, b
     setUp(*source);
     auto* widget = new TomorrowSuggestionsWidget(source, preview, {});
     source->setParent(widget);
-    return std::make_unique<CardPanel>(widget);
+    return gallery::panel(widget);
 }
 
 QList<TodoItem> todoItems()

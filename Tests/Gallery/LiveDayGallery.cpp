@@ -15,18 +15,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace zorvik;
 
 namespace {
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 ActivityEvent event(const QString& id, Instant at, ActivityKind kind, const QString& app, const QString& name,
                     std::optional<QString> title)
@@ -83,8 +76,8 @@ void seedDay(ActivityStore& store, int daysAgo)
 ActivityService& seededService()
 {
     static ActivityService* service = [] {
-        static UserDefaults defaults(folder().filePath("defaults.conf"));
-        auto* result = new ActivityService(false, defaults, QUrl::fromLocalFile(folder().filePath("activity.sqlite")),
+        static UserDefaults defaults(gallery::folder("live-day").filePath("defaults.conf"));
+        auto* result = new ActivityService(false, defaults, QUrl::fromLocalFile(gallery::folder("live-day").filePath("activity.sqlite")),
                                            gallery::log(), false);
         gallery::waitFor([result] { return result->store() != nullptr; });
         if (result->store()) {

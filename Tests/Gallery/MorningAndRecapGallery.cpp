@@ -10,14 +10,12 @@
 
 #include "ActivityStore.h"
 #include "DayCalendar.h"
-#include "DiagnosticLog.h"
 #include "UserDefaults.h"
 #include "GallerySupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -42,36 +40,13 @@ private:
     qreal m_t;
 };
 
-class Panel : public QWidget {
-public:
-    explicit Panel(QWidget* content)
-    {
-        Theme::applyDarkAppearance(*this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->addWidget(content);
-        layout->addStretch(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::Surface::background());
-    }
-};
-
-Instant at(int hour, int minute) { return DayCalendar().instant(2026, 5, 12, hour, minute); }
+using gallery::at;
 
 ActivityService& activity()
 {
-    static QTemporaryDir folder;
-    static DiagnosticLog log(folder.filePath("log"), DiagnosticLog::kDefaultMaxFileBytes,
-                             DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr,
-                             Clock::system());
     static ActivityService* service = [] {
-        auto* created = new ActivityService(false, UserDefaults(folder.filePath("defaults.ini")),
-                                            QUrl::fromLocalFile(folder.filePath("activity.sqlite")), log, false);
+        auto* created = new ActivityService(false, UserDefaults(gallery::folder("morning-and-recap").filePath("defaults.ini")),
+                                            QUrl::fromLocalFile(gallery::folder("morning-and-recap").filePath("activity.sqlite")), gallery::log(), false);
         gallery::waitFor([created] { return created->store() != nullptr; });
         const struct {
             const char* id;
@@ -147,7 +122,7 @@ ZORVIK_GALLERY_STATE("recap-details-withdrawn-sources", QSize(640, 640),
 ZORVIK_GALLERY_STATE("morning-note", QSize(432, 104), [] {
     auto* widget = new MorningNoteWidget;
     widget->setToday([] { return QDate(2026, 5, 12); });
-    return std::make_unique<Panel>(widget);
+    return gallery::panel(widget);
 });
 ZORVIK_GALLERY_STATE("morning-spirit-0", QSize(300, 216), [] { return std::make_unique<SceneFrame>(0); });
 ZORVIK_GALLERY_STATE("morning-spirit-2.8", QSize(300, 216), [] { return std::make_unique<SceneFrame>(2.8); });

@@ -17,26 +17,19 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace zorvik;
 
 namespace {
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 /// The AI page over a history of its own holding one saved moment with a
 /// note and cut captured text, opened for `sourceID` as a citation opens it.
 std::unique_ptr<QWidget> sourcePage(const QString& name, const QString& sourceID)
 {
-    UserDefaults defaults(folder().filePath(name + ".conf"));
-    QDir().mkpath(folder().filePath(name));
-    auto* activity = new ActivityService(false, defaults, QUrl::fromLocalFile(folder().filePath(name + "/activity.sqlite")),
+    UserDefaults defaults(gallery::folder("source-viewer").filePath(name + ".conf"));
+    QDir().mkpath(gallery::folder("source-viewer").filePath(name));
+    auto* activity = new ActivityService(false, defaults, QUrl::fromLocalFile(gallery::folder("source-viewer").filePath(name + "/activity.sqlite")),
                                          gallery::log(), true);
     gallery::waitFor([activity] { return activity->store() != nullptr; });
 

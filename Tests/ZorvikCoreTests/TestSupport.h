@@ -53,6 +53,14 @@ inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000
     return done();
 }
 
+/// Runs the event loop for `ms` milliseconds.
+inline void spin(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 /// Runs `work` on another thread and waits at most `seconds` for it. When it
 /// is still running then (blocked on one of the FIFOs), each FIFO is opened for
 /// writing and closed again, which ends a read waiting on it, and the result is

@@ -1,17 +1,14 @@
 // The Zorvik program on the session's X display, its session bus and accessibility bus.
 
+#include "AppHome.h"
 #include "DesktopSession.h"
 
-#include "UserDefaults.h"
-
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -20,28 +17,19 @@
 
 namespace {
 
+using zorvik::test::AppHome;
+
 const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
 
 /// The session's environment with a fresh home and runtime folder, as the app would be started there.
-QProcessEnvironment sessionEnvironment(const QTemporaryDir& home)
+QProcessEnvironment sessionEnvironment(const AppHome& home)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
-    QDir().mkpath(home.path() + QStringLiteral("/run"));
-    QFile::setPermissions(home.path() + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Onboarding is done and the first panel was shown: only a second launch opens the panel.
-    zorvik::UserDefaults defaults(home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
-    defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
-    defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
-    return environment;
+    home.onboarded();
+    return home.environment();
 }
 
-QStringList operations(const QTemporaryDir& home)
+QStringList operations(const AppHome& home)
 {
     QStringList result;
     QFile file(home.path() + QStringLiteral("/.local/state/Zorvik/diagnostics.0.jsonl"));
@@ -59,7 +47,7 @@ QStringList operations(const QTemporaryDir& home)
 TEST(AppShellDesktop, CaptureStatusSeesTheAccessibilityBus)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    QTemporaryDir home;
+    AppHome home;
     QProcess process;
     process.setProcessEnvironment(sessionEnvironment(home));
     process.start(kProgram, { QStringLiteral("--capture-status") });
@@ -71,7 +59,7 @@ TEST(AppShellDesktop, CaptureStatusSeesTheAccessibilityBus)
 TEST(AppShellDesktop, OneCopyOnTheDisplayAndAnOrderlyEnd)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    QTemporaryDir home;
+    AppHome home;
     QProcess first;
     first.setProcessEnvironment(sessionEnvironment(home));
     first.start(kProgram, {});

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
+#include "XClient.h"
 
 #include "Capture/ActivityService.h"
 #include "Capture/AppshotCapturer.h"
@@ -15,7 +16,6 @@
 #include "Platform/Linux/WaylandAppshotPlatform.h"
 #include "Platform/Linux/X11AppshotPlatform.h"
 #include "Platform/Linux/X11GlobalShortcuts.h"
-#include "Platform/Linux/X11KeyCodes.h"
 #include "Platform/Linux/X11WindowImage.h"
 #include "Theme.h"
 #include "UserDefaults.h"
@@ -25,66 +25,12 @@
 #include <QTest>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
-
 using namespace zorvik;
 using namespace zorvik::test;
 
 namespace {
 
 const QColor knownColour(42, 157, 143);
-
-/// A second X client: reads the active window and types with XTest.
-class XClient {
-public:
-    XClient()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const char name[] = "_NET_ACTIVE_WINDOW";
-        auto* atom = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name),
-                                           nullptr);
-        m_active = atom ? atom->atom : 0;
-        std::free(atom);
-    }
-    ~XClient() { xcb_disconnect(m_connection); }
-
-    quint32 activeWindow()
-    {
-        auto* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, m_root, m_active, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        quint32 window = 0;
-        if (reply && xcb_get_property_value_length(reply) >= 4)
-            window = *static_cast<quint32*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return window;
-    }
-    void key(std::uint16_t storedCode, bool press)
-    {
-        const auto code = x11::keyCodeForStored(storedCode);
-        ASSERT_TRUE(code);
-        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE,
-                            0, 0, 0);
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
-    void tap(std::initializer_list<std::uint16_t> held, std::uint16_t key)
-    {
-        for (auto code : held)
-            this->key(code, true);
-        this->key(key, true);
-        this->key(key, false);
-        for (auto code : held)
-            this->key(code, false);
-    }
-
-private:
-    xcb_connection_t* m_connection;
-    xcb_window_t m_root;
-    xcb_atom_t m_active;
-};
 
 constexpr std::uint16_t keyA = 0, ctrlL = 55, altL = 58;
 const AppshotShortcut ctrlAltA
@@ -95,6 +41,8 @@ protected:
     void SetUp() override
     {
         ZORVIK_REQUIRE_DESKTOP();
+        x = std::make_unique<XClient>();
+        ASSERT_TRUE(x->isConnected());
         QDir().mkpath(home.path() + "/log");
         activity = std::make_unique<ActivityService>(
             false, defaults, QUrl::fromLocalFile(home.path() + "/activity.sqlite"), log, true);
@@ -171,7 +119,7 @@ protected:
     X11GlobalShortcuts keyboard;
     std::unique_ptr<AppshotFeedback> feedback;
     QList<AppshotOutcome> outcomes;
-    XClient x;
+    std::unique_ptr<XClient> x;
 };
 
 // In a Wayland session without a screenshot portal (this desktop has none):
@@ -227,7 +175,7 @@ TEST_F(AppshotDesktopTest, TheShortcutStoresThePictureAndTextOfTheFrontWindow)
     AppshotFeedback& appshots = makeFeedback();
     appshots.start();
     ASSERT_FALSE(appshots.service().shortcutProblem());
-    x.tap({ ctrlL, altL }, keyA);
+    x->tap({ ctrlL, altL }, keyA);
     ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }, 10000));
     const AppshotOutcome::Saved* saved = outcomes.first().asSaved();
     ASSERT_TRUE(saved) << message(outcomes.first().asRefused()->refusal).toStdString();
@@ -281,7 +229,7 @@ TEST_F(AppshotDesktopTest, WithThisAppInFrontTheLastOtherWindowIsCaptured)
 TEST_F(AppshotDesktopTest, FeedbackNeverTakesTheFocusAndTheFlashIsNotInThePicture)
 {
     auto window = frontWindow();
-    const quint32 active = x.activeWindow();
+    const quint32 active = x->activeWindow();
     ASSERT_NE(active, 0u);
     std::optional<WindowInfo> info;
     for (const WindowInfo& candidate : platform->windows())
@@ -301,7 +249,7 @@ TEST_F(AppshotDesktopTest, FeedbackNeverTakesTheFocusAndTheFlashIsNotInThePictur
         SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
         expectKnownColour(picture->pixelColor(point));
     }
-    EXPECT_EQ(x.activeWindow(), active);
+    EXPECT_EQ(x->activeWindow(), active);
 
     AppshotToast toast;
     ActivityEvent event;
@@ -314,9 +262,9 @@ TEST_F(AppshotDesktopTest, FeedbackNeverTakesTheFocusAndTheFlashIsNotInThePictur
     toast.show(AppshotOutcome::saved(event, thumbnail, info->geometry));
     QTest::qWait(300);
     EXPECT_TRUE(toast.panel()->isVisible());
-    EXPECT_EQ(x.activeWindow(), active);
+    EXPECT_EQ(x->activeWindow(), active);
     QTest::qWait(300);
-    EXPECT_EQ(x.activeWindow(), active);
+    EXPECT_EQ(x->activeWindow(), active);
     EXPECT_FALSE(flash.panel()->isVisible());
 }
 
@@ -331,7 +279,7 @@ TEST_F(AppshotDesktopTest, ARefusedAppshotShowsTheAmberCard)
 
     AppshotFeedback& appshots = makeFeedback();
     appshots.start();
-    const quint32 active = x.activeWindow();
+    const quint32 active = x->activeWindow();
     const AppshotOutcome outcome = captureNow(appshots.service());
     ASSERT_TRUE(outcome.asRefused());
     EXPECT_EQ(outcome.asRefused()->refusal, AppshotRefusal::excludedApp);
@@ -351,7 +299,7 @@ TEST_F(AppshotDesktopTest, ARefusedAppshotShowsTheAmberCard)
                 && std::abs(colour.blue() - Theme::amber().blue()) < 20;
         }
     EXPECT_TRUE(amber);
-    EXPECT_EQ(x.activeWindow(), active);
+    EXPECT_EQ(x->activeWindow(), active);
 }
 
 TEST_F(AppshotDesktopTest, ClosedOffScreenAndHugeWindowsGiveARefusalOrABoundedPicture)

@@ -19,7 +19,6 @@
 #include "UserDefaults.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +32,7 @@
 #include <unistd.h>
 
 using namespace zorvik;
+using zorvik::test::waitUntil;
 
 namespace {
 
@@ -61,18 +61,6 @@ private:
     std::unique_ptr<AIPage> m_page;
     QStringList& m_shown;
 };
-
-/// Spins the event loop until `done` holds; false after `milliseconds`.
-bool waitFor(const std::function<bool()>& done, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 /// One element of the application's accessibility tree.
 struct Node {
@@ -110,7 +98,7 @@ QList<Node> accessibilityTree()
             return nodes;
         },
         [&](std::optional<QList<Node>> nodes) { answer = nodes; });
-    waitFor([&] { return answer.has_value(); }, 25000);
+    waitUntil([&] { return answer.has_value(); }, 25000);
     return answer && *answer ? **answer : QList<Node>();
 }
 
@@ -141,13 +129,13 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     ActivityService activity(false, defaults,
                              QUrl::fromLocalFile(qEnvironmentVariable("HOME") + "/.local/share/Zorvik/activity.sqlite"),
                              log, false);
-    ASSERT_TRUE(waitFor([&] { return activity.store() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return activity.store() != nullptr; }, 10000));
 
     // A history: one saved moment in the text editor.
     activity.saveMoment({ "org.gnome.TextEditor", "Text Editor", QStringLiteral("report.md"), std::nullopt },
                         QStringLiteral("Finished the quarterly report draft"));
     std::optional<ActivityEvent> moment;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitUntil(
         [&] {
             const QList<ActivityEvent> events
                 = activity.store()->events(Clock::system()->now(), DayCalendar::system(), 10);
@@ -169,7 +157,7 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     configuration.model = QStringLiteral("test-model");
     configuration.cloudEnabled = true;
     ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-chat"));
-    ASSERT_TRUE(waitFor([&] { return ai.hasAPIKey(ai.configuration()); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ai.hasAPIKey(ai.configuration()); }, 10000));
 
     QStringList shownSources;
     PanelPages pages = PanelPages::available();
@@ -186,14 +174,14 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     auto* page = root->findChild<CompactChatView*>();
     ASSERT_NE(page, nullptr);
     ChatComposerTextView* editor = &page->composer()->editor();
-    ASSERT_TRUE(waitFor([&] { return page->composerArrived(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return page->composerArrived(); }, 3000));
     editor->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(waitFor([&] { return editor->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return editor->hasFocus(); }));
 
     const QString question = QStringLiteral("What did I finish today?");
     QTest::keyClicks(editor, question);
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return page->session().messages().size() == 2 && !page->session().isRunning(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return page->session().messages().size() == 2 && !page->session().isRunning(); }, 20000));
     EXPECT_EQ(endpoint.requestCount(), 3);
     EXPECT_EQ(page->session().messages()[0].text, question);
     EXPECT_EQ(page->session().messages()[1].text, answer);
@@ -202,7 +190,7 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     // The sources menu appears once the reveal ends; its one item opens the cited event.
     ChatMessageRow* reply = page->row(page->session().messages()[1].id);
     ASSERT_NE(reply, nullptr);
-    ASSERT_TRUE(waitFor([&] { return reply->sourcesButton() != nullptr; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return reply->sourcesButton() != nullptr; }, 8000));
     QToolButton* sources = reply->sourcesButton();
     EXPECT_EQ(sources->text(), "Sources (1)");
 
@@ -230,7 +218,7 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     ASSERT_EQ(sources->menu()->actions().size(), 1);
     EXPECT_EQ(sources->menu()->actions()[0]->text(), "Source 1");
     sources->menu()->actions()[0]->trigger();
-    ASSERT_TRUE(waitFor([&] { return root->page() == ZorvikViewController::Page::ai; }));
+    ASSERT_TRUE(waitUntil([&] { return root->page() == ZorvikViewController::Page::ai; }));
     EXPECT_EQ(shownSources, QStringList { moment->id });
     // The AI page shows the cited event itself.
     const auto shown = [&root](const char* name) -> QString {
@@ -240,7 +228,7 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
             return label->text();
         return QStringLiteral("<none>");
     };
-    ASSERT_TRUE(waitFor([&] { return shown("ai-source-record") != QStringLiteral("<none>"); }));
+    ASSERT_TRUE(waitUntil([&] { return shown("ai-source-record") != QStringLiteral("<none>"); }));
     EXPECT_EQ(shown("ai-source-application"), QStringLiteral("Text Editor"));
     EXPECT_EQ(shown("ai-source-window"), QStringLiteral("report.md"));
     EXPECT_TRUE(shown("ai-source-text").contains(QStringLiteral("Finished the quarterly report draft")));

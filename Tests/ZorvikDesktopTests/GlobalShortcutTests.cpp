@@ -1,4 +1,5 @@
 #include "DesktopSession.h"
+#include "XClient.h"
 
 #include "Capture/AppshotTrigger.h"
 #include "Platform/Linux/X11GlobalShortcuts.h"
@@ -6,57 +7,10 @@
 
 #include <QTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
-
 using namespace zorvik;
+using zorvik::test::XClient;
 
 namespace {
-
-/// A second X client: types with XTest and competes for grabs.
-class XClient {
-public:
-    XClient()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~XClient() { xcb_disconnect(m_connection); }
-
-    void key(std::uint16_t storedCode, bool press)
-    {
-        const auto code = x11::keyCodeForStored(storedCode);
-        ASSERT_TRUE(code);
-        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        sync();
-    }
-    void tap(std::initializer_list<std::uint16_t> held, std::uint16_t key)
-    {
-        for (auto code : held)
-            this->key(code, true);
-        this->key(key, true);
-        this->key(key, false);
-        for (auto code : held)
-            this->key(code, false);
-    }
-    bool grab(const KeyCombination& combination)
-    {
-        const auto code = x11::keyCodeForStored(combination.keyCode());
-        auto cookie = xcb_grab_key_checked(m_connection, 1, m_root, X11GlobalShortcuts::x11Modifiers(combination),
-                                           *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
-        std::free(error);
-        return error == nullptr;
-    }
-    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
-
-private:
-    xcb_connection_t* m_connection;
-    xcb_window_t m_root;
-};
 
 // Stored codes: A, left/right Ctrl, left/right Alt, left Shift.
 constexpr std::uint16_t keyA = 0, ctrlL = 55, altL = 58, altR = 61, shiftL = 56;

@@ -1,55 +1,31 @@
 // The first run of the Zorvik program, driven from the first page to done as a
 // screen reader user would: through the accessibility tree only.
 
+#include "AppHome.h"
 #include "DesktopSession.h"
+#include "TestSupport.h"
 #include "TestWindow.h"
 
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atspi/atspi.h>
 
 #include <csignal>
-#include <functional>
 #include <vector>
 
 namespace {
 
+using zorvik::test::spin;
 using zorvik::test::TestWindow;
+using zorvik::test::waitUntil;
 
 const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-void spin(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-}
-
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        spin(100);
-    }
-    return true;
-}
 
 QString takeString(gchar* text)
 {
@@ -165,10 +141,10 @@ bool press(qint64 pid, const QString& name)
 /// the button up again.
 ::testing::AssertionResult pressWhenShown(qint64 pid, const QString& name)
 {
-    if (!eventually([&] { return buttonNames(pid).contains(name); }, 15000))
+    if (!waitUntil([&] { return buttonNames(pid).contains(name); }, 15000))
         return ::testing::AssertionFailure() << "no button \"" << name.toStdString() << "\" among "
                                              << buttonNames(pid).join(QStringLiteral(", ")).toStdString();
-    if (!eventually([&] { return press(pid, name); }, 3000))
+    if (!waitUntil([&] { return press(pid, name); }, 3000))
         return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" could not be pressed";
     return ::testing::AssertionSuccess();
 }
@@ -187,18 +163,10 @@ TEST(OnboardingDesktop, TheWholeFirstRunThroughTheAccessibilityTreeTurnsRecordin
 {
     ZORVIK_REQUIRE_DESKTOP();
     ASSERT_EQ(atspi_init() >= 0, true);
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    environment.insert(QStringLiteral("HOME"), home.path());
+    zorvik::test::AppHome home;
+    QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
-    QDir().mkpath(home.path() + QStringLiteral("/run"));
-    QFile::setPermissions(home.path() + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString settings = home.path() + QStringLiteral("/.config/app.zorvik.mac.conf");
+    const QString settings = home.settingsPath();
     {
         // A first run: no onboarding yet; the panel's first showing is not part of this test.
         zorvik::UserDefaults defaults(settings);
@@ -220,7 +188,7 @@ TEST(OnboardingDesktop, TheWholeFirstRunThroughTheAccessibilityTreeTurnsRecordin
     });
 
     // Every control of the first page is named; the decoration is not in the tree.
-    ASSERT_TRUE(eventually([&] { return buttonNames(pid).contains(QStringLiteral("Get started")); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return buttonNames(pid).contains(QStringLiteral("Get started")); }, 20000))
         << buttonNames(pid).join(QStringLiteral(", ")).toStdString();
     for (const QString& name : buttonNames(pid))
         EXPECT_FALSE(name.isEmpty()) << "an unnamed button";
@@ -229,10 +197,10 @@ TEST(OnboardingDesktop, TheWholeFirstRunThroughTheAccessibilityTreeTurnsRecordin
     ASSERT_TRUE(pressWhenShown(pid, QStringLiteral("Get started")));
     // The session's accessibility is on already, so the step offers to continue; a
     // desktop where it is off offers "Allow", which turns it on.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const QStringList names = buttonNames(pid);
         return names.contains(QStringLiteral("Continue")) || names.contains(QStringLiteral("Allow"));
-    }));
+    }, 10000));
     if (buttonNames(pid).contains(QStringLiteral("Allow")))
         ASSERT_TRUE(pressWhenShown(pid, QStringLiteral("Allow")));
     else
@@ -246,18 +214,18 @@ TEST(OnboardingDesktop, TheWholeFirstRunThroughTheAccessibilityTreeTurnsRecordin
     ASSERT_TRUE(pressWhenShown(pid, QStringLiteral("Continue"))); // agent
     spin(600);
     ASSERT_TRUE(pressWhenShown(pid, QStringLiteral("Later")));    // model
-    ASSERT_TRUE(eventually([&] { return buttonNames(pid).contains(QStringLiteral("Done")); }));
+    ASSERT_TRUE(waitUntil([&] { return buttonNames(pid).contains(QStringLiteral("Done")); }, 10000));
     EXPECT_FALSE(buttonNames(pid).contains(QStringLiteral("Open Settings"))) << "recording did not start";
     ASSERT_TRUE(press(pid, QStringLiteral("Done")));
-    ASSERT_TRUE(eventually([&] { return !buttonNames(pid).contains(QStringLiteral("Done")); }));
-    EXPECT_TRUE(eventually([&] { return zorvik::UserDefaults(settings).number(QStringLiteral("onboardingVersion")) == 2.0; }));
+    ASSERT_TRUE(waitUntil([&] { return !buttonNames(pid).contains(QStringLiteral("Done")); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return zorvik::UserDefaults(settings).number(QStringLiteral("onboardingVersion")) == 2.0; }, 10000));
 
     // Recording is on: a window brought to the front is recorded.
     TestWindow window(TestWindow::Toolkit::qt, { "--class", "ZorvikOnboarded", "--title", "After the first run" });
     ASSERT_TRUE(window.start()) << window.errorString().toStdString();
     ASSERT_TRUE(window.command(QStringLiteral("focus edit")));
     const QString database = home.path() + QStringLiteral("/.local/share/Zorvik/activity.sqlite");
-    EXPECT_TRUE(eventually(
+    EXPECT_TRUE(waitUntil(
         [&] {
             return query(database, QStringLiteral("SELECT COUNT(*) FROM activity_events WHERE kind = 'app_activated' "
                                                   "AND app_id = 'zorvikonboarded'"))

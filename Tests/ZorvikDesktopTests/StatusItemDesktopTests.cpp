@@ -1,6 +1,7 @@
 // The tray item of the Zorvik program on the session's StatusNotifierWatcher, its
 // DBusMenu, and the panel window it opens on the X display.
 
+#include "AppHome.h"
 #include "DesktopSession.h"
 
 #include "UserDefaults.h"
@@ -12,7 +13,6 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -60,20 +59,10 @@ public:
     explicit App(const QStringList& arguments, const std::function<void(zorvik::UserDefaults&)>& setUp = {},
                  const QString& busAddress = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        environment.insert(QStringLiteral("HOME"), m_home.path());
+        QProcessEnvironment environment = m_home.environment();
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/run"));
-        QDir().mkpath(m_home.path() + QStringLiteral("/run"));
-        QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        zorvik::UserDefaults defaults(m_home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
         // Onboarding is done, so nothing opens at start-up unless asked.
-        defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
-        defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
+        zorvik::UserDefaults defaults = m_home.onboarded();
         if (setUp)
             setUp(defaults);
         if (!busAddress.isEmpty())
@@ -112,7 +101,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
+    zorvik::test::AppHome m_home;
     QProcess m_process;
 };
 

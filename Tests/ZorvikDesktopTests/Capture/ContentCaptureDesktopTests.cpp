@@ -21,33 +21,11 @@
 
 #include <csignal>
 
-#include <functional>
-
 namespace zorvik::test {
 namespace {
 
 const QString knownToken = QStringLiteral("ZORVIK-TEST-TEXT");
 const QString passwordText = QStringLiteral("hunter2-zorvik-secret");
-
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void spin(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!timer.hasExpired(milliseconds))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 CapturePolicy everything()
 {
@@ -56,10 +34,10 @@ CapturePolicy everything()
 
 bool activeIs(const XcbActiveWindowWatcher& watcher, qint64 pid)
 {
-    return eventually([&] {
+    return waitUntil([&] {
         const std::optional<WindowInfo> active = watcher.activeWindow();
         return active && active->processID == pid;
-    });
+    }, 10000);
 }
 
 std::optional<AccessibilityContextSnapshot> snapshotOf(const RunningApplication& application)
@@ -70,7 +48,7 @@ std::optional<AccessibilityContextSnapshot> snapshotOf(const RunningApplication&
                                                 [&](std::optional<AccessibilityContextSnapshot> snapshot) {
                                                     answer = snapshot;
                                                 });
-    eventually([&] { return answer.has_value(); }, 5000);
+    waitUntil([&] { return answer.has_value(); }, 5000);
     return answer ? *answer : std::nullopt;
 }
 
@@ -86,7 +64,7 @@ std::optional<AccessibilityContentResult> walkOf(const AccessibilityElementRef& 
             return capture.run(window);
         },
         [&](std::optional<AccessibilityContentResult> result) { answer = result; });
-    eventually([&] { return answer.has_value(); }, 5000);
+    waitUntil([&] { return answer.has_value(); }, 5000);
     return answer ? *answer : std::nullopt;
 }
 
@@ -242,17 +220,17 @@ TEST(ContentCaptureDesktop, WalksOfQtAndGtkWindowsGiveTheirTextButNeverThePasswo
         ASSERT_TRUE(activeIs(watcher, window.processId()));
         const RunningApplication application = DesktopApplicationIdentity().identify(*watcher.activeWindow());
         std::optional<AccessibilityContextSnapshot> snapshot;
-        ASSERT_TRUE(eventually([&] {
+        ASSERT_TRUE(waitUntil([&] {
             snapshot = snapshotOf(application);
             return snapshot && snapshot->focusIsKnown && snapshot->window;
-        }));
+        }, 10000));
         // A toolkit may expose an entry's text a moment after the window shows it: walk
         // again until the line edit's text is there (each walk must still be whole).
         std::optional<AccessibilityContentResult> result;
-        eventually([&] {
+        waitUntil([&] {
             result = walkOf(snapshot->window);
             return result && result->snapshot && result->snapshot->text.contains(QStringLiteral("Plain line edit"));
-        });
+        }, 10000);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, QStringLiteral("Captured"));
         ASSERT_TRUE(result->snapshot);
@@ -279,10 +257,10 @@ TEST(ContentCaptureDesktop, StoppedClientEndsTheWalkWithinItsBudget)
     ASSERT_TRUE(activeIs(watcher, window.processId()));
     const RunningApplication application = DesktopApplicationIdentity().identify(*watcher.activeWindow());
     std::optional<AccessibilityContextSnapshot> snapshot;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitUntil([&] {
         snapshot = snapshotOf(application);
         return snapshot && snapshot->focusIsKnown && snapshot->window;
-    }));
+    }, 10000));
     ASSERT_TRUE(walkOf(snapshot->window));
 
     ::kill(pid_t(window.processId()), SIGSTOP);
@@ -323,7 +301,7 @@ protected:
         };
         service = std::make_unique<ActivityService>(false, defaults, QUrl::fromLocalFile(databasePath()), log, true,
                                                     dependencies);
-        ASSERT_TRUE(eventually([this] { return service->store() != nullptr; }));
+        ASSERT_TRUE(waitUntil([this] { return service->store() != nullptr; }, 10000));
         recorder->watch(&watcher);
         service->enable();
         ASSERT_TRUE(recorder->isRunning());
@@ -387,17 +365,17 @@ TEST_F(SettledCaptureDesktop, WindowInFrontIsStoredOnceThenOnNewTextButNotWhileP
     EXPECT_FALSE(rows[0].contains(QStringLiteral("b3BlbnNzaC1rZXktdjEAAAAABG5vbmU")));
     EXPECT_FALSE(rows[0].contains(passwordText));
     // Read again about 10 s after the first read, the unchanged text adds nothing.
-    EXPECT_TRUE(eventually([&] { return recorder->statuses.contains(QStringLiteral("Readable — unchanged")); }, 6000));
+    EXPECT_TRUE(waitUntil([&] { return recorder->statuses.contains(QStringLiteral("Readable — unchanged")); }, 6000));
     EXPECT_EQ(contentRows().size(), 1);
 
     ASSERT_TRUE(window.command(QStringLiteral("append A new paragraph about the release schedule")));
-    EXPECT_TRUE(eventually([&] { return contentRows().size() == 2; }, 13000));
+    EXPECT_TRUE(waitUntil([&] { return contentRows().size() == 2; }, 13000));
     rows = contentRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[1].contains(QStringLiteral("A new paragraph about the release schedule")));
 
     ASSERT_TRUE(window.command(QStringLiteral("focus password")));
-    EXPECT_TRUE(eventually([&] { return recorder->statuses.contains(QStringLiteral("Skipped — secure context")); }));
+    EXPECT_TRUE(waitUntil([&] { return recorder->statuses.contains(QStringLiteral("Skipped — secure context")); }, 10000));
     ASSERT_TRUE(window.command(QStringLiteral("append Typed while the password field had the focus")));
     spin(12000);
     EXPECT_EQ(contentRows().size(), 2);

@@ -1,7 +1,10 @@
 // Recording end to end: the Zorvik program records the test windows of the
 // session into its database under a temporary home.
 
+#include "AppHome.h"
 #include "DesktopSession.h"
+#include "StandInLogind.h"
+#include "TestSupport.h"
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
 
@@ -10,15 +13,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTime>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,13 +27,6 @@ namespace zorvik::test {
 namespace {
 
 const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-void spin(int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 double now() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
@@ -53,9 +44,7 @@ public:
     explicit RecordingApp(const std::function<void(UserDefaults&)>& setUp = {},
                           const QProcessEnvironment& extra = QProcessEnvironment())
     {
-        UserDefaults defaults(m_home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
-        defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
-        defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
+        UserDefaults defaults = m_home.onboarded();
         defaults.setBool(QStringLiteral("recordingEnabled"), true);
         defaults.setBool(QStringLiteral("captureAppContent"), false);
         if (setUp)
@@ -68,18 +57,10 @@ public:
 
     void start()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        environment.insert(QStringLiteral("HOME"), m_home.path());
+        QProcessEnvironment environment = m_home.environment();
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/run"));
         for (const QString& name : m_extra.keys())
             environment.insert(name, m_extra.value(name));
-        QDir().mkpath(m_home.path() + QStringLiteral("/run"));
-        QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_process.setProcessEnvironment(environment);
         m_process.start(kProgram, {});
         m_process.waitForStarted(5000);
@@ -137,7 +118,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
+    AppHome m_home;
     QProcessEnvironment m_extra;
     QProcess m_process;
 };
@@ -197,42 +178,12 @@ TEST(RecordingDesktop, SwitchesAndTitleBurstsAreRecordedOnceEachAndSurviveSigter
                              "window_changed zorvikmail Draft 3", "window_changed zorvikmail (3) Inbox" }));
 }
 
-/// A stand-in logind: the manager and the app's session.
-class StandInSession : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
-    Q_PROPERTY(bool Active READ active)
-    Q_PROPERTY(bool LockedHint READ lockedHint)
-public:
-    bool active() const { return true; }
-    bool lockedHint() const { return false; }
-};
-
-class StandInManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-public Q_SLOTS:
-    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/c1")); }
-};
-
 TEST(RecordingDesktop, SleepEndsTheCaptureSpanAndRecordsNothingUntilWake)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    const QString name = QStringLiteral("zorvik-recording-logind");
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    StandInManager manager;
-    StandInSession session;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &manager, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/login1/session/c1"), &session,
-                                   QDBusConnection::ExportAllProperties));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.login1")));
-    auto sleep = [&](bool sleeping) {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                                         QStringLiteral("PrepareForSleep"));
-        signal << sleeping;
-        bus.send(signal);
-    };
+    StandInLogind logind(QStringLiteral("zorvik-recording-logind"));
+    ASSERT_TRUE(logind.isRegistered());
+    auto sleep = [&](bool sleeping) { logind.prepareForSleep(sleeping); };
 
     auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("Inbox"));
     auto notes = window(QStringLiteral("ZorvikNotes"), QStringLiteral("Notes"));
@@ -260,9 +211,6 @@ TEST(RecordingDesktop, SleepEndsTheCaptureSpanAndRecordsNothingUntilWake)
         EXPECT_GE(row.at, wake) << row.kind.toStdString() << " recorded while asleep";
     const QStringList after = summary(app.rows(wake), { "Written while asleep" });
     EXPECT_EQ(after, (QStringList { "app_activated zorviknotes Written while asleep" }));
-
-    bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
-    QDBusConnection::disconnectFromBus(name);
 }
 
 void setAccessibilityEnabled(bool enabled)
@@ -424,5 +372,3 @@ TEST(RecordingDesktop, WaylandWindowsAreRecordedFromTheAccessibilityBus)
 
 } // namespace
 } // namespace zorvik::test
-
-#include "RecordingDesktopTests.moc"

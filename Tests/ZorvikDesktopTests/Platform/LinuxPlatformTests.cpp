@@ -1,4 +1,5 @@
 #include "DesktopSession.h"
+#include "StandInLogind.h"
 #include "TestWindow.h"
 
 #include "Capture/AccessibilityContextReader.h"
@@ -13,7 +14,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
@@ -460,37 +460,32 @@ TEST(LinuxPlatform, FlippingIsEnabledFlipsTrust)
     setEnabled(true);
 }
 
-/// A stand-in logind on the session bus: the manager and one session.
-class FakeLogindSession : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
-    Q_PROPERTY(bool Active READ active)
-    Q_PROPERTY(bool LockedHint READ lockedHint)
-public:
-    bool active() const { return m_active; }
-    bool lockedHint() const { return m_locked; }
-    bool m_active = true;
-    bool m_locked = false;
-};
+bool login1IsTaken()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1"));
+}
 
-class FakeLogindManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-public Q_SLOTS:
-    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/c1")); }
-};
+// A test that stops at a failed assertion still gives logind's name back for the next.
+TEST(LinuxPlatform, StandInLogindGivesItsNameBackWhenItEnds)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    ASSERT_FALSE(login1IsTaken());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            StandInLogind logind(QStringLiteral("zorvik-test-logind-%1").arg(round));
+            ASSERT_TRUE(logind.isRegistered());
+            EXPECT_TRUE(login1IsTaken());
+        }
+        EXPECT_TRUE(eventually([] { return !login1IsTaken(); }));
+    }
+}
 
 TEST(LinuxPlatform, StandInLogindGivesSuspendAndResume)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    const QString name = QStringLiteral("zorvik-test-logind");
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    FakeLogindManager manager;
-    FakeLogindSession session;
-    const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &manager, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerObject(sessionPath, &session, QDBusConnection::ExportAllProperties));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.login1")));
+    StandInLogind logind(QStringLiteral("zorvik-test-logind"));
+    ASSERT_TRUE(logind.isRegistered());
 
     LogindSessionLifecycle lifecycle(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
     QStringList seen;
@@ -501,19 +496,8 @@ TEST(LinuxPlatform, StandInLogindGivesSuspendAndResume)
     spin(300);
     EXPECT_TRUE(lifecycle.suspensions().isEmpty());
 
-    auto sleep = [&](bool sleeping) {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                                         QStringLiteral("PrepareForSleep"));
-        signal << sleeping;
-        bus.send(signal);
-    };
-    auto changed = [&](const QVariantMap& properties) {
-        QDBusMessage signal = QDBusMessage::createSignal(sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                         QStringLiteral("PropertiesChanged"));
-        signal << QStringLiteral("org.freedesktop.login1.Session") << properties << QStringList();
-        bus.send(signal);
-    };
+    auto sleep = [&](bool sleeping) { logind.prepareForSleep(sleeping); };
+    auto changed = [&](const QVariantMap& properties) { logind.changeSession(properties); };
     sleep(true);
     EXPECT_TRUE(eventually([&] { return lifecycle.suspensions().contains(SessionSuspension::sleep); }));
     sleep(false);
@@ -527,8 +511,6 @@ TEST(LinuxPlatform, StandInLogindGivesSuspendAndResume)
     EXPECT_TRUE(eventually([&] { return lifecycle.suspensions().isEmpty(); }));
     EXPECT_EQ(seen, (QStringList { "+sleep", "-sleep", "+locked session", "-locked session", "+inactive session",
                                    "-inactive session" }));
-    bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
-    QDBusConnection::disconnectFromBus(name);
 }
 
 TEST(LinuxPlatform, NoLogindMeansNeverSuspended)
@@ -544,5 +526,3 @@ TEST(LinuxPlatform, NoLogindMeansNeverSuspended)
 
 } // namespace
 } // namespace zorvik::test
-
-#include "LinuxPlatformTests.moc"

@@ -3,6 +3,7 @@
 // compositor inside the desktop session.
 
 #include "DesktopSession.h"
+#include "TestSupport.h"
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
 
@@ -13,39 +14,16 @@
 #include "Platform/Linux/XcbActiveWindowWatcher.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <functional>
 
 namespace zorvik::test {
 namespace {
 
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void spin(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!timer.hasExpired(milliseconds))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 bool activeIs(const ActiveWindowWatcher& watcher, qint64 pid)
 {
-    return eventually([&] {
+    return waitUntil([&] {
         const std::optional<WindowInfo> active = watcher.activeWindow();
         return active && active->processID == pid;
-    });
+    }, 10000);
 }
 
 // Each window that comes to the front, GTK's and Qt's in turn, is one
@@ -140,7 +118,7 @@ std::optional<AccessibilityContextSnapshot> snapshotOf(const RunningApplication&
                                                 &receiver, [&](std::optional<AccessibilityContextSnapshot> snapshot) {
                                                     answer = snapshot;
                                                 });
-    eventually([&] { return answer.has_value(); }, 5000);
+    waitUntil([&] { return answer.has_value(); }, 5000);
     return answer ? *answer : std::nullopt;
 }
 

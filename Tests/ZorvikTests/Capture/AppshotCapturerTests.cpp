@@ -290,7 +290,7 @@ TEST_F(AppshotCaptureTest, PictureAndTextMakeOneAppshotEvent)
 {
     QImage picture(3200, 1000, QImage::Format_RGB32);
     picture.fill(QColor(12, 200, 34));
-    shared->images.insert(7, picture);
+    shared->setImage(7, picture);
     shared->text = { AppshotTextRead::Outcome::captured,
                      ContentSnapshot(QStringLiteral("hello window"), 3, false, ContentLimits::appshot),
                      QStringLiteral("https://example.org/page") };
@@ -345,11 +345,11 @@ TEST_F(AppshotCaptureTest, MissingHalvesAreGapsAndASecureReadRefusesTheWhole)
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        shared->images.clear();
+        shared->clearImages();
         if (testCase.image) {
             QImage picture(40, 30, QImage::Format_RGB32);
             picture.fill(Qt::white);
-            shared->images.insert(7, picture);
+            shared->setImage(7, picture);
         }
         shared->text = { testCase.text, std::nullopt, std::nullopt };
         AppshotTarget chosen = target();
@@ -367,7 +367,7 @@ TEST_F(AppshotCaptureTest, MissingHalvesAreGapsAndASecureReadRefusesTheWhole)
 
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    shared->images.insert(7, picture);
+    shared->setImage(7, picture);
     shared->text = { AppshotTextRead::Outcome::secure, std::nullopt, std::nullopt };
     const auto refused = run(target());
     ASSERT_TRUE(std::holds_alternative<AppshotRefusal>(refused));
@@ -381,7 +381,7 @@ TEST_F(AppshotCaptureTest, APictureTheDesktopWillNotGiveIsMissingForWantOfPermis
 {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    shared->images.insert(7, picture);
+    shared->setImage(7, picture);
     shared->text = { AppshotTextRead::Outcome::captured,
                      ContentSnapshot(QStringLiteral("hello window"), 3, false, ContentLimits::appshot), std::nullopt };
     struct Case {

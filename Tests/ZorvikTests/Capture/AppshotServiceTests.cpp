@@ -31,7 +31,7 @@ protected:
         platform->stacking = { window(7, 101, QRect(10, 20, 64, 48)) };
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(Qt::red);
-        platform->images.insert(7, picture);
+        platform->setImage(7, picture);
         platform->text = { AppshotTextRead::Outcome::captured,
                            ContentSnapshot(QStringLiteral("window words"), 2, false, ContentLimits::appshot),
                            std::nullopt };

@@ -25,8 +25,6 @@ public:
     QHash<qint64, AppshotWindowContext> contexts;
     QList<WindowInfo> stacking;
     AppshotTextRead text { AppshotTextRead::Outcome::empty, std::nullopt, std::nullopt };
-    /// The picture of each window id (read off the main thread).
-    QHash<quint32, QImage> images;
     double scale = 1;
     /// Whether pictures come without asking; `refuseWhenAsked` turns it off at the next picture.
     std::atomic<bool> permitted { true };
@@ -68,13 +66,25 @@ public:
             permitted.store(false);
             return std::nullopt;
         }
-        std::lock_guard lock(m_images);
-        if (!images.contains(windowID))
+        std::lock_guard lock(m_imagesLock);
+        if (!m_images.contains(windowID))
             return std::nullopt;
-        return images.value(windowID);
+        return m_images.value(windowID);
     }
     double pixelScale() const override { return scale; }
     bool isScreenCapturePermitted() const override { return permitted.load(); }
+
+    /// The picture window `windowID` gives; pictures are read off the main thread.
+    void setImage(quint32 windowID, const QImage& image)
+    {
+        std::lock_guard lock(m_imagesLock);
+        m_images.insert(windowID, image);
+    }
+    void clearImages()
+    {
+        std::lock_guard lock(m_imagesLock);
+        m_images.clear();
+    }
 
     void activate(std::optional<RunningApplication> application)
     {
@@ -83,7 +93,8 @@ public:
     }
 
 private:
-    std::mutex m_images;
+    std::mutex m_imagesLock;
+    QHash<quint32, QImage> m_images;
 };
 
 inline RunningApplication application(qint64 pid, std::optional<QString> id, const QString& name = QStringLiteral("App"))
