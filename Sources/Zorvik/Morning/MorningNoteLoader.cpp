@@ -18,15 +18,6 @@
 
 namespace zorvik {
 
-namespace {
-
-bool unchanged(ActivityStore& store, qint64 revision, const QStringList& ids)
-{
-    return store.historyRevision() == revision && store.containsAll(ids);
-}
-
-} // namespace
-
 PreparedMorningNote MorningNoteLoader::prepare(ActivityStore& store, Instant day, const AIConfiguration& configuration,
                                                Instant now, const DayCalendar& calendar,
                                                const CancellationToken& cancellation)
@@ -108,6 +99,11 @@ PreparedMorningNote MorningNoteLoader::prepare(ActivityStore& store, Instant day
     prepared.input.outputLanguage = L10n::language();
     prepared.input.style = MorningNoteStyle::gentle;
     return prepared;
+}
+
+bool MorningNoteLoader::unchanged(ActivityStore& store, qint64 revision, const QStringList& ids)
+{
+    return store.historyRevision() == revision && store.containsAll(ids);
 }
 
 void MorningNoteLoader::save(const SavedMorningNote& note, ActivityStore& store, const CancellationToken& cancellation)

@@ -260,7 +260,7 @@ void MorningNoteService::afterPreparation(const Run& run, const PreparedMorningN
             this,
             [store = run.store, revision = prepared.revision, ids = saved.sourceEventIDs, task] {
                 task.check();
-                if (store->historyRevision() != revision || !store->containsAll(ids))
+                if (!MorningNoteLoader::unchanged(*store, revision, ids))
                     throw AIError(AIError::Case::historyChanged);
                 return true;
             },
@@ -300,7 +300,7 @@ void MorningNoteService::afterPreparation(const Run& run, const PreparedMorningN
         this,
         [store = run.store, revision = prepared.revision, ids, task] {
             task.check();
-            if (store->historyRevision() != revision || !store->containsAll(ids))
+            if (!MorningNoteLoader::unchanged(*store, revision, ids))
                 throw AIError(AIError::Case::historyChanged);
             return true;
         },
