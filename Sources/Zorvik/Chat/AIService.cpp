@@ -286,6 +286,16 @@ bool AIService::hasAPIKey(const AIConfiguration& configuration)
     return present;
 }
 
+bool AIService::modelIsReady()
+{
+    try {
+        (void)m_configuration.validated();
+    } catch (...) {
+        return false;
+    }
+    return hasAPIKey(m_configuration);
+}
+
 int AIService::presenceState(const QString& endpoint) const
 {
     const auto known = m_credentialPresence.constFind(endpoint);

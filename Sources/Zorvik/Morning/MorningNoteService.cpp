@@ -83,12 +83,7 @@ Instant MorningNoteService::nextMorning(Instant after) const
 
 void MorningNoteService::updateReadiness()
 {
-    try {
-        (void)m_ai.configuration().validated();
-        m_needsConfiguration = !m_ai.hasAPIKey(m_ai.configuration());
-    } catch (...) {
-        m_needsConfiguration = true;
-    }
+    m_needsConfiguration = !m_ai.modelIsReady();
 }
 
 void MorningNoteService::invalidate(bool clearNote)
