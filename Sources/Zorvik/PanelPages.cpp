@@ -172,7 +172,7 @@ PanelPages PanelPages::available()
         return settings;
     };
     pages.makeAI = [](const PanelPageSetup& setup) {
-        return std::make_unique<AISettingsPage>(AISettingsPage::sharedService(setup.activity));
+        return std::make_unique<AISettingsPage>(AIService::shared(setup.activity));
     };
     pages.makePreviewTimeline = [](int daysAgo) { return makePreviewDay(daysAgo); };
     return pages;

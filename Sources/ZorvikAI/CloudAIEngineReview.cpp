@@ -16,7 +16,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr qsizetype maximumSources = 400;
 constexpr qsizetype maximumInsights = 10;
 
 const QJsonObject& insightSchema()
