@@ -167,8 +167,7 @@ PanelPages PanelPages::available()
                                                                     setup.diagnostics, nullptr);
         // The AI rows follow the app's one AI facade (not in preview, where nothing is saved).
         if (!setup.activity.isPreview())
-            settings->setServices(new AIServiceSettingsState(AIService::shared(setup.activity), settings.get()),
-                                  nullptr);
+            settings->setAIState(new AIServiceSettingsState(AIService::shared(setup.activity), settings.get()));
         return settings;
     };
     pages.makeAI = [](const PanelPageSetup& setup) {
