@@ -152,6 +152,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (PanelControl* panel = panelController()) {
         panel->install();
+        connectAppshotsToStatusItem();
         // The panel closes when the app loses the focus and when the screens change.
         if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -324,11 +325,14 @@ void AppDelegate::startAppshots()
     // The appshot service wires its own feedback (flash, toast, captured-content
     // window); screen images need no permission on X11, so the toast's
     // screen-recording action has nothing to ask for.
-    BackgroundService* service = appshots();
-    if (!service)
-        return;
-    service->start();
-    auto* feedback = dynamic_cast<AppshotFeedback*>(service);
+    if (BackgroundService* service = appshots())
+        service->start();
+}
+
+void AppDelegate::connectAppshotsToStatusItem()
+{
+    // Only appshots that background work started; the menu exists once the panel is installed.
+    auto* feedback = dynamic_cast<AppshotFeedback*>(m_appshots.get());
     auto* statusItem = dynamic_cast<StatusItemController*>(m_panel.get());
     if (!feedback || !statusItem)
         return;
@@ -340,6 +344,7 @@ void AppDelegate::startAppshots()
             if (appshots)
                 appshots->service().capture();
         };
+        statusItem->rebuildMenu();
     }
     QPointer<StatusItemController> item(statusItem);
     feedback->anchor = [item]() -> std::optional<QRect> {

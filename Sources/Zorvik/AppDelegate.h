@@ -89,6 +89,8 @@ public:
     QMenuBar* mainMenu() const { return m_mainMenu.get(); }
 
     void startAppshots();
+    /// Gives the status menu its appshot item and hangs the appshot toast from the tray icon.
+    void connectAppshotsToStatusItem();
     void applyLaunchAtLoginDefault();
     void showOnboarding();
     void openPanel(bool openingSettings = false);

@@ -6,7 +6,6 @@
 #include "Chat/AIService.h"
 #include "Morning/MorningNoteService.h"
 #include "Timeline/TimelineSummaryService.h"
-#include "Chat/AIService.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "PanelPages.h"
 #include "Platform/GlobalShortcuts.h"

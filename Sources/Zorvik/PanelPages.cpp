@@ -167,12 +167,11 @@ PanelPages PanelPages::available()
                                                                     setup.diagnostics, nullptr);
         // The AI rows follow the app's one AI facade (not in preview, where nothing is saved).
         if (!setup.activity.isPreview())
-            settings->setServices(new AIServiceSettingsState(AIService::shared(setup.activity), settings.get()),
-                                  nullptr);
+            settings->setAIState(new AIServiceSettingsState(AIService::shared(setup.activity), settings.get()));
         return settings;
     };
     pages.makeAI = [](const PanelPageSetup& setup) {
-        return std::make_unique<AISettingsPage>(AISettingsPage::sharedService(setup.activity));
+        return std::make_unique<AISettingsPage>(AIService::shared(setup.activity));
     };
     pages.makePreviewTimeline = [](int daysAgo) { return makePreviewDay(daysAgo); };
     return pages;

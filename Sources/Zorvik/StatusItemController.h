@@ -56,6 +56,8 @@ public:
     void statusItemClicked(bool rightButton);
     /// Redraws the icon when the recording indicator changed; updates the tooltip.
     void showRecordingState();
+    /// Rebuilds the menu's items (after a change of state or of what they act on).
+    void rebuildMenu();
 
     /// The root controller, made on first use.
     ZorvikViewController& rootController();
@@ -75,7 +77,6 @@ private:
     void presentMenuBarPanel(int attempt);
     void showFallbackPanel();
     void showPanel(const QRect& frame);
-    void rebuildMenu();
     bool handleEscape(QWidget* target);
     bool belongsToPanel(const QWidget* widget) const;
 

@@ -140,16 +140,14 @@ ZorvikSettingsCoordinator::~ZorvikSettingsCoordinator()
         delete m_mcpSettings.data();
 }
 
-void ZorvikSettingsCoordinator::setServices(SettingsAIState* ai, SettingsRecapControl* recaps)
+void ZorvikSettingsCoordinator::setAIState(SettingsAIState* ai)
 {
     m_ai = ai;
-    m_recaps = recaps;
 }
 
 void ZorvikSettingsCoordinator::setSummaryService(TimelineSummaryService* service)
 {
-    m_summaryControl = service ? std::make_unique<TimelineSummarySettingsControl>(*service) : nullptr;
-    m_recaps = m_summaryControl.get();
+    m_recaps = service ? std::make_unique<TimelineSummarySettingsControl>(*service) : nullptr;
 }
 
 // MARK: page

@@ -83,8 +83,9 @@ public:
     bool isRecordingShortcut() const override;
     bool endShortcutRecording() override;
 
-    /// Installed with the chat: the AI facade and the recap service (either may stay absent).
-    void setServices(SettingsAIState* ai, SettingsRecapControl* recaps);
+    /// The AI facade the AI rows read (absent in preview).
+    void setAIState(SettingsAIState* ai);
+    /// Installed with the chat: the recap service (may stay absent).
     void setSummaryService(TimelineSummaryService* service) override;
 
     /// The snapshot as it is now.
@@ -130,8 +131,7 @@ private:
     System m_system;
     QPointer<QWidget> m_presentationView;
     SettingsAIState* m_ai = nullptr;
-    SettingsRecapControl* m_recaps = nullptr;
-    std::unique_ptr<SettingsRecapControl> m_summaryControl;
+    std::unique_ptr<SettingsRecapControl> m_recaps;
     QPointer<MCPSettingsViewController> m_mcpSettings;
     bool m_showsMCPSettings = false;
     bool m_settingsShowsDatabasePath = false;

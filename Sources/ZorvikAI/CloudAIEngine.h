@@ -185,6 +185,9 @@ public:
                                   const LanguageDetector& detector = LanguageDetector::standard());
     /// Not blank once trimmed, and at most `limit` characters as given.
     static bool validText(const QString& text, qsizetype limit);
+    /// A valid text on one line (no line or paragraph break of any kind) that
+    /// does not start like a list item or a heading.
+    static bool validLine(const QString& text, qsizetype limit);
     /// 1 to 400 IDs, all different, all in `permitted`.
     static bool validSources(const QStringList& ids, const QSet<QString>& permitted);
     /// 1 to 8 strings: the citations of a morning note or a timeline narrative.

@@ -61,15 +61,8 @@ HistoryAnswer CloudAIEngine::validateAnswer(const AnswerEnvelope& envelope, cons
         if (envelope.sourceEventIDs.isEmpty())
             return { L10n::tr(QString::fromUtf8(noEvidenceText)), {} };
     } else if (status == QLatin1String("supported")) {
-        const QStringList& ids = envelope.sourceEventIDs;
-        bool valid = validText(envelope.text, answerTextLimit) && !ids.isEmpty() && ids.size() <= maximumSources;
-        QSet<QString> seen;
-        for (qsizetype i = 0; valid && i < ids.size(); ++i) {
-            valid = permittedIDs.contains(ids[i]) && !seen.contains(ids[i]);
-            seen.insert(ids[i]);
-        }
-        if (valid)
-            return { envelope.text, ids };
+        if (validText(envelope.text, answerTextLimit) && validSources(envelope.sourceEventIDs, permittedIDs))
+            return { envelope.text, envelope.sourceEventIDs };
     }
     throw AIError(AIError::Case::invalidResponse);
 }

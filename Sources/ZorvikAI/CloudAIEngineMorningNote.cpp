@@ -29,21 +29,12 @@ bool isKnownTimeZone(const QString& identifier)
     return resolved != icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID);
 }
 
-bool holdsLineBreak(const QString& text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
-        const char16_t unit = character.unicode();
-        return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
-    });
-}
-
 } // namespace
 
 MorningNote CloudAIEngine::validateMorningNote(const MorningNote& note, const QSet<QString>& permittedIDs)
 {
     const QString text = Graphemes::trimmed(note.text);
-    if (!validText(text, noteLimit) || holdsLineBreak(text) || startsWithListMarker(text)
-        || note.sourceEventIDs.size() > noteMaximumSources || !validSources(note.sourceEventIDs, permittedIDs))
+    if (!validLine(text, noteLimit) || note.sourceEventIDs.size() > noteMaximumSources || !validSources(note.sourceEventIDs, permittedIDs))
         throw AIError(AIError::Case::invalidResponse);
     return { text, note.sourceEventIDs };
 }

@@ -26,20 +26,6 @@ constexpr qsizetype maximumSteps = 8;
 constexpr qsizetype maximumCitations = 8;
 constexpr qsizetype maximumRecentSummaries = 3;
 
-bool holdsLineBreak(const QString& text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
-        const char16_t unit = character.unicode();
-        return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
-    });
-}
-
-bool validLine(const QString& trimmed, qsizetype limit)
-{
-    return CloudAIEngine::validText(trimmed, limit) && !holdsLineBreak(trimmed)
-        && !CloudAIEngine::startsWithListMarker(trimmed);
-}
-
 QJsonObject stepsSchema()
 {
     return { { QStringLiteral("type"), QStringLiteral("array") },

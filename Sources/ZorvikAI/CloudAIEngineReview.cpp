@@ -16,7 +16,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr qsizetype maximumSources = 400;
 constexpr qsizetype maximumInsights = 10;
 
 const QJsonObject& insightSchema()
@@ -54,6 +53,14 @@ bool validInsights(const QList<AIInsight>& insights, qsizetype minimum, const QS
     });
 }
 
+bool holdsLineBreak(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
+        const char16_t unit = character.unicode();
+        return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
+    });
+}
+
 } // namespace
 
 const QJsonObject& CloudAIEngine::timelineSourcesSchema()
@@ -68,6 +75,11 @@ const QJsonObject& CloudAIEngine::timelineSourcesSchema()
 bool CloudAIEngine::validText(const QString& text, qsizetype limit)
 {
     return !Graphemes::isBlank(text) && !Graphemes::exceeds(text, limit);
+}
+
+bool CloudAIEngine::validLine(const QString& text, qsizetype limit)
+{
+    return validText(text, limit) && !holdsLineBreak(text) && !startsWithListMarker(text);
 }
 
 bool CloudAIEngine::validSources(const QStringList& ids, const QSet<QString>& permitted)

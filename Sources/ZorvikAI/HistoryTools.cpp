@@ -183,9 +183,10 @@ QJsonValue CloudAIEngine::query(EvidenceLedger& ledger, const RequestCancellatio
                 return false;
             }
         }();
+        if (refusedCursor)
+            throw QueryInputError();
         try {
-            std::rethrow_exception(refusedCursor ? std::make_exception_ptr(AIError(AIError::Case::invalidConfiguration))
-                                                 : safeError(error, cancelled));
+            std::rethrow_exception(safeError(error, cancelled));
         } catch (const AIError& mapped) {
             if (mapped.errorCase() == AIError::Case::invalidConfiguration
                 || mapped.errorCase() == AIError::Case::invalidResponse)

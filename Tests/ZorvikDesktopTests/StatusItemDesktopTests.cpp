@@ -245,18 +245,32 @@ TEST(StatusItemDesktop, MenuClosesThePanelAndFollowsTheRecordingState)
         std::function<void(zorvik::UserDefaults&)> setUp;
         QStringList expected;
     };
+    // Appshots are on unless a case switches them off; preview never offers them.
+    const auto appshotsOff = [](zorvik::UserDefaults& d) { d.setBool(QStringLiteral("appshotsEnabled"), false); };
     const Case cases[] = {
         { "preview", { "--demo" }, {}, { "Open Zorvik", "-", "Quit Zorvik" } },
-        { "recording off", {}, [](zorvik::UserDefaults& d) { d.setBool(QStringLiteral("recordingEnabled"), false); },
+        { "recording off", {},
+          [&](zorvik::UserDefaults& d) {
+              appshotsOff(d);
+              d.setBool(QStringLiteral("recordingEnabled"), false);
+          },
           { "Open Zorvik", "-", "Quit Zorvik" } },
-        { "recording on", {}, [](zorvik::UserDefaults& d) { d.setBool(QStringLiteral("recordingEnabled"), true); },
+        { "recording on", {},
+          [&](zorvik::UserDefaults& d) {
+              appshotsOff(d);
+              d.setBool(QStringLiteral("recordingEnabled"), true);
+          },
           { "Open Zorvik", "-", "Pause recording", "-", "Quit Zorvik" } },
         { "paused", {},
-          [](zorvik::UserDefaults& d) {
+          [&](zorvik::UserDefaults& d) {
+              appshotsOff(d);
               d.setBool(QStringLiteral("recordingEnabled"), true);
               d.setBool(QStringLiteral("recordingPaused"), true);
           },
           { "Open Zorvik", "-", "Resume recording", "-", "Quit Zorvik" } },
+        { "recording with appshots on", {},
+          [](zorvik::UserDefaults& d) { d.setBool(QStringLiteral("recordingEnabled"), true); },
+          { "Open Zorvik", "Take an appshot", "-", "Pause recording", "-", "Quit Zorvik" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,18 @@
+#include "ActivityServiceTestSupport.h"
+#include "Fakes/FakeAppshotPlatform.h"
+#include "Fakes/FakeGlobalShortcuts.h"
+#include "PanelTestPages.h"
+
 #include "AppDelegate.h"
+#include "Capture/AppshotFeedback.h"
+#include "Capture/AppshotService.h"
 #include "DiagnosticLog.h"
 #include "LaunchAtLogin.h"
+#include "StatusItemController.h"
+#include "StatusItemMenu.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,6 +82,8 @@ struct Harness {
     DiagnosticLog log { directory.path() + QStringLiteral("/log"), DiagnosticLog::kDefaultMaxFileBytes,
                         DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, false };
     std::vector<int> exits;
+    /// Replaces some of the journal's services with real ones.
+    std::function<void(AppServices&)> adjustServices;
 
     Harness() { qputenv("XDG_CONFIG_HOME", (directory.path() + QStringLiteral("/config")).toLocal8Bit()); }
     ~Harness() { qunsetenv("XDG_CONFIG_HOME"); }
@@ -96,6 +108,8 @@ struct Harness {
         };
         if (withPanel)
             services.makePanel = [this](RecordingControl&, LaunchAtLogin&, BackgroundService*, BackgroundService*) { return std::make_unique<JournalPanel>(journal); };
+        if (adjustServices)
+            adjustServices(services);
         return services;
     }
 
@@ -273,4 +287,82 @@ TEST(AppDelegate, AQuitFromElsewhereTakesTheSameShutDown)
     EXPECT_EQ(harness.journal.calls, (QStringList { "activity.shutdown" }));
     EXPECT_EQ(harness.operations(), (QStringList { "appStartup", "appShutdown" }));
     EXPECT_TRUE(delegate->terminationRequested());
+}
+
+namespace {
+
+/// The fixture's recording controller, as start-up sees it.
+class ServiceRecording : public RecordingControl {
+public:
+    explicit ServiceRecording(ActivityService& service) : m_service(service) {}
+    bool isPreview() const override { return m_service.isPreview(); }
+    void refreshPermissions() override {}
+    void shutdown() override {}
+    ActivityService* service() override { return &m_service; }
+
+private:
+    ActivityService& m_service;
+};
+
+using AppDelegateWithStatusItem = test::ActivityServiceTest;
+
+} // namespace
+
+// The status menu and the tray icon exist only once the panel is installed,
+// after the appshots started: a normal start still gives the menu its appshot
+// item and the toast its anchor.
+TEST_F(AppDelegateWithStatusItem, ANormalStartConnectsTheStatusMenuToAppshots)
+{
+    ActivityService& activity = makeService(true, false, true);
+    auto platform = std::make_shared<test::FakeAppshotPlatform>();
+    test::FakeGlobalShortcuts keyboard;
+    test::PanelPageJournal pages;
+    StatusItemController* statusItem = nullptr;
+    AppshotFeedback* feedback = nullptr;
+    int outcomes = 0;
+
+    Harness harness;
+    harness.defaults.setNumber(QLatin1String(AppDelegate::onboardingVersionKey), 2);
+    harness.defaults.setBool(QLatin1String(AppDelegate::hasShownInitialPanelKey), true);
+    harness.adjustServices = [&](AppServices& services) {
+        services.makeRecording = [&](const RecordingSetup&) { return std::make_unique<ServiceRecording>(activity); };
+        services.makePanel = [&](RecordingControl&, LaunchAtLogin& launchAtLogin, BackgroundService*,
+                                 BackgroundService*) {
+            auto made = std::make_unique<StatusItemController>(activity, &launchAtLogin, log,
+                                                               test::fakePanelPages(pages, 0));
+            statusItem = made.get();
+            return made;
+        };
+        services.makeAppshots = [&](RecordingControl&) {
+            auto made = std::make_unique<AppshotFeedback>(activity, platform, keyboard);
+            feedback = made.get();
+            auto previous = made->service().onOutcome;
+            made->service().onOutcome = [&outcomes, previous](const AppshotOutcome& outcome) {
+                ++outcomes;
+                previous(outcome);
+            };
+            return made;
+        };
+    };
+    auto delegate = harness.delegate({});
+    delegate->applicationDidFinishLaunching();
+    ASSERT_NE(statusItem, nullptr);
+    ASSERT_NE(feedback, nullptr);
+    ASSERT_NE(statusItem->menu(), nullptr);
+    EXPECT_TRUE(feedback->service().isStarted());
+
+    // Without waiting for the menu to open again, the item is there and takes an appshot.
+    auto* item = statusItem->menu()->findChild<QAction*>(QStringLiteral("take-appshot"));
+    ASSERT_NE(item, nullptr) << "the status menu has no appshot item after start";
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(test::waitUntil([&] { return outcomes == 1; }));
+    EXPECT_TRUE(bool(feedback->anchor)) << "the toast hangs from nothing";
+
+    // Still there after the menu rebuilds itself on opening.
+    Q_EMIT statusItem->menu()->aboutToShow();
+    EXPECT_NE(statusItem->menu()->findChild<QAction*>(QStringLiteral("take-appshot")), nullptr);
+
+    EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+    delegate->applicationWillTerminate();
 }

@@ -17,6 +17,7 @@
 #include "JsonDecodeError.h"
 #include "KeychainAICredentials.h"
 #include "L10n.h"
+#include "TodoManualMarks.h"
 #include "TodoToolSession.h"
 
 #include <QDir>
@@ -259,6 +260,16 @@ bool AIService::hasAPIKey(const AIConfiguration& configuration)
     }
     m_credentialPresence.insert(endpoint, present);
     return present;
+}
+
+bool AIService::modelIsReady()
+{
+    try {
+        (void)m_configuration.validated();
+    } catch (...) {
+        return false;
+    }
+    return hasAPIKey(m_configuration);
 }
 
 int AIService::presenceState(const QString& endpoint) const
@@ -935,19 +946,9 @@ void AIService::refreshTodos(Instant day, bool force, double maximumAge, AsyncCo
                     store->historyRevision() != outcome.prepared.revision ||
                     !store->containsAll(outcome.prepared.sourceEventIDs) || !m_todoStore)
                     throw AIError(AIError::Case::historyChanged);
-                TodoSnapshot result = outcome.result;
-                const TodoSnapshot latest = m_todoStore->load(outcome.prepared.revision);
-                for (const TodoItem& marked : latest.items) {
-                    if (!marked.manualStatus)
-                        continue;
-                    for (TodoItem& item : result.items) {
-                        if (item.id != marked.id)
-                            continue;
-                        item.status = marked.status;
-                        item.manualStatus = marked.manualStatus;
-                        item.updatedAt = std::max(item.updatedAt, marked.updatedAt);
-                    }
-                }
+                // Marks set by hand while the refresh ran are kept.
+                TodoSnapshot result =
+                    TodoManualMarks::carriedOver(outcome.result, m_todoStore->load(outcome.prepared.revision));
                 result.generatedAt = m_clock->now();
                 result.configuration = validated;
                 result.revision = outcome.prepared.revision;

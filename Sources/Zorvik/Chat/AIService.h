@@ -154,6 +154,9 @@ public:
     /// Whether a key is stored for the configuration's endpoint. Never throws,
     /// never prompts; a failed check counts (and is remembered) as false.
     bool hasAPIKey(const AIConfiguration& configuration);
+    /// Whether the saved settings validate and a key is stored for their
+    /// endpoint. Never throws, never prompts.
+    bool modelIsReady();
     /// Validates (with cloud AI taken as on), stores a non-blank key in the
     /// keyring (a blank one keeps the saved key), stores the settings and
     /// cancels a running request. Throws AIError, AICredentialError or an

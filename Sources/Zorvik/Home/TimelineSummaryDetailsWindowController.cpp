@@ -3,6 +3,7 @@
 #include "Capture/ActivityService.h"
 #include "Capture/CapturedContentWindowController.h"
 #include "Chat/AIService.h"
+#include "Home/HomeWidgetText.h"
 #include "Timeline/TimelineViewController.h"
 
 #include "ElidedLabel.h"
@@ -36,23 +37,9 @@ namespace zorvik {
 
 namespace {
 
-QLabel* wrappingLabel(const QString& text)
+QString sourcesChangedMessage()
 {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(12));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::secondary());
-    label->setPalette(palette);
-    return label;
-}
-
-void setLabelColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    return L10n::tr("This summary is no longer available because its source events changed.");
 }
 
 bool newer(const ActivityEvent& a, const ActivityEvent& b)
@@ -92,14 +79,15 @@ TimelineSummaryDetailsWindowController::TimelineSummaryDetailsWindowController(c
     , m_narrativeText(new QTextEdit)
     , m_sourceView(new QWidget)
     , m_mode(new QTabBar)
-    , m_status(wrappingLabel({}))
+    , m_status(HomeWidgetText::wrapping({}, 12, QFont::Normal, Theme::secondary()))
     , m_retry(new QPushButton(L10n::tr("Retry")))
     , m_skillSuggestion(summary.skillSuggestion)
     , m_copySkill(new QPushButton(L10n::tr("Copy creation request")))
     , m_includeEvidence(new QCheckBox(L10n::tr("Include activity evidence")))
-    , m_skillHelp(wrappingLabel(L10n::tr(
-          "Review and edit the material below, then copy it into your agent to create the Skill. Evidence includes "
-          "the recommendation, observed steps, and source times/apps; no raw captured content.")))
+    , m_skillHelp(HomeWidgetText::wrapping(
+          L10n::tr("Review and edit the material below, then copy it into your agent to create the Skill. Evidence "
+                   "includes the recommendation, observed steps, and source times/apps; no raw captured content."),
+          12, QFont::Normal, Theme::secondary()))
     , m_narrative(Narrative{summary.title, summary.body, summary.details})
 {
     setObjectName(QStringLiteral("timeline-summary-details"));
@@ -270,7 +258,7 @@ void TimelineSummaryDetailsWindowController::reload()
     updateSkillActions();
     applyTab();
     if (m_sourceEventIDs.isEmpty()) {
-        clearNarrative();
+        clearNarrative(sourcesChangedMessage());
         showEvents({}, 0);
         return;
     }
@@ -282,7 +270,7 @@ void TimelineSummaryDetailsWindowController::reload()
         return;
     }
     m_status->setText(L10n::tr("Loading source events…"));
-    setLabelColor(m_status, Theme::secondary());
+    HomeWidgetText::setColor(*m_status, Theme::secondary());
     m_retry->hide();
 
     const quint64 generation = m_generation;
@@ -354,7 +342,7 @@ void TimelineSummaryDetailsWindowController::finishLoad(quint64 generation, cons
         showNarrative();
         updateSkillActions();
     } else {
-        clearNarrative();
+        clearNarrative(sourcesChangedMessage());
     }
     showEvents(result->events, result->total);
 }
@@ -366,7 +354,7 @@ void TimelineSummaryDetailsWindowController::showEvents(const QList<ActivityEven
     m_timeline->updateEvents(events, {}, false);
     m_timeline->setVisible(!events.isEmpty());
     m_retry->hide();
-    setLabelColor(m_status, Theme::secondary());
+    HomeWidgetText::setColor(*m_status, Theme::secondary());
     if (events.isEmpty())
         m_status->setText(L10n::tr("These source events are no longer available."));
     else if (total <= shownEventLimit)
@@ -379,7 +367,7 @@ void TimelineSummaryDetailsWindowController::showError()
 {
     const QString message = L10n::tr("History could not be loaded. Please try again.");
     m_status->setText(message);
-    setLabelColor(m_status, Theme::amber());
+    HomeWidgetText::setColor(*m_status, Theme::amber());
     m_retry->show();
     if (m_narrative)
         showNarrativeMessage(message);
@@ -439,7 +427,7 @@ void TimelineSummaryDetailsWindowController::showNarrativeMessage(const QString&
     m_rendering = false;
 }
 
-void TimelineSummaryDetailsWindowController::clearNarrative()
+void TimelineSummaryDetailsWindowController::clearNarrative(const QString& message)
 {
     m_skillDrafts.clear();
     m_skillEvidence.clear();
@@ -447,18 +435,12 @@ void TimelineSummaryDetailsWindowController::clearNarrative()
     m_skillSuggestion.reset();
     m_sourcesValidated = false;
     updateSkillActions();
-    showNarrativeMessage(L10n::tr("This summary is no longer available because its source events changed."));
+    showNarrativeMessage(message);
 }
 
 void TimelineSummaryDetailsWindowController::aiResultsCleared()
 {
-    m_skillDrafts.clear();
-    m_skillEvidence.clear();
-    m_narrative.reset();
-    m_skillSuggestion.reset();
-    m_sourcesValidated = false;
-    updateSkillActions();
-    showNarrativeMessage(L10n::tr("AI summaries have been cleared. Your source events are still available."));
+    clearNarrative(L10n::tr("AI summaries have been cleared. Your source events are still available."));
 }
 
 void TimelineSummaryDetailsWindowController::invalidate(const std::optional<QString>& deletedID)
@@ -466,7 +448,7 @@ void TimelineSummaryDetailsWindowController::invalidate(const std::optional<QStr
     if (deletedID && !m_sourceEventIDs.contains(*deletedID))
         return;
     cancelLoad();
-    clearNarrative();
+    clearNarrative(sourcesChangedMessage());
     if (!deletedID) {
         m_sourceEventIDs.clear();
         showEvents({}, 0);

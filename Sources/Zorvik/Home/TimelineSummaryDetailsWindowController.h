@@ -89,7 +89,7 @@ private:
     void updateSkillActions();
     void showNarrative();
     void showNarrativeMessage(const QString& text);
-    void clearNarrative();
+    void clearNarrative(const QString& message);
     void showEvents(const QList<ActivityEvent>& events, qsizetype total);
     void showError();
     void invalidate(const std::optional<QString>& deletedID);

@@ -10,22 +10,12 @@
 #include "L10n.h"
 #include "Redaction/MaskingSettingsStore.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
 namespace zorvik {
-
-namespace {
-
-bool unchanged(ActivityStore& store, qint64 revision, const QStringList& ids)
-{
-    return store.historyRevision() == revision && store.containsAll(ids);
-}
-
-} // namespace
 
 PreparedMorningNote MorningNoteLoader::prepare(ActivityStore& store, Instant day, const AIConfiguration& configuration,
                                                Instant now, const DayCalendar& calendar,
@@ -75,8 +65,7 @@ PreparedMorningNote MorningNoteLoader::prepare(ActivityStore& store, Instant day
                      [](const ActivityEvent& a, const ActivityEvent& b) { return a.occurredAt < b.occurredAt; });
     candidates.append(spread);
 
-    const QString folder = QFileInfo(store.url().toLocalFile()).absolutePath();
-    const RedactionOptions masking = MaskingSettingsStore::inDirectory(folder).load();
+    const RedactionOptions masking = store.maskingSettings().load();
     QSet<QString> seen;
     qint64 bytes = 0;
     QList<AIHistoryRecord> records;
@@ -95,7 +84,7 @@ PreparedMorningNote MorningNoteLoader::prepare(ActivityStore& store, Instant day
                      [](const AIHistoryRecord& a, const AIHistoryRecord& b) { return a.timestamp < b.timestamp; });
 
     PreparedMorningNote prepared;
-    prepared.saved = AIResultStore(folder + QStringLiteral("/AI")).loadMorningNotes(revision, now);
+    prepared.saved = AIResultStore(TimelineSummaryLoader::resultsFolder(store)).loadMorningNotes(revision, now);
     cancellation.check();
     if (store.historyRevision() != revision)
         throw AIError(AIError::Case::historyChanged);
@@ -108,6 +97,11 @@ PreparedMorningNote MorningNoteLoader::prepare(ActivityStore& store, Instant day
     prepared.input.outputLanguage = L10n::language();
     prepared.input.style = MorningNoteStyle::gentle;
     return prepared;
+}
+
+bool MorningNoteLoader::unchanged(ActivityStore& store, qint64 revision, const QStringList& ids)
+{
+    return store.historyRevision() == revision && store.containsAll(ids);
 }
 
 void MorningNoteLoader::save(const SavedMorningNote& note, ActivityStore& store, const CancellationToken& cancellation)

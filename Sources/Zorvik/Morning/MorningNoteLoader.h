@@ -38,6 +38,8 @@ struct MorningNoteLoader {
     static PreparedMorningNote prepare(ActivityStore& store, Instant day, const AIConfiguration& configuration,
                                        Instant now, const DayCalendar& calendar,
                                        const CancellationToken& cancellation = CancellationToken::none());
+    /// Whether the history is still at `revision` and holds every one of `ids`.
+    static bool unchanged(ActivityStore& store, qint64 revision, const QStringList& ids);
     /// Keeps the note only while its history revision and sources are
     /// unchanged; undoes the write otherwise.
     static void save(const SavedMorningNote& note, ActivityStore& store,

@@ -83,12 +83,7 @@ Instant MorningNoteService::nextMorning(Instant after) const
 
 void MorningNoteService::updateReadiness()
 {
-    try {
-        (void)m_ai.configuration().validated();
-        m_needsConfiguration = !m_ai.hasAPIKey(m_ai.configuration());
-    } catch (...) {
-        m_needsConfiguration = true;
-    }
+    m_needsConfiguration = !m_ai.modelIsReady();
 }
 
 void MorningNoteService::invalidate(bool clearNote)
@@ -260,7 +255,7 @@ void MorningNoteService::afterPreparation(const Run& run, const PreparedMorningN
             this,
             [store = run.store, revision = prepared.revision, ids = saved.sourceEventIDs, task] {
                 task.check();
-                if (store->historyRevision() != revision || !store->containsAll(ids))
+                if (!MorningNoteLoader::unchanged(*store, revision, ids))
                     throw AIError(AIError::Case::historyChanged);
                 return true;
             },
@@ -300,7 +295,7 @@ void MorningNoteService::afterPreparation(const Run& run, const PreparedMorningN
         this,
         [store = run.store, revision = prepared.revision, ids, task] {
             task.check();
-            if (store->historyRevision() != revision || !store->containsAll(ids))
+            if (!MorningNoteLoader::unchanged(*store, revision, ids))
                 throw AIError(AIError::Case::historyChanged);
             return true;
         },

@@ -60,14 +60,7 @@ void TomorrowSuggestionsService::assign(T& field, const T& value)
 
 void TomorrowSuggestionsService::updateReadiness()
 {
-    bool needs = false;
-    try {
-        (void)m_ai.configuration().validated();
-        needs = !m_ai.hasAPIKey(m_ai.configuration());
-    } catch (...) {
-        needs = true;
-    }
-    assign(m_needsConfiguration, needs);
+    assign(m_needsConfiguration, !m_ai.modelIsReady());
 }
 
 void TomorrowSuggestionsService::invalidate()

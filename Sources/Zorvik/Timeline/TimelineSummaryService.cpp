@@ -92,13 +92,7 @@ TimelineSummaryService::~TimelineSummaryService()
 
 bool TimelineSummaryService::readModelReadiness()
 {
-    try {
-        const AIConfiguration validated = m_ai.configuration().validated();
-        (void)validated;
-    } catch (...) {
-        return false;
-    }
-    return m_ai.hasAPIKey(m_ai.configuration());
+    return m_ai.modelIsReady();
 }
 
 void TimelineSummaryService::start()

@@ -333,7 +333,7 @@ TEST_F(SettingsCoordinatorTest, AIRowsAndPromptCopy)
     ZorvikSettingsCoordinator& settings = makeCoordinator();
     EXPECT_FALSE(settings.makeState().canUseAISummaries); // no AI service in this build yet
     FakeAI ai;
-    settings.setServices(&ai, nullptr);
+    settings.setAIState(&ai);
     EXPECT_TRUE(settings.makeState().canUseAISummaries);
     ai.key = false;
     EXPECT_FALSE(settings.makeState().canUseAISummaries);
