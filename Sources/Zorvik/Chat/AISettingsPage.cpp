@@ -49,6 +49,4 @@ void AISettingsPage::showSource(const QString& id)
     m_view->showSource(id);
 }
 
-AIService& AISettingsPage::sharedService(ActivityService& activity) { return AIService::shared(activity); }
-
 } // namespace zorvik

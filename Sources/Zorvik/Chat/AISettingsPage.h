@@ -21,10 +21,6 @@ public:
     void prepareToShow() override;
     void showSource(const QString& id) override;
 
-    /// The app's AI service for the recording controller, created on first use
-    /// and owned by it.
-    static AIService& sharedService(ActivityService& activity);
-
 private:
     AIService& m_service;
     QPointer<AIViewController> m_view;

@@ -43,7 +43,7 @@ TimelineSummaryService::TimelineSummaryService(ActivityService& activity, AIServ
 {
     m_lastConfiguration = m_ai.configuration();
     m_historyWasReady = m_activity.store() != nullptr;
-    m_modelIsReady = readModelReadiness();
+    m_modelIsReady = m_ai.modelIsReady();
     m_intervalMinutes = TimelineSummaryBuilder::normalizedInterval(qint64(m_defaults.number(intervalKey).value_or(0)));
     m_automaticEnabled = m_defaults.boolean(automaticKey).value_or(true);
 
@@ -62,7 +62,7 @@ TimelineSummaryService::TimelineSummaryService(ActivityService& activity, AIServ
         if (m_ai.configuration() == m_lastConfiguration)
             return;
         m_lastConfiguration = m_ai.configuration();
-        m_modelIsReady = readModelReadiness();
+        m_modelIsReady = m_ai.modelIsReady();
         invalidate(true);
         Q_EMIT didChange();
         refresh();
@@ -73,7 +73,7 @@ TimelineSummaryService::TimelineSummaryService(ActivityService& activity, AIServ
         Q_EMIT didChange();
     });
     connect(&m_ai, &AIService::credentialsDidChange, this, [this] {
-        m_modelIsReady = readModelReadiness();
+        m_modelIsReady = m_ai.modelIsReady();
         invalidate(true);
         refresh();
         Q_EMIT didChange();
@@ -88,11 +88,6 @@ TimelineSummaryService::~TimelineSummaryService()
         m_refreshTask->cancel();
     if (m_generationTask)
         m_generationTask->cancel();
-}
-
-bool TimelineSummaryService::readModelReadiness()
-{
-    return m_ai.modelIsReady();
 }
 
 void TimelineSummaryService::start()

@@ -119,7 +119,6 @@ private:
 
     static QString requestKey(const TimelineSummary& summary, qint64 revision);
     static QString languageCode();
-    bool readModelReadiness();
     void invalidate(bool clearMemory);
     void refresh();
     void scheduleBoundary();
