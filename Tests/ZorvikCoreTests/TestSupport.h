@@ -44,13 +44,19 @@ private:
     QList<QByteArray> m_oldXdg;
 };
 
-/// Runs the event loop until `done` is true or the time runs out; returns `done()`.
+/// Runs the event loop until `done` is true or the time runs out; returns
+/// whether it came true. `done` is not asked again once it said true, so it may
+/// act (press a button, take a reading) as well as look.
 inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000)
 {
     QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    }
 }
 
 /// Runs the event loop for `ms` milliseconds.
