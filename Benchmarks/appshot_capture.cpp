@@ -3,12 +3,12 @@
 // pixels with xcb_get_image, the QImage scaling and the JPEG encoding alone; and
 // the paint of one frame of the flash and of the flight. Needs an X display
 // (run inside scripts/desktop-session).
-#include "Capture/ActivityService.h"
-#include "Capture/AppshotCapturer.h"
-#include "Capture/AppshotFlashView.h"
-#include "Capture/AppshotFlightView.h"
-#include "Capture/AppshotService.h"
-#include "Capture/AppshotTrigger.h"
+#include "Recording/ActivityService.h"
+#include "Recording/AppshotCapturer.h"
+#include "Appshots/AppshotFlashView.h"
+#include "Appshots/AppshotFlightView.h"
+#include "Recording/AppshotService.h"
+#include "Recording/AppshotTrigger.h"
 #include "DiagnosticLog.h"
 #include "Platform/GlobalShortcuts.h"
 #include "Platform/Linux/X11WindowImage.h"

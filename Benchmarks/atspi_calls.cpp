@@ -8,7 +8,7 @@
 
 #include "AtspiJobs.h"
 
-#include "Capture/AccessibilityContextReader.h"
+#include "Platform/AccessibilityContextReader.h"
 #include "Platform/Linux/AtspiElement.h"
 #include "Platform/Linux/AtspiThread.h"
 #include "Platform/Linux/DesktopApplicationIdentity.h"

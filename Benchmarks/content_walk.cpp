@@ -8,8 +8,8 @@
 
 #include "AtspiJobs.h"
 
-#include "Capture/AccessibilityContentReader.h"
-#include "Capture/SettledContentCapture.h"
+#include "Platform/AccessibilityContentReader.h"
+#include "Recording/SettledContentCapture.h"
 #include "Platform/Linux/AtspiElement.h"
 #include "Platform/Linux/AtspiThread.h"
 

@@ -1,7 +1,7 @@
 // Key press to the appshot trigger's callback over the global-shortcut layer,
 // against the same synthetic press reaching a bare xcb client holding the same
 // grab. Needs an X display (run inside scripts/desktop-session).
-#include "Capture/AppshotTrigger.h"
+#include "Recording/AppshotTrigger.h"
 #include "Platform/Linux/X11GlobalShortcuts.h"
 #include "Platform/Linux/X11KeyCodes.h"
 

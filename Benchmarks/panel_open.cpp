@@ -4,10 +4,10 @@
 // a D-Bus Activate sent to the app's own tray item (through the bus, as a tray
 // host sends it); elsewhere on the tray icon's click handler. The panel's root
 // is built on the first opening, which is reported apart ("first_open_ms").
-#include "Capture/ActivityService.h"
-#include "PanelPages.h"
-#include "StatusItemController.h"
-#include "ZorvikViewController.h"
+#include "Recording/ActivityService.h"
+#include "Panel/PanelPages.h"
+#include "Panel/StatusItemController.h"
+#include "Panel/ZorvikViewController.h"
 
 #include "DiagnosticLog.h"
 #include "Motion.h"

@@ -4,7 +4,7 @@
 // pages, builds the periods and hourly counts, samples and encodes up to 80
 // records per finished period and reads the revision three times. "ratio" is
 // preparation time over the day read; the goal is at most 1.5.
-#include "Timeline/TimelineSummaryLoader.h"
+#include "Recaps/TimelineSummaryLoader.h"
 
 #include "ActivityStore.h"
 #include "ContentSnapshot.h"

@@ -6,8 +6,8 @@
 //   one transaction);
 // - the shutdown drain of 1,000 queued events, from the first callback until
 //   shutdown() returns, against 1,000 raw inserts committed one by one.
-#include "Capture/ActivityRecording.h"
-#include "Capture/ActivityService.h"
+#include "Recording/ActivityRecording.h"
+#include "Recording/ActivityService.h"
 
 #include "ActivityStore.h"
 #include "DiagnosticLog.h"

@@ -15,7 +15,7 @@
 #include "RecordingBench.h"
 #include "TestWindow.h"
 
-#include "Capture/NativeActivityRecorder.h"
+#include "Recording/NativeActivityRecorder.h"
 #include "ContextChangeCoalescer.h"
 
 #include <benchmark/benchmark.h>

@@ -12,7 +12,7 @@
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
 
-#include "Capture/NativeActivityRecorder.h"
+#include "Recording/NativeActivityRecorder.h"
 #include "Platform/Linux/AtspiActiveWindowWatcher.h"
 #include "Platform/Linux/DesktopApplicationIdentity.h"
 #include "Platform/Linux/ProcessApplicationIdentity.h"

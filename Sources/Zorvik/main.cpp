@@ -1,11 +1,11 @@
 // Zorvik: the tray app. Reads the command line, makes the application object and runs it.
 
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 #include "AppEnvironment.h"
-#include "AppServices.h"
+#include "App/AppServices.h"
 #include "BundleInfo.h"
 #include "DiagnosticLog.h"
-#include "LaunchOptions.h"
+#include "App/LaunchOptions.h"
 #include "Platform/AccessibilityTrust.h"
 #include "SnapshotRenderer.h"
 

@@ -4,7 +4,6 @@
 #include "Graphemes.h"
 #include "JsonDecodeError.h"
 #include "ModelClient/HttpCallError.h"
-#include "ModelClient/ModelClientWarnings.h"
 #include "ModelClient/ModelResult.h"
 #include "ModelClient/OpenAICompatibleProvider.h"
 #include "ModelClient/RetryError.h"
@@ -13,13 +12,9 @@
 
 #include <QJsonDocument>
 
-#include <mutex>
-
 namespace zorvik {
 
 namespace {
-
-std::once_flag g_warningsOnce;
 
 QString trimmedKey(const QString& apiKey)
 {
@@ -55,8 +50,7 @@ bool holds(const std::exception_ptr& error)
 
 CloudAIEngine::CloudAIEngine(const AIConfiguration& configuration, const QString& apiKey,
                              DiagnosticLog& diagnostics, RedactionOptions masking)
-    : m_configuration((std::call_once(g_warningsOnce, [] { ModelClientWarnings::setEnabled(false); }),
-                       configuration.validated())),
+    : m_configuration(configuration.validated()),
       m_model(makeModel(m_configuration, trimmedKey(apiKey))), m_diagnostics(&diagnostics), m_masking(masking)
 {
 }

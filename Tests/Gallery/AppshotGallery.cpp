@@ -1,8 +1,8 @@
 #include "GalleryRegistry.h"
 
-#include "Capture/AppshotFlashView.h"
-#include "Capture/AppshotToastView.h"
-#include "Capture/AppshotRefusal.h"
+#include "Appshots/AppshotFlashView.h"
+#include "Appshots/AppshotToastView.h"
+#include "Recording/AppshotRefusal.h"
 #include "L10n.h"
 #include "Theme.h"
 

@@ -1,8 +1,8 @@
 #include "GalleryRegistry.h"
 
-#include "Capture/ActivityService.h"
-#include "Capture/CapturedContentWindowController.h"
-#include "Capture/CapturedImageView.h"
+#include "Recording/ActivityService.h"
+#include "Appshots/CapturedContentWindowController.h"
+#include "Appshots/CapturedImageView.h"
 
 #include "ContentSnapshot.h"
 #include "DayCalendar.h"

@@ -1,11 +1,11 @@
 #include "GalleryRegistry.h"
 
 #include "Chat/ChatFacade.h"
-#include "Chat/ChatOverviewState.h"
+#include "Shared/ChatOverviewState.h"
 #include "Chat/ChatTranscript.h"
 #include "Chat/CompactChatSession.h"
 #include "Chat/CompactChatView.h"
-#include "DemoContent.h"
+#include "Demo/DemoContent.h"
 #include "Home/HomeWidgetStore.h"
 #include "L10n.h"
 #include "Theme.h"

@@ -1,6 +1,6 @@
 #include "GalleryRegistry.h"
 
-#include "DemoAppshot.h"
+#include "Demo/DemoAppshot.h"
 
 #include <QLabel>
 #include <QPixmap>

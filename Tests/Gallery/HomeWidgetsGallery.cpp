@@ -5,9 +5,9 @@
 #include "Home/MomentNoteViewController.h"
 #include "Home/SavedMomentsWidget.h"
 #include "Home/TodoCompletionRow.h"
-#include "Morning/TodoSuggestionsSource.h"
-#include "Morning/TomorrowPaperBackground.h"
-#include "Morning/TomorrowSuggestionsWidget.h"
+#include "Recaps/TodoSuggestionsSource.h"
+#include "Home/TomorrowPaperBackground.h"
+#include "Home/TomorrowSuggestionsWidget.h"
 
 
 #include "ContentSnapshot.h"

@@ -1,6 +1,6 @@
 #include "GalleryRegistry.h"
 
-#include "Capture/ActivityService.h"
+#include "Recording/ActivityService.h"
 #include "Theme.h"
 #include "Timeline/HourlyActivityView.h"
 #include "Timeline/LiveDayViewController.h"

@@ -1,10 +1,10 @@
 #include "GalleryRegistry.h"
 
-#include "Capture/ActivityService.h"
+#include "Recording/ActivityService.h"
 #include "Home/TimelineSummaryDetailsWindowController.h"
-#include "Morning/MorningNoteWidget.h"
-#include "Morning/MorningSpiritImages.h"
-#include "Morning/MorningSpiritRenderer.h"
+#include "Home/MorningNoteWidget.h"
+#include "Home/MorningSpiritImages.h"
+#include "Home/MorningSpiritRenderer.h"
 
 #include "Theme.h"
 

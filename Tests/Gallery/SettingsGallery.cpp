@@ -4,8 +4,8 @@
 #include "Settings/MCPSettingsViewController.h"
 #include "Settings/SettingsPageView.h"
 
-#include "Capture/AppshotShortcutProblem.h"
-#include "Capture/KeyCombination.h"
+#include "Recording/AppshotShortcutProblem.h"
+#include "Keys/KeyCombination.h"
 #include "Theme.h"
 
 #include "Files.h"

@@ -1,8 +1,8 @@
 #include "GalleryRegistry.h"
 
 #include "AICredentialStoring.h"
-#include "Capture/ActivityService.h"
-#include "Chat/AIService.h"
+#include "Recording/ActivityService.h"
+#include "AI/AIService.h"
 #include "Chat/AIViewController.h"
 #include "ContentSnapshot.h"
 #include "DayCalendar.h"

@@ -1,7 +1,7 @@
 // The day timeline: its cells, gap rows, the loading skeleton and whole days.
 #include "GalleryRegistry.h"
 
-#include "Timeline/AppshotThumbnails.h"
+#include "Recording/AppshotThumbnails.h"
 #include "Timeline/CaptureGapLabel.h"
 #include "Timeline/TimelineEventCell.h"
 #include "Timeline/TimelineGapCell.h"

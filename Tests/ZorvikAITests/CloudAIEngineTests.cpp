@@ -7,7 +7,6 @@
 #include "ModelClient/AbortedError.h"
 #include "ModelClient/EndpointResponseError.h"
 #include "ModelClient/HttpCallError.h"
-#include "ModelClient/ModelClientWarnings.h"
 #include "ModelClient/ModelTimeoutError.h"
 #include "ModelClient/RetryError.h"
 #include "ModelClient/TransportError.h"
@@ -111,7 +110,6 @@ TEST_F(CloudAIEngineTest, constructionChecksConfigurationThenKey)
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->errorCase(), expected);
     }
-    EXPECT_FALSE(ModelClientWarnings::isEnabled());
     const CloudAIEngine built = engine();
     EXPECT_EQ(built.configuration().baseURL, server.baseURL());
     EXPECT_EQ(built.configuration().model, "test-model");

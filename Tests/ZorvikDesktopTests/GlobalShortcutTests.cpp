@@ -1,7 +1,7 @@
 #include "DesktopSession.h"
 #include "XClient.h"
 
-#include "Capture/AppshotTrigger.h"
+#include "Recording/AppshotTrigger.h"
 #include "Platform/Linux/X11GlobalShortcuts.h"
 #include "Platform/Linux/X11KeyCodes.h"
 

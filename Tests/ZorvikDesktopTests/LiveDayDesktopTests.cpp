@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "TestWindow.h"
 
-#include "Capture/ActivityService.h"
+#include "Recording/ActivityService.h"
 #include "Motion.h"
 #include "Timeline/LiveDayViewController.h"
 #include "Timeline/TimelineViewController.h"

@@ -1,6 +1,6 @@
 #include "ActivityServiceTestSupport.h"
 
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 
 #include "AICredentialError.h"
 #include "AIError.h"

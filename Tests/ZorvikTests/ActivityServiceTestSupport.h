@@ -5,8 +5,8 @@
 #include "ActivityStoreTestSupport.h"
 #include "TestSupport.h"
 
-#include "Capture/ActivityService.h"
-#include "Chat/AIService.h"
+#include "Recording/ActivityService.h"
+#include "AI/AIService.h"
 
 #include "DiagnosticLog.h"
 #include "DiagnosticRecord.h"

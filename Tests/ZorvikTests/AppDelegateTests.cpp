@@ -3,13 +3,13 @@
 #include "Fakes/FakeGlobalShortcuts.h"
 #include "PanelTestPages.h"
 
-#include "AppDelegate.h"
-#include "Capture/AppshotFeedback.h"
-#include "Capture/AppshotService.h"
+#include "App/AppDelegate.h"
+#include "Appshots/AppshotFeedback.h"
+#include "Recording/AppshotService.h"
 #include "DiagnosticLog.h"
-#include "LaunchAtLogin.h"
-#include "StatusItemController.h"
-#include "StatusItemMenu.h"
+#include "Platform/LaunchAtLogin.h"
+#include "Panel/StatusItemController.h"
+#include "Panel/StatusItemMenu.h"
 #include "TestSupport.h"
 
 #include <QAction>

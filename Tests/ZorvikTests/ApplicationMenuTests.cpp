@@ -1,4 +1,4 @@
-#include "ApplicationMenu.h"
+#include "App/ApplicationMenu.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "Capture/AppshotShortcut.h"
-#include "Capture/AppshotShortcutRules.h"
-#include "Capture/KeyNames.h"
-#include "Capture/ModifierPairDetector.h"
-#include "Capture/ShortcutRecording.h"
+#include "Recording/AppshotShortcut.h"
+#include "Recording/AppshotShortcutRules.h"
+#include "Recording/KeyNames.h"
+#include "Recording/ModifierPairDetector.h"
+#include "Recording/ShortcutRecording.h"
 #include "Platform/Linux/X11KeyCodes.h"
 
 #include <QSet>

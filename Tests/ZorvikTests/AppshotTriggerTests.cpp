@@ -1,5 +1,5 @@
-#include "Capture/AppshotTrigger.h"
-#include "Capture/SystemHotKey.h"
+#include "Recording/AppshotTrigger.h"
+#include "Recording/SystemHotKey.h"
 #include "Fakes/FakeGlobalShortcuts.h"
 
 #include <gtest/gtest.h>

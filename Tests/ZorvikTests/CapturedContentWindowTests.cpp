@@ -1,7 +1,7 @@
 #include "ActivityServiceTestSupport.h"
 
-#include "Capture/CapturedContentWindowController.h"
-#include "Capture/CapturedImageView.h"
+#include "Appshots/CapturedContentWindowController.h"
+#include "Appshots/CapturedImageView.h"
 
 #include "Appshot.h"
 

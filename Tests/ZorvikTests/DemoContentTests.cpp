@@ -1,6 +1,6 @@
 #include "DayCalendar.h"
-#include "DemoAppshot.h"
-#include "DemoContent.h"
+#include "Demo/DemoAppshot.h"
+#include "Demo/DemoContent.h"
 #include "Graphemes.h"
 #include "L10n.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Capture/ActivityRecording.h"
-#include "Capture/RecorderError.h"
+#include "Recording/ActivityRecording.h"
+#include "Recording/RecorderError.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "DiagnosticLog.h"
-#include "LaunchAtLogin.h"
-#include "LoginItemError.h"
+#include "Platform/LaunchAtLogin.h"
+#include "Platform/LoginItemError.h"
 #include "Platform/Linux/XdgAutostartLoginItem.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "LaunchPlan.h"
-#include "SnapshotState.h"
+#include "App/LaunchPlan.h"
+#include "App/SnapshotState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ActivityServiceTestSupport.h"
 #include "Motion.h"
 
-#include "Chat/ChatOverviewState.h"
+#include "Shared/ChatOverviewState.h"
 #include "Timeline/HistorySearchBarView.h"
 #include "Timeline/HistorySearchViewController.h"
 #include "Timeline/HourlyActivityView.h"

@@ -1,6 +1,6 @@
 // Where the panel goes: the anchor screen of a tray icon and the panel frames.
 
-#include "MenuBarPlacement.h"
+#include "Panel/MenuBarPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ActivityServiceTestSupport.h"
 
-#include "Chat/AIService.h"
-#include "Morning/MorningNoteLoader.h"
-#include "Morning/MorningNoteService.h"
+#include "AI/AIService.h"
+#include "Recaps/MorningNoteLoader.h"
+#include "Recaps/MorningNoteService.h"
 
 #include "AIError.h"
 #include "AIResultStore.h"

@@ -1,6 +1,6 @@
 // What Escape does, in order: composition, shortcut recording, popovers, search, panel.
 
-#include "PanelEscapeRoute.h"
+#include "Panel/PanelEscapeRoute.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Pages for the panel's tests: plain widgets that remember what the panel asked of them.
 
-#include "PanelPages.h"
+#include "Panel/PanelPages.h"
 
 #include <QPointer>
 #include <QWidget>

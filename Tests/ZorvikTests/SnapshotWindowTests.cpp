@@ -1,4 +1,4 @@
-#include "SnapshotWindow.h"
+#include "App/SnapshotWindow.h"
 #include "TestSupport.h"
 
 #include <QFile>

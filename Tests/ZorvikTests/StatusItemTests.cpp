@@ -3,9 +3,9 @@
 #include "ActivityServiceTestSupport.h"
 #include "PanelTestPages.h"
 
-#include "StatusItemController.h"
-#include "StatusItemMenu.h"
-#include "ZorvikViewController.h"
+#include "Panel/StatusItemController.h"
+#include "Panel/StatusItemMenu.h"
+#include "Panel/ZorvikViewController.h"
 
 #include "Motion.h"
 

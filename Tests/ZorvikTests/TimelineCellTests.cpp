@@ -5,7 +5,7 @@
 #include "ApplicationIcons.h"
 #include "ContentActionButton.h"
 #include "Theme.h"
-#include "Timeline/AppshotThumbnails.h"
+#include "Recording/AppshotThumbnails.h"
 #include "Timeline/TimelineCellStyle.h"
 #include "Timeline/TimelineEventCell.h"
 #include "Timeline/TimelineSkeletonView.h"

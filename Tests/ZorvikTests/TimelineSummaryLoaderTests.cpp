@@ -1,6 +1,6 @@
 #include "ActivityServiceTestSupport.h"
 
-#include "Timeline/TimelineSummaryLoader.h"
+#include "Recaps/TimelineSummaryLoader.h"
 
 #include "AIError.h"
 #include "AIResultStore.h"

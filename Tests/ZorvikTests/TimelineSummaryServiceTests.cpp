@@ -1,7 +1,7 @@
 #include "ActivityServiceTestSupport.h"
 
-#include "Chat/AIService.h"
-#include "Timeline/TimelineSummaryService.h"
+#include "AI/AIService.h"
+#include "Recaps/TimelineSummaryService.h"
 
 #include "AIError.h"
 #include "AIResultStore.h"

@@ -1,7 +1,7 @@
 #include "ActivityServiceTestSupport.h"
 
-#include "Chat/AIService.h"
-#include "Morning/TomorrowSuggestionsService.h"
+#include "AI/AIService.h"
+#include "Recaps/TomorrowSuggestionsService.h"
 
 #include "AIError.h"
 #include "ActivityStore.h"

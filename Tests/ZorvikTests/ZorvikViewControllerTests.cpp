@@ -3,7 +3,7 @@
 #include "ActivityServiceTestSupport.h"
 #include "PanelTestPages.h"
 
-#include "ZorvikViewController.h"
+#include "Panel/ZorvikViewController.h"
 
 #include "ActionButton.h"
 #include "MainTabControl.h"

@@ -1,8 +1,8 @@
 #include "AISettingsPage.h"
 
-#include "AIService.h"
+#include "AI/AIService.h"
 #include "AIViewController.h"
-#include "Capture/ActivityService.h"
+#include "Recording/ActivityService.h"
 
 namespace zorvik {
 

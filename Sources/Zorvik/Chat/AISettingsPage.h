@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PanelPages.h"
+#include "Chat/AIPage.h"
 
 #include <QPointer>
 

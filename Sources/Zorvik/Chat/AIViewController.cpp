@@ -1,8 +1,8 @@
 #include "AIViewController.h"
 
 #include "AIError.h"
-#include "AIService.h"
-#include "Capture/ActivityService.h"
+#include "AI/AIService.h"
+#include "Recording/ActivityService.h"
 #include "CardView.h"
 #include "ChatSpinner.h"
 #include "ContentActionButton.h"

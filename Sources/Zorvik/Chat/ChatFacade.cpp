@@ -1,6 +1,6 @@
 #include "ChatFacade.h"
 
-#include "AIService.h"
+#include "AI/AIService.h"
 
 namespace zorvik {
 

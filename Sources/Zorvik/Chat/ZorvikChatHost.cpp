@@ -1,15 +1,15 @@
 #include "ZorvikChatHost.h"
 
-#include "Capture/ActivityService.h"
-#include "Chat/AIService.h"
+#include "Recording/ActivityService.h"
+#include "AI/AIService.h"
 #include "Chat/ChatFacade.h"
 #include "Chat/CompactChatSession.h"
 #include "Chat/CompactChatView.h"
 #include "Home/HomeWidgetStore.h"
-#include "Morning/MorningNoteService.h"
-#include "Morning/TomorrowSuggestionsService.h"
-#include "Morning/TomorrowSuggestionsServiceSource.h"
-#include "Timeline/TimelineSummaryService.h"
+#include "Recaps/MorningNoteService.h"
+#include "Recaps/TomorrowSuggestionsService.h"
+#include "Recaps/TomorrowSuggestionsServiceSource.h"
+#include "Recaps/TimelineSummaryService.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #include "Home/TimelineSummaryDetailsWindowController.h"
 
-#include "Capture/ActivityService.h"
-#include "Capture/CapturedContentWindowController.h"
-#include "Chat/AIService.h"
+#include "Recording/ActivityService.h"
+#include "Appshots/CapturedContentWindowController.h"
+#include "AI/AIService.h"
 #include "Home/HomeWidgetText.h"
 #include "Timeline/TimelineViewController.h"
 

@@ -4,7 +4,7 @@
 
 #include "Onboarding/OnboardingStatusLine.h"
 
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 
 #include "CardView.h"
 #include "L10n.h"

@@ -1,6 +1,6 @@
 #include "Onboarding/OnboardingModelPreset.h"
 
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 
 #include "L10n.h"
 

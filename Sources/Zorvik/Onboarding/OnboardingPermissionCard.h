@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/AppshotShortcut.h"
+#include "Recording/AppshotShortcut.h"
 
 #include <QRectF>
 #include <QWidget>

@@ -7,10 +7,10 @@
 #include "Onboarding/OnboardingStatusLine.h"
 #include "Onboarding/OnboardingView.h"
 
-#include "Capture/ActivityService.h"
-#include "Capture/ShortcutModifier.h"
-#include "Chat/AIService.h"
-#include "LaunchAtLogin.h"
+#include "Recording/ActivityService.h"
+#include "Keys/ShortcutModifier.h"
+#include "AI/AIService.h"
+#include "Platform/LaunchAtLogin.h"
 #include "Platform/Linux/AtspiBusTrust.h"
 
 #include "AppEnvironment.h"

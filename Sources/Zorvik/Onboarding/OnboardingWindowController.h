@@ -1,15 +1,16 @@
 #pragma once
 
-#include "AppServices.h"
+#include "Onboarding/OnboardingControl.h"
 #include "Onboarding/OnboardingDoneDemo.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/OnboardingStep.h"
 #include "Onboarding/PermissionHandoff.h"
 
-#include "Capture/AppshotShortcut.h"
+#include "Recording/AppshotShortcut.h"
 
 #include "AIConfiguration.h"
 #include "Clock.h"
+#include "UserDefaults.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Capture/CarbonHotKey.h"
-#include "Capture/KeyCombination.h"
+#include "Keys/CarbonHotKey.h"
+#include "Keys/KeyCombination.h"
 
 #include <QSet>
 

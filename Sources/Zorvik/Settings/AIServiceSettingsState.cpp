@@ -1,6 +1,6 @@
 #include "Settings/AIServiceSettingsState.h"
 
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 
 namespace zorvik {
 

@@ -1,6 +1,6 @@
 #include "AppshotShortcutRecorder.h"
 
-#include "Capture/ShortcutModifier.h"
+#include "Keys/ShortcutModifier.h"
 #include "Platform/Linux/X11KeyCodes.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/ShortcutRecording.h"
+#include "Recording/ShortcutRecording.h"
 
 #include <QHash>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "MCPSettingsViewController.h"
 
-#include "Capture/ActivityService.h"
+#include "Recording/ActivityService.h"
 
 #include "CardView.h"
 #include "ContentActionButton.h"

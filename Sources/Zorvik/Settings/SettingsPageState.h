@@ -2,7 +2,7 @@
 
 #include "SettingsSection.h"
 
-#include "Capture/AppshotShortcut.h"
+#include "Recording/AppshotShortcut.h"
 #include "LanguagePreference.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "LiveDayViewController.h"
 
-#include "Chat/ChatOverviewState.h"
+#include "Shared/ChatOverviewState.h"
 
-#include "AppshotThumbnails.h"
+#include "Recording/AppshotThumbnails.h"
 #include "DayOverviewViewController.h"
 #include "HistorySearchBarView.h"
 #include "HistorySearchViewController.h"
@@ -11,8 +11,8 @@
 
 #include "ActionButton.h"
 #include "ElidedLabel.h"
-#include "Capture/ActivityService.h"
-#include "Capture/CapturedContentWindowController.h"
+#include "Recording/ActivityService.h"
+#include "Appshots/CapturedContentWindowController.h"
 #include "Motion.h"
 #include "SharedViews.h"
 #include "Theme.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PanelPages.h"
-#include "TimelineSummarySource.h"
+#include "Timeline/DayPage.h"
+#include "Recaps/TimelineSummarySource.h"
 
 #include "DayCalendar.h"
 #include "DayHistoryState.h"

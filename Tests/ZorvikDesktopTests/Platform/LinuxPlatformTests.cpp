@@ -2,7 +2,7 @@
 #include "StandInLogind.h"
 #include "TestWindow.h"
 
-#include "Capture/AccessibilityContextReader.h"
+#include "Platform/AccessibilityContextReader.h"
 #include "Platform/Linux/AtspiBusTrust.h"
 #include "Platform/Linux/AtspiThread.h"
 #include "Platform/Linux/DesktopApplicationIdentity.h"

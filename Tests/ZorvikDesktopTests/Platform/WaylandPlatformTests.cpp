@@ -7,7 +7,7 @@
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
 
-#include "Capture/AccessibilityContextReader.h"
+#include "Platform/AccessibilityContextReader.h"
 #include "Platform/Linux/AtspiActiveWindowWatcher.h"
 #include "Platform/Linux/AtspiThread.h"
 #include "Platform/Linux/ProcessApplicationIdentity.h"

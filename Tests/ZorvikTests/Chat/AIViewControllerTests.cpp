@@ -2,7 +2,7 @@
 #include "AICredentialStoring.h"
 #include "ActivityEvent.h"
 #include "ContentSnapshot.h"
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 #include "Chat/AISettingsPage.h"
 #include "Chat/AIViewController.h"
 #include "L10n.h"

@@ -1,5 +1,5 @@
 #include "Chat/ChatOverviewCards.h"
-#include "Chat/ChatOverviewState.h"
+#include "Shared/ChatOverviewState.h"
 #include "L10n.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "Chat/ChatComposer.h"
 #include "Chat/ChatMessageRow.h"
 #include "Chat/ChatNotice.h"
-#include "Chat/ChatOverviewState.h"
+#include "Shared/ChatOverviewState.h"
 #include "Chat/ChatTranscript.h"
 #include "Chat/CompactChatSession.h"
 #include "Chat/CompactChatView.h"

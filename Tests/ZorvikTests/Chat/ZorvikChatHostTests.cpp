@@ -1,14 +1,14 @@
 #include "ActivityServiceTestSupport.h"
 
 #include "AICredentialStoring.h"
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 #include "Chat/CompactChatSession.h"
 #include "Chat/CompactChatView.h"
-#include "Chat/ChatOverviewState.h"
+#include "Shared/ChatOverviewState.h"
 #include "Chat/ZorvikChatHost.h"
-#include "Morning/MorningNoteService.h"
-#include "Morning/TomorrowSuggestionsService.h"
-#include "Timeline/TimelineSummaryService.h"
+#include "Recaps/MorningNoteService.h"
+#include "Recaps/TomorrowSuggestionsService.h"
+#include "Recaps/TimelineSummaryService.h"
 #include "../Fakes/MemoryCredentials.h"
 
 #include <QMap>

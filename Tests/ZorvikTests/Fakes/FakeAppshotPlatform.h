@@ -3,7 +3,7 @@
 // A desktop for appshot logic tests: every answer is set by the test, the
 // accessibility reads answer through the event loop as the real ones do.
 
-#include "Capture/AppshotPlatform.h"
+#include "Platform/AppshotPlatform.h"
 #include "Dispatch.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "Morning/MorningNoteWidget.h"
-#include "Morning/MorningSpiritImages.h"
-#include "Morning/MorningSpiritRenderer.h"
-#include "Morning/MorningSpiritScene.h"
+#include "Home/MorningNoteWidget.h"
+#include "Home/MorningSpiritImages.h"
+#include "Home/MorningSpiritRenderer.h"
+#include "Home/MorningSpiritScene.h"
 
 #include "Motion.h"
 

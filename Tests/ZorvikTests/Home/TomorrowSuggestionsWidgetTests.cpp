@@ -1,6 +1,6 @@
 #include "Home/TodoCompletionRow.h"
-#include "Morning/TodoSuggestionsSource.h"
-#include "Morning/TomorrowSuggestionsWidget.h"
+#include "Recaps/TodoSuggestionsSource.h"
+#include "Home/TomorrowSuggestionsWidget.h"
 
 #include "Motion.h"
 

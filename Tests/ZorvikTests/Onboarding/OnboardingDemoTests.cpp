@@ -9,7 +9,7 @@
 #include "Onboarding/OnboardingTimelineRow.h"
 #include "Onboarding/OnboardingPermissionCard.h"
 
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 #include "Motion.h"
 #include "Theme.h"
 

@@ -2,7 +2,7 @@
 #include "Onboarding/OnboardingModelPreset.h"
 #include "Onboarding/OnboardingStatusLine.h"
 
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 
 #include "ElidedLabel.h"
 #include "Theme.h"

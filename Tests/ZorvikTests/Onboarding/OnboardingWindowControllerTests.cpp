@@ -2,7 +2,7 @@
 #include "FakeModelServer.h"
 
 #include "AICredentialStoring.h"
-#include "Chat/AIService.h"
+#include "AI/AIService.h"
 #include "MCPAccessStore.h"
 #include "Onboarding/OnboardingStatusLine.h"
 

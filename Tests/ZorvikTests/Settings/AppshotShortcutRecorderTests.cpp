@@ -3,7 +3,7 @@
 
 #include "Settings/AppshotShortcutRecorder.h"
 
-#include "Capture/ShortcutModifier.h"
+#include "Keys/ShortcutModifier.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -7,8 +7,8 @@
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsSwitch.h"
 
-#include "Capture/AppshotShortcutProblem.h"
-#include "Capture/KeyCombination.h"
+#include "Recording/AppshotShortcutProblem.h"
+#include "Keys/KeyCombination.h"
 #include "ElidedLabel.h"
 #include "SymbolView.h"
 #include "Theme.h"

@@ -2,15 +2,15 @@
 // fake recorder) with fakes for the desktop and the appshot service.
 #include "ActivityServiceTestSupport.h"
 
-#include "Capture/AppshotShortcutControl.h"
+#include "Recording/AppshotShortcutControl.h"
 #include "Settings/AppshotShortcutRecorder.h"
 #include "Settings/DiagnosticsController.h"
 #include "Settings/SettingsAIState.h"
 #include "Settings/SettingsPageView.h"
-#include "ZorvikSettingsCoordinator.h"
+#include "Settings/ZorvikSettingsCoordinator.h"
 
-#include "Capture/AppshotShortcutRules.h"
-#include "Capture/ShortcutModifier.h"
+#include "Recording/AppshotShortcutRules.h"
+#include "Keys/ShortcutModifier.h"
 
 #include "Files.h"
 

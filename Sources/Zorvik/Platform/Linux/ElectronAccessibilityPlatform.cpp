@@ -1,4 +1,4 @@
-#include "Capture/ElectronAccessibility.h"
+#include "Platform/ElectronAccessibilityPlatform.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -20,7 +20,7 @@ QDBusMessage statusCall(const QString& method)
                                           QStringLiteral("org.freedesktop.DBus.Properties"), method);
 }
 
-class DesktopElectronPlatform final : public ElectronAccessibility::Platform {
+class DesktopElectronPlatform final : public ElectronAccessibilityPlatform {
 public:
     std::optional<QString> executable(qint64 pid) const override
     {
@@ -57,7 +57,7 @@ public:
 
 } // namespace
 
-std::shared_ptr<ElectronAccessibility::Platform> ElectronAccessibility::Platform::desktop()
+std::shared_ptr<ElectronAccessibilityPlatform> ElectronAccessibilityPlatform::desktop()
 {
     return std::make_shared<DesktopElectronPlatform>();
 }

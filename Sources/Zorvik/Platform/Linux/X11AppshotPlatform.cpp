@@ -1,8 +1,8 @@
 #include "X11AppshotPlatform.h"
 
-#include "Capture/AccessibilityContextReader.h"
+#include "Platform/AccessibilityContextReader.h"
 #include "Dispatch.h"
-#include "Capture/AppshotTextReader.h"
+#include "Platform/AppshotTextReader.h"
 #include "Platform/Linux/AtspiBusTrust.h"
 #include "Platform/Linux/AtspiThread.h"
 #include "Platform/Linux/DesktopApplicationIdentity.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/AppshotPlatform.h"
+#include "Platform/AppshotPlatform.h"
 
 #include <memory>
 

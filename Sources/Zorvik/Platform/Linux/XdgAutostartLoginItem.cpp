@@ -2,7 +2,7 @@
 
 #include "AppEnvironment.h"
 #include "Files.h"
-#include "LoginItemError.h"
+#include "Platform/LoginItemError.h"
 
 #include <QCoreApplication>
 #include <QDir>

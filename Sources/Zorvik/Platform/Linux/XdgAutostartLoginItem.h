@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoginItemService.h"
+#include "Platform/LoginItemService.h"
 
 #include <QString>
 

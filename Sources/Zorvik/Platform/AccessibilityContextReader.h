@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CapturePolicy.h"
+#include "Platform/AccessibilityContextSnapshot.h"
+#include "Platform/AccessibilityDesktop.h"
+#include "Platform/RunningApplication.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace zorvik {
+
+class AccessibilityWorker;
+
+/// Reads what is in focus in a running application: a handful of attribute
+/// reads, never a walk of the tree.
+namespace AccessibilityContextReader {
+
+/// Messaging timeout of every read, in seconds.
+inline constexpr double messagingTimeout = 0.1;
+/// How long an asynchronous snapshot may take from the request, in seconds.
+inline constexpr double snapshotTimeout = 0.75;
+
+/// The application id to record for `application`, or nothing when it may not
+/// be recorded at all: no id, refused by the policy, or this process.
+std::optional<QString> recordableApplicationID(const RunningApplication& application, const CapturePolicy& policy);
+
+/// The snapshot, read synchronously; call inside a job on the accessibility
+/// thread. Nothing when the application may not be recorded. `expired` is
+/// asked between reads: once it says yes, the remaining reads are skipped and
+/// count as undetermined.
+std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& application, const CapturePolicy& policy,
+                                                     AccessibilityDesktop& desktop,
+                                                     const std::function<bool()>& expired = {});
+
+/// The snapshot of a focus that could not be determined: application id and
+/// name only.
+AccessibilityContextSnapshot undetermined(const RunningApplication& application, const QString& applicationID);
+
+/// Asks for the snapshot from the calling (main) thread without blocking it:
+/// the reads run on `worker`'s thread and `done` is called on `receiver`'s
+/// thread, exactly once unless the receiver is destroyed. Nothing when the
+/// application may not be recorded (answered at once, still through the event
+/// loop); a hung or vanished application gives the undetermined snapshot within
+/// snapshotTimeout.
+void requestSnapshot(AccessibilityWorker& worker, const RunningApplication& application, const CapturePolicy& policy,
+                     QObject* receiver, std::function<void(std::optional<AccessibilityContextSnapshot>)> done);
+
+} // namespace AccessibilityContextReader
+} // namespace zorvik
