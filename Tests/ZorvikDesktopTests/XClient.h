@@ -3,6 +3,8 @@
 #include "Platform/Linux/X11GlobalShortcuts.h"
 #include "Platform/Linux/X11KeyCodes.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace zorvik::test {
@@ -77,6 +80,24 @@ public:
         xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
         std::free(error);
         return error == nullptr;
+    }
+    /// Sets `property` of `window` to `value` with the given type (8-bit data), as other clients do.
+    void setTextProperty(quint32 window, const char* property, const char* type, const QByteArray& value)
+    {
+        ASSERT_TRUE(isConnected());
+        const xcb_atom_t name = atom(property);
+        const xcb_atom_t encoding = atom(type);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, name, encoding, 8, quint32(value.size()),
+                            value.constData());
+        sync();
+    }
+    xcb_atom_t atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : 0;
+        std::free(reply);
+        return result;
     }
     /// Waits until the server has handled everything sent so far.
     void sync()

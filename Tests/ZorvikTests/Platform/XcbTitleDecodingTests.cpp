@@ -32,5 +32,31 @@ TEST(XcbTitleDecoding, Utf8Latin1InvalidAndCutTitles)
     }
 }
 
+TEST(XcbTitleDecoding, CompoundTextInItsLatin1AndUtf8Forms)
+{
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        bool cut;
+        std::optional<QString> title;
+    };
+    const Row rows[] = {
+        { "plain text is Latin-1", QByteArray("Caf\xe9 menu"), false, QStringLiteral("Café menu") },
+        { "ASCII and Latin-1 designations", QByteArray("\x1b(BNotes \x1b-A\xe9t\xe9"), false,
+          QStringLiteral("Notes été") },
+        { "a UTF-8 segment", QByteArray("Doc \x1b%G\xe6\xa0\x87\xe9\xa2\x98\x1b%@ draft"), false,
+          QStringLiteral("Doc 标题 draft") },
+        { "a UTF-8 segment cut by the length limit", QByteArray("Doc \x1b%G\xe6\xa0\x87\xe9\xa2"), true,
+          QStringLiteral("Doc 标") },
+        { "another character set is no title", QByteArray("\x1b$(B\x30\x21"), false, std::nullopt },
+        { "C1 controls are no title", QByteArray("bad \x85"), false, std::nullopt },
+        { "empty", QByteArray(), false, QString() },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(XcbActiveWindowWatcher::decodeCompoundText(row.bytes, row.cut), row.title);
+    }
+}
+
 } // namespace
 } // namespace zorvik

@@ -21,6 +21,7 @@ const char* const atomNames[] = {
     "_NET_WM_PID",
     "_NET_WM_NAME",
     "UTF8_STRING",
+    "COMPOUND_TEXT",
     "_NET_CLIENT_LIST_STACKING",
     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
@@ -222,30 +223,83 @@ std::optional<QString> XcbActiveWindowWatcher::decodeTitle(const QByteArray& byt
     return decoded;
 }
 
-std::optional<QString> XcbActiveWindowWatcher::readTitle(quint32 window) const
+std::optional<QString> XcbActiveWindowWatcher::decodeCompoundText(const QByteArray& bytes, bool cut)
 {
-    bool cut = false;
-    if (const std::optional<QByteArray> name
-        = readProperty(window, m_atoms[netWmName], m_atoms[utf8String], maximumTitleBytes, nullptr, &cut)) {
-        if (std::optional<QString> title = decodeTitle(*name, true, cut))
-            return title;
+    // The initial state is ASCII in GL and the Latin-1 right half in GR, so
+    // text without escape sequences reads as Latin-1. Xlib writes characters
+    // outside the locale's sets as UTF-8 segments (ESC % G … ESC % @).
+    QByteArray latin;
+    QString text;
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+    while (i < size) {
+        const uchar byte = uchar(bytes[i]);
+        if (byte != 0x1b) {
+            if ((byte < 0x20 && byte != '\t' && byte != '\n') || (byte >= 0x80 && byte < 0xa0))
+                return std::nullopt;
+            latin.append(char(byte));
+            ++i;
+            continue;
+        }
+        text += QString::fromLatin1(latin);
+        latin.clear();
+        const QByteArray rest = bytes.mid(i);
+        if (rest.startsWith("\x1b(B")) {
+            i += 3;
+        } else if (rest.startsWith("\x1b-A")) {
+            i += 3;
+        } else if (rest.startsWith("\x1b%G")) {
+            // A UTF-8 segment up to its end (or the end of the property).
+            const qsizetype start = i + 3;
+            const qsizetype end = bytes.indexOf("\x1b%@", start);
+            const bool open = end < 0;
+            const std::optional<QString> segment
+                = decodeTitle(bytes.mid(start, open ? -1 : end - start), true, open && cut);
+            if (!segment)
+                return std::nullopt;
+            text += *segment;
+            i = open ? size : end + 3;
+        } else if (rest.size() < 3 && cut) {
+            // An escape sequence the length limit cut off.
+            i = size;
+        } else {
+            // Another character set (CJK, Cyrillic, …) is beyond this decoder.
+            return std::nullopt;
+        }
     }
-    // WM_NAME: Latin-1 STRING or, from newer toolkits, UTF8_STRING; other
-    // encodings (COMPOUND_TEXT) count as no title unless they are plain ASCII.
+    return text + QString::fromLatin1(latin);
+}
+
+std::optional<QString> XcbActiveWindowWatcher::readTitleProperty(quint32 window, quint32 property) const
+{
+    // Any type: toolkits and tools such as xdotool set these as STRING or
+    // COMPOUND_TEXT as well as UTF8_STRING, and a read restricted to one type
+    // gives an empty value for the others.
     quint32 type = 0;
-    const std::optional<QByteArray> legacy
-        = readProperty(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, maximumTitleBytes, &type, &cut);
-    if (!legacy)
+    bool cut = false;
+    const std::optional<QByteArray> value
+        = readProperty(window, property, XCB_GET_PROPERTY_TYPE_ANY, maximumTitleBytes, &type, &cut);
+    if (!value)
         return std::nullopt;
     if (type == m_atoms[utf8String])
-        return decodeTitle(*legacy, true, cut);
+        return decodeTitle(*value, true, cut);
     if (type == XCB_ATOM_STRING)
-        return decodeTitle(*legacy, false, cut);
-    for (const char byte : *legacy) {
-        if (uchar(byte) >= 0x80 || uchar(byte) == 0x1b)
+        return decodeTitle(*value, false, cut);
+    if (type == m_atoms[compoundText])
+        return decodeCompoundText(*value, cut);
+    // Another encoding counts as no title unless it is plain ASCII.
+    for (const char byte : *value) {
+        if (uchar(byte) >= 0x80 || uchar(byte) < 0x20)
             return std::nullopt;
     }
-    return QString::fromLatin1(*legacy);
+    return QString::fromLatin1(*value);
+}
+
+std::optional<QString> XcbActiveWindowWatcher::readTitle(quint32 window) const
+{
+    if (std::optional<QString> title = readTitleProperty(window, m_atoms[netWmName]))
+        return title;
+    return readTitleProperty(window, XCB_ATOM_WM_NAME);
 }
 
 WindowInfo XcbActiveWindowWatcher::readWindow(quint32 window, bool withGeometry) const

@@ -40,6 +40,10 @@ public:
     /// for STRING; a cut-off UTF-8 tail is dropped when `cut` says the
     /// property was longer. Exposed for tests.
     static std::optional<QString> decodeTitle(const QByteArray& bytes, bool isUTF8, bool cut);
+    /// Decodes a COMPOUND_TEXT title where it stays within what needs no
+    /// font tables: ASCII, the Latin-1 right half and UTF-8 segments; nothing
+    /// for any other character set. Exposed for tests.
+    static std::optional<QString> decodeCompoundText(const QByteArray& bytes, bool cut);
 
 private:
     enum Atom {
@@ -47,6 +51,7 @@ private:
         netWmPid,
         netWmName,
         utf8String,
+        compoundText,
         netClientListStacking,
         netWmWindowType,
         typeNormal,
@@ -66,6 +71,7 @@ private:
     void readActiveWindow(bool announce);
     void watchTitle(quint32 window);
     std::optional<QString> readTitle(quint32 window) const;
+    std::optional<QString> readTitleProperty(quint32 window, quint32 property) const;
     WindowInfo readWindow(quint32 window, bool withGeometry) const;
     std::optional<QByteArray> readProperty(quint32 window, quint32 property, quint32 type, quint32 maxBytes,
                                            quint32* actualType = nullptr, bool* cut = nullptr) const;
