@@ -134,11 +134,13 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
         else if (window && !timeUp())
             title = windowName(*window, timeUp, titleIsUnread);
     }
-    // Where the window element is to give the title, a focus that could not be
-    // read leaves it unread, and so does a process that shows no window in
-    // front: it is closing or hiding it (a closing program drops its focus with
-    // its window, and can take a while longer to exit).
-    if ((focusReadFailed || !window) && !application.windowTitle && !sensitive && policy.captureWindowTitles)
+    // A focus that could not be read leaves the title unread even where the
+    // window system names the window: a busy program that does not answer is
+    // no program without a focus. Where the window element is to give the
+    // title, so does a process that shows no window in front: it is closing or
+    // hiding it (a closing program drops its focus with its window, and can
+    // take a while longer to exit).
+    if ((focusReadFailed || (!window && !application.windowTitle)) && !sensitive && policy.captureWindowTitles)
         titleIsUnread = true;
 
     const bool isPrivate = PrivateBrowsing::isLikelyPrivateBrowserWindow(applicationID, title);
@@ -158,15 +160,23 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
         if (const AccessibilityElementRef app = desktop.application(pid))
             accessibleName = app->name().optional();
     }
-    // Reads cut short by the deadline leave nothing half-known.
+    // Reads cut short by the deadline leave nothing half-known, and tell
+    // nothing new about the window.
     if (ranOut)
-        return undetermined(application, applicationID);
+        return unread(application, applicationID);
     result.context.applicationName = displayName(application, accessibleName, applicationID);
     result.focusIsKnown = known;
     result.isSensitiveContext = sensitive;
     result.isLikelyPrivateBrowsing = isPrivate;
     result.titleIsUnread = titleIsUnread;
     result.window = window;
+    return result;
+}
+
+AccessibilityContextSnapshot unread(const RunningApplication& application, const QString& applicationID)
+{
+    AccessibilityContextSnapshot result = undetermined(application, applicationID);
+    result.titleIsUnread = true;
     return result;
 }
 
@@ -189,7 +199,7 @@ void requestSnapshot(AccessibilityWorker& worker, const RunningApplication& appl
             if (result)
                 done(*result);
             else
-                done(undetermined(application, applicationID));
+                done(unread(application, applicationID));
         });
 }
 

@@ -39,11 +39,15 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
 /// name only.
 AccessibilityContextSnapshot undetermined(const RunningApplication& application, const QString& applicationID);
 
+/// The undetermined snapshot of a read that ran out of time: it tells nothing
+/// new about the window (`titleIsUnread`).
+AccessibilityContextSnapshot unread(const RunningApplication& application, const QString& applicationID);
+
 /// Asks for the snapshot from the calling (main) thread without blocking it:
 /// the reads run on `worker`'s thread and `done` is called on `receiver`'s
 /// thread, exactly once unless the receiver is destroyed. Nothing when the
 /// application may not be recorded (answered at once, still through the event
-/// loop); a hung or vanished application gives the undetermined snapshot within
+/// loop); a hung or vanished application gives the unread snapshot within
 /// snapshotTimeout.
 void requestSnapshot(AccessibilityWorker& worker, const RunningApplication& application, const CapturePolicy& policy,
                      QObject* receiver, std::function<void(std::optional<AccessibilityContextSnapshot>)> done);

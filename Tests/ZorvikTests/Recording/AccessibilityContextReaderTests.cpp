@@ -232,7 +232,7 @@ TEST(AccessibilityContextReader, ReadsCutShortByTheDeadlineGiveTheUndeterminedSn
 }
 
 // A hung application (its reads never return in time) answers the main thread
-// at the deadline with the undetermined snapshot, and the event loop keeps
+// at the deadline with the unread snapshot, and the event loop keeps
 // running meanwhile.
 TEST(AccessibilityContextReader, HungApplicationAnswersAtTheDeadlineWithoutBlockingTheCaller)
 {
@@ -270,6 +270,7 @@ TEST(AccessibilityContextReader, HungApplicationAnswersAtTheDeadlineWithoutBlock
     ASSERT_TRUE(answer);
     ASSERT_TRUE(*answer);
     EXPECT_FALSE((*answer)->focusIsKnown);
+    EXPECT_TRUE((*answer)->titleIsUnread) << "a read that ran out of time is no change of title";
     EXPECT_EQ((*answer)->context.applicationID, QStringLiteral("org.gnome.TextEditor"));
     EXPECT_GE(answeredAfter, qint64(AccessibilityContextReader::snapshotTimeout * 1000) - 20);
     EXPECT_LT(answeredAfter, qint64(AccessibilityContextReader::snapshotTimeout * 1000) + 500);

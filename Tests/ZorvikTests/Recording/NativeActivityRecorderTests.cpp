@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace zorvik {
 namespace {
 
@@ -439,6 +443,55 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
     settleReads();
     advance(2.1);
     EXPECT_EQ(eventSummary(), (QStringList { "app mail " }));
+}
+
+// A program that does not answer (stopped, or busy) while the window system
+// still names its window tells nothing new: no blank window change while it is
+// busy, and no second one with its old title when it answers again.
+TEST_F(NativeActivityRecorderTest, ABusyProgramRecordsNothingUntilItAnswersAndNothingTwiceAfter)
+{
+    enum class Busy { readsFail, readOutlastsTheDeadline };
+    const std::pair<const char*, Busy> rows[] = {
+        { "its reads fail", Busy::readsFail },
+        { "its read outlasts the deadline", Busy::readOutlastsTheDeadline },
+    };
+    for (const auto& [name, busy] : rows) {
+        SCOPED_TRACE(name);
+        events.clear();
+        recorder->stop(CaptureGapReason::paused);
+        addProcess(mailPID);
+        activate(mailPID, QStringLiteral("Inbox"));
+        recorder->start();
+        settleReads();
+        advance(2.1);
+        ASSERT_EQ(eventSummary(), (QStringList { "app mail Inbox" }));
+
+        auto focus = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].focused.value());
+        const FakeAccessibilityDesktop::Process answering = desktop.processes[mailPID];
+        // Reads that outlast the deadline go on after it: the hook stays, the flag ends them.
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        focus->onRead = [stopped] {
+            if (*stopped)
+                std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        };
+        if (busy == Busy::readsFail) {
+            desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::failed();
+            desktop.processes[mailPID].window = AccessibilityRead<AccessibilityElementRef>::failed();
+        } else {
+            *stopped = true;
+        }
+        advance(4.1);
+        *stopped = false;
+        if (busy == Busy::readsFail)
+            desktop.processes[mailPID] = answering;
+        advance(4.1);
+        EXPECT_EQ(eventSummary(), (QStringList { "app mail Inbox" }));
+
+        // Once it answers, its changes are recorded as before.
+        retitle(QStringLiteral("Draft"));
+        advance(2.1);
+        EXPECT_EQ(eventSummary(), (QStringList { "app mail Inbox", "window mail Draft" }));
+    }
 }
 
 TEST_F(NativeActivityRecorderTest, MomentContextExpiresAfterThirtySeconds)
