@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "TestWindow.h"
 #include "WaylandCompositor.h"
+#include "XClient.h"
 
 #include "UserDefaults.h"
 
@@ -211,6 +212,74 @@ TEST(RecordingDesktop, SleepEndsTheCaptureSpanAndRecordsNothingUntilWake)
         EXPECT_GE(row.at, wake) << row.kind.toStdString() << " recorded while asleep";
     const QStringList after = summary(app.rows(wake), { "Written while asleep" });
     EXPECT_EQ(after, (QStringList { "app_activated zorviknotes Written while asleep" }));
+}
+
+/// The X window of the test window in front.
+quint32 frontWindow(XClient& x)
+{
+    quint32 window = 0;
+    waitUntil([&] { return (window = x.activeWindow()) != 0; }, 5000);
+    return window;
+}
+
+// Other clients and older toolkits set titles as Latin-1 STRING or as
+// COMPOUND_TEXT rather than UTF8_STRING: each is recorded with its title.
+TEST(RecordingDesktop, TitlesSetAsStringAndCompoundTextAreRecorded)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("Inbox"));
+    ASSERT_TRUE(mail);
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    XClient x;
+    const quint32 id = frontWindow(x);
+    ASSERT_NE(id, 0u);
+    RecordingApp app;
+    const double since = now();
+
+    x.setTextProperty(id, "_NET_WM_NAME", "STRING", QByteArray("alpha four caf\xe9"));
+    spin(3000);
+    x.setTextProperty(id, "_NET_WM_NAME", "COMPOUND_TEXT", QByteArray("\x1b-Abeta \xe9t\xe9 \x1b%G\xe6\xa0\x87\x1b%@"));
+    spin(3000);
+    // A title only in WM_NAME once _NET_WM_NAME is gone.
+    x.setTextProperty(id, "_NET_WM_NAME", "COMPOUND_TEXT", QByteArray("\x1b$(B\x30\x21"));
+    x.setTextProperty(id, "WM_NAME", "STRING", QByteArray("gamma legacy"));
+    spin(3000);
+    EXPECT_TRUE(app.terminate());
+
+    const QStringList titles { "alpha four café", "beta été 标", "gamma legacy" };
+    EXPECT_EQ(summary(app.rows(since), titles),
+              (QStringList { "window_changed zorvikmail alpha four café", "window_changed zorvikmail beta été 标",
+                             "window_changed zorvikmail gamma legacy" }));
+}
+
+// A program that stops answering (SIGSTOP for 7 s) leaves no row behind: no
+// blank window change while it is stopped, no repeat of its title after.
+TEST(RecordingDesktop, AStoppedAndResumedWindowRecordsNothingNew)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("Inbox"));
+    ASSERT_TRUE(mail);
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    RecordingApp app;
+    spin(2500);
+    const double since = now();
+    const pid_t pid = pid_t(mail->processId());
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume { pid };
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    spin(7000);
+    ::kill(pid, SIGCONT);
+    spin(4000);
+    EXPECT_TRUE(app.rows(since).isEmpty()) << summary(app.rows(since), { "Inbox" }).join(QLatin1Char('|')).toStdString();
+
+    // Its changes are followed again once it answers.
+    ASSERT_TRUE(mail->command(QStringLiteral("title After the pause")));
+    spin(3000);
+    EXPECT_TRUE(app.terminate());
+    EXPECT_EQ(summary(app.rows(since), { "Inbox", "After the pause" }),
+              (QStringList { "window_changed zorvikmail After the pause" }));
 }
 
 void setAccessibilityEnabled(bool enabled)
