@@ -2,16 +2,20 @@
 
 #include "Platform/Linux/XcbReply.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRect>
 
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace zorvik::X11WindowImage {
 
@@ -54,6 +58,17 @@ bool compositing(const Connection& c)
     XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c.connection, xcb_get_selection_owner(c.connection, atom->atom), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+/// Whether the server has the Composite extension (0.2 names window pixmaps).
+bool hasComposite(const Connection& c)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c.connection, &xcb_composite_id);
+    if (!extension || !extension->present)
+        return false;
+    XcbReply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
+        c.connection, xcb_composite_query_version(c.connection, 0, 4), nullptr));
+    return version && (version->major_version > 0 || version->minor_version >= 2);
 }
 
 /// The child of the root that holds `window` (the window manager's frame, or
@@ -136,6 +151,97 @@ std::shared_ptr<Connection> connection(const QByteArray& display)
     return shared;
 }
 
+/// Whether a viewable window above `frame` in the stacking order overlaps it.
+bool isCovered(const Connection& c, xcb_window_t frame)
+{
+    XcbReply<xcb_get_geometry_reply_t> own(
+        xcb_get_geometry_reply(c.connection, xcb_get_geometry(c.connection, frame), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c.connection, xcb_query_tree(c.connection, c.screen->root), nullptr));
+    if (!own || !tree)
+        return true;
+    const QRect area(own->x, own->y, own->width + 2 * own->border_width, own->height + 2 * own->border_width);
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    int index = 0;
+    while (index < count && children[index] != frame)
+        ++index;
+    // Bottom to top: ask for everything above the frame at once.
+    std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
+    for (int i = index + 1; i < count; ++i)
+        cookies.emplace_back(xcb_get_window_attributes(c.connection, children[i]),
+                             xcb_get_geometry(c.connection, children[i]));
+    bool covered = false;
+    for (const auto& [attributesCookie, geometryCookie] : cookies) {
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c.connection, attributesCookie, nullptr));
+        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c.connection, geometryCookie, nullptr));
+        if (covered || !attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE
+            || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        const QRect other(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                          geometry->height + 2 * geometry->border_width);
+        covered = other.intersects(area);
+    }
+    return covered;
+}
+
+/// `window`'s area of the pixmap the server keeps for `frame`, when it keeps one.
+std::optional<QImage> readOwnPixmap(const Connection& c, xcb_window_t window, xcb_window_t frame, int width, int height)
+{
+    XcbReply<xcb_translate_coordinates_reply_t> offset(xcb_translate_coordinates_reply(
+        c.connection, xcb_translate_coordinates(c.connection, window, frame, 0, 0), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> frameGeometry(
+        xcb_get_geometry_reply(c.connection, xcb_get_geometry(c.connection, frame), nullptr));
+    if (!offset || !frameGeometry)
+        return std::nullopt;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c.connection);
+    if (xcb_generic_error_t* error
+        = xcb_request_check(c.connection, xcb_composite_name_window_pixmap_checked(c.connection, frame, pixmap))) {
+        std::free(error);
+        return std::nullopt;
+    }
+    const QRect area = QRect(offset->dst_x, offset->dst_y, width, height)
+                           .intersected(QRect(0, 0, frameGeometry->width, frameGeometry->height));
+    std::optional<QImage> image = read(c, pixmap, area, frameGeometry->depth);
+    xcb_free_pixmap(c.connection, pixmap);
+    return image;
+}
+
+/// Redirects `frame` (automatically: the server still draws it on the screen)
+/// for one read of its own pixmap. The new pixmap starts as a copy of the
+/// screen and the program is asked to paint it: the picture is taken once it
+/// changed and then held still for a moment, or after redirectedPaintWait.
+std::optional<QImage> readRedirected(const Connection& c, xcb_window_t window, xcb_window_t frame, int width,
+                                     int height)
+{
+    if (!hasComposite(c))
+        return std::nullopt;
+    if (xcb_generic_error_t* error = xcb_request_check(
+            c.connection, xcb_composite_redirect_window_checked(c.connection, frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC))) {
+        std::free(error);
+        return std::nullopt;
+    }
+    std::optional<QImage> latest = readOwnPixmap(c, window, frame, width, height);
+    bool changed = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (latest && waited.elapsed() < redirectedPaintWait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(paintPollInterval));
+        std::optional<QImage> next = readOwnPixmap(c, window, frame, width, height);
+        if (!next)
+            break;
+        const bool same = *next == *latest;
+        latest = std::move(next);
+        if (same && changed)
+            break;
+        changed = changed || !same;
+    }
+    xcb_composite_unredirect_window(c.connection, frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_flush(c.connection);
+    return latest;
+}
+
 } // namespace
 
 bool isCompositing(const QByteArray& display)
@@ -160,28 +266,20 @@ std::optional<QImage> capture(quint32 window, const QByteArray& display)
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return std::nullopt;
 
-    if (compositing(c)) {
-        // The frame's off-screen pixmap holds the window even where others cover it.
-        if (const std::optional<xcb_window_t> frame = topLevel(c, window)) {
-            XcbReply<xcb_translate_coordinates_reply_t> offset(xcb_translate_coordinates_reply(
-                c.connection, xcb_translate_coordinates(c.connection, window, *frame, 0, 0), nullptr));
-            XcbReply<xcb_get_geometry_reply_t> frameGeometry(
-                xcb_get_geometry_reply(c.connection, xcb_get_geometry(c.connection, *frame), nullptr));
-            if (offset && frameGeometry) {
-                const xcb_pixmap_t pixmap = xcb_generate_id(c.connection);
-                xcb_void_cookie_t named = xcb_composite_name_window_pixmap_checked(c.connection, *frame, pixmap);
-                xcb_generic_error_t* error = xcb_request_check(c.connection, named);
-                if (!error) {
-                    const QRect area = QRect(offset->dst_x, offset->dst_y, geometry->width, geometry->height)
-                                           .intersected(QRect(0, 0, frameGeometry->width, frameGeometry->height));
-                    std::optional<QImage> image = read(c, pixmap, area, frameGeometry->depth);
-                    xcb_free_pixmap(c.connection, pixmap);
-                    if (image)
-                        return image;
-                } else {
-                    std::free(error);
-                }
-            }
+    const std::optional<xcb_window_t> frame = topLevel(c, window);
+    if (frame) {
+        if (compositing(c)) {
+            // The compositing manager keeps the frame's off-screen pixmap current.
+            if (std::optional<QImage> image = readOwnPixmap(c, window, *frame, geometry->width, geometry->height))
+                return image;
+        } else if (isCovered(c, *frame)) {
+            // Without one the screen shows whatever covers the window (our own
+            // panel, toast or flash among them): have the server draw the window
+            // into a pixmap of its own for the capture, and let the program
+            // paint it there.
+            if (std::optional<QImage> image
+                = readRedirected(c, window, *frame, geometry->width, geometry->height))
+                return image;
         }
     }
 
