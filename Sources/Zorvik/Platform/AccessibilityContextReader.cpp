@@ -78,7 +78,8 @@ AccessibilityContextSnapshot undetermined(const RunningApplication& application,
 
 std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& application, const CapturePolicy& policy,
                                                      AccessibilityDesktop& desktop,
-                                                     const std::function<bool()>& expired)
+                                                     const std::function<bool()>& expired,
+                                                     const std::optional<WindowHint>& hint)
 {
     const std::optional<QString> recordable = recordableApplicationID(application, policy);
     if (!recordable)
@@ -95,12 +96,25 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
 
     // Focus: the element, then its role. There is no subrole on this platform;
     // a role that could not be read leaves the focus unknown.
+    // An application that is not in front has no active window: the hinted
+    // one stands in, with the focus it had when it was last active.
+    AccessibilityElementRef hinted;
+    if (hint && !timeUp()) {
+        const AccessibilityRead<AccessibilityElementRef> active = desktop.focusedWindow(pid);
+        if (active.determined() && !active.hasValue() && !timeUp()) {
+            const AccessibilityRead<AccessibilityElementRef> found = desktop.windowAt(pid, hint->frame, hint->title);
+            if (found.hasValue())
+                hinted = found.value();
+        }
+    }
+
     AccessibilityElementRef focused;
     std::optional<AccessibilityRole> role;
     bool roleReadable = false;
     bool focusReadFailed = false;
     if (!timeUp()) {
-        const AccessibilityRead<AccessibilityElementRef> focus = desktop.focusedElement(pid);
+        const AccessibilityRead<AccessibilityElementRef> focus
+            = hinted ? desktop.lastFocusIn(pid, hinted) : desktop.focusedElement(pid);
         focusReadFailed = !focus.determined();
         if (focus.hasValue() && focus.value())
             focused = focus.value();
@@ -114,8 +128,8 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
     const bool sensitive = desktop.secureInputActive() || role == AccessibilityRole::passwordText;
     const bool known = focused && role && roleReadable;
 
-    AccessibilityElementRef window;
-    if (!timeUp()) {
+    AccessibilityElementRef window = hinted;
+    if (!window && !timeUp()) {
         const AccessibilityRead<AccessibilityElementRef> read = desktop.focusedWindow(pid);
         if (read.hasValue())
             window = read.value();

@@ -27,13 +27,23 @@ inline constexpr double snapshotTimeout = 0.75;
 /// be recorded at all: no id, refused by the policy, or this process.
 std::optional<QString> recordableApplicationID(const RunningApplication& application, const CapturePolicy& policy);
 
+/// Where the window system shows the window to read of an application that
+/// has no active window (it is not in front).
+struct WindowHint {
+    QRect frame;
+    std::optional<QString> title;
+};
+
 /// The snapshot, read synchronously; call inside a job on the accessibility
 /// thread. Nothing when the application may not be recorded. `expired` is
 /// asked between reads: once it says yes, the remaining reads are skipped and
-/// count as undetermined.
+/// count as undetermined. With `hint`, an application without an active
+/// window is read through the window at the hinted place and the focus it had
+/// last.
 std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& application, const CapturePolicy& policy,
                                                      AccessibilityDesktop& desktop,
-                                                     const std::function<bool()>& expired = {});
+                                                     const std::function<bool()>& expired = {},
+                                                     const std::optional<WindowHint>& hint = std::nullopt);
 
 /// The snapshot of a focus that could not be determined: application id and
 /// name only.

@@ -2,6 +2,10 @@
 
 #include "Platform/AccessibilityElement.h"
 
+#include <QRect>
+
+#include <optional>
+
 namespace zorvik {
 
 /// The entry points into other applications' accessibility trees, used inside
@@ -25,6 +29,27 @@ public:
     /// (a path or an address), found from the window or the focused element.
     virtual AccessibilityRead<QString> documentLocation(const AccessibilityElementRef& window,
                                                         const AccessibilityElementRef& focused) = 0;
+    /// The window of process `pid` that the window system shows at `frame`
+    /// (screen coordinates) with `title`, active or not: an application that
+    /// is not in front has no active window to go by. Absent where windows
+    /// cannot be told apart this way.
+    virtual AccessibilityRead<AccessibilityElementRef> windowAt(qint64 pid, const QRect& frame,
+                                                                const std::optional<QString>& title)
+    {
+        Q_UNUSED(pid);
+        Q_UNUSED(frame);
+        Q_UNUSED(title);
+        return AccessibilityRead<AccessibilityElementRef>::absent();
+    }
+    /// The element inside `window` of process `pid` that had the keyboard
+    /// focus last, while the window was active; absent when none is known or
+    /// it is gone.
+    virtual AccessibilityRead<AccessibilityElementRef> lastFocusIn(qint64 pid, const AccessibilityElementRef& window)
+    {
+        Q_UNUSED(pid);
+        Q_UNUSED(window);
+        return AccessibilityRead<AccessibilityElementRef>::absent();
+    }
     /// A password field has the keyboard focus anywhere.
     virtual bool secureInputActive() = 0;
 };

@@ -133,6 +133,9 @@ public:
         AccessibilityRead<AccessibilityElementRef> focused = AccessibilityRead<AccessibilityElementRef>::absent();
         AccessibilityRead<AccessibilityElementRef> window = AccessibilityRead<AccessibilityElementRef>::absent();
         AccessibilityRead<QString> document = AccessibilityRead<QString>::absent();
+        /// The window found at any place asked (an inactive window), and the focus it kept.
+        AccessibilityRead<AccessibilityElementRef> windowAtPlace = AccessibilityRead<AccessibilityElementRef>::absent();
+        AccessibilityRead<AccessibilityElementRef> keptFocus = AccessibilityRead<AccessibilityElementRef>::absent();
     };
     QHash<qint64, Process> processes;
     bool secureInput = false;
@@ -160,6 +163,20 @@ public:
                 return process.document;
         }
         return AccessibilityRead<QString>::absent();
+    }
+    AccessibilityRead<AccessibilityElementRef> windowAt(qint64 pid, const QRect&,
+                                                        const std::optional<QString>&) override
+    {
+        ++calls;
+        return processes.value(pid).windowAtPlace;
+    }
+    AccessibilityRead<AccessibilityElementRef> lastFocusIn(qint64 pid, const AccessibilityElementRef& window) override
+    {
+        ++calls;
+        const Process process = processes.value(pid);
+        if (process.windowAtPlace.hasValue() && process.windowAtPlace.value() == window)
+            return process.keptFocus;
+        return AccessibilityRead<AccessibilityElementRef>::absent();
     }
     bool secureInputActive() override { return secureInput; }
 };

@@ -133,6 +133,62 @@ TEST(AccessibilityContextReader, PolicyFocusBrowserAndTitleTable)
     }
 }
 
+// An application that is not in front (our panel is) has no active window:
+// with the window system's place of its window it is read through that window
+// and the focus it kept, so that its title is known and a browser is not taken
+// for a private window.
+TEST(AccessibilityContextReader, AnApplicationNotInFrontIsReadThroughItsHintedWindow)
+{
+    enum class Case { hinted, withoutHint, keptFocusIsPassword, activeWindowWins, noKeptFocus };
+    struct Row {
+        const char* name;
+        Case scenario;
+        const char* appID;
+        bool known;
+        bool sensitive;
+        bool hintedWindow;
+        bool title;
+    };
+    const Row rows[] = {
+        { "hinted window with its kept focus", Case::hinted, "org.gnome.TextEditor", true, false, true, true },
+        { "a browser so is no unknown focus", Case::hinted, "firefox-esr", true, false, true, true },
+        { "without a hint nothing is known", Case::withoutHint, "firefox-esr", false, false, false, false },
+        { "a kept password focus is sensitive", Case::keptFocusIsPassword, "org.gnome.TextEditor", true, true, true,
+          false },
+        { "an active window is read as always", Case::activeWindowWins, "org.gnome.TextEditor", true, false, false,
+          true },
+        { "no kept focus leaves the focus unknown", Case::noKeptFocus, "firefox-esr", false, false, true, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene scene;
+        FakeAccessibilityDesktop::Process& process = scene.desktop.processes[pid];
+        auto inactive = fakeElement(AccessibilityRole::frame, QStringLiteral("Inactive frame"));
+        auto kept = fakeElement(AccessibilityRole::entry);
+        process.windowAtPlace = AccessibilityRead<AccessibilityElementRef>::of(inactive);
+        process.keptFocus = AccessibilityRead<AccessibilityElementRef>::of(kept);
+        if (row.scenario != Case::activeWindowWins) {
+            process.window = AccessibilityRead<AccessibilityElementRef>::absent();
+            process.focused = AccessibilityRead<AccessibilityElementRef>::absent();
+        }
+        if (row.scenario == Case::keptFocusIsPassword)
+            kept->roleRead = AccessibilityRead<AccessibilityRole>::of(AccessibilityRole::passwordText);
+        if (row.scenario == Case::noKeptFocus)
+            process.keptFocus = AccessibilityRead<AccessibilityElementRef>::absent();
+        std::optional<AccessibilityContextReader::WindowHint> hint;
+        if (row.scenario != Case::withoutHint)
+            hint = AccessibilityContextReader::WindowHint { QRect(10, 20, 640, 480), QStringLiteral("Report.txt — Editor") };
+
+        const auto result = AccessibilityContextReader::snapshot(application(QString::fromLatin1(row.appID)),
+                                                                 policy(true, true), scene.desktop, {}, hint);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->focusIsKnown, row.known);
+        EXPECT_EQ(result->isSensitiveContext, row.sensitive);
+        EXPECT_EQ(result->window == AccessibilityElementRef(inactive), row.hintedWindow);
+        EXPECT_EQ(result->context.windowTitle.has_value(), row.title);
+    }
+}
+
 TEST(AccessibilityContextReader, ApplicationsThatMayNotBeRecordedGiveNothingWithoutAnyRead)
 {
     struct Row {

@@ -5,6 +5,7 @@
 
 #include <atspi/atspi.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -85,6 +86,7 @@ void AtspiDesktop::handle(AtspiEvent* event)
         if (event->detail1) {
             remember(m_focus, pid, event->source);
             m_lastFocus = m_focus.value(pid);
+            m_keptFocus.insert(pid, m_lastFocus);
             GError* roleError = nullptr;
             const AtspiRole role = atspi_accessible_get_role(event->source, &roleError);
             if (roleError)
@@ -300,6 +302,85 @@ AccessibilityRead<QString> AtspiDesktop::documentLocation(const AccessibilityEle
         current = parent.hasValue() ? parent.value() : nullptr;
     }
     return AccessibilityRead<QString>::absent();
+}
+
+bool AtspiDesktop::extentsMatch(const QRect& extents, const QRect& frame)
+{
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+    if (near(extents.x(), frame.x()) && near(extents.y(), frame.y()) && near(extents.width(), frame.width())
+        && near(extents.height(), frame.height()))
+        return true;
+    return extents.contains(frame) && extents.width() - frame.width() <= decorationLimit
+        && extents.height() - frame.height() <= decorationLimit;
+}
+
+AccessibilityRead<AccessibilityElementRef> AtspiDesktop::windowAt(qint64 pid, const QRect& frame,
+                                                                  const std::optional<QString>& title)
+{
+    if (!m_connected)
+        return AccessibilityRead<AccessibilityElementRef>::failed();
+    const AccessibilityElementRef app = application(pid);
+    if (!app)
+        return AccessibilityRead<AccessibilityElementRef>::absent();
+    const AccessibilityRead<int> count = app->childCount();
+    if (!count.determined())
+        return AccessibilityRead<AccessibilityElementRef>::failed();
+    // The window at the place and with the title the window system gives; of
+    // windows that agree in one of the two only, one that is alone in it.
+    AccessibilityElementRef byPlace;
+    AccessibilityElementRef byTitle;
+    int placed = 0;
+    int titled = 0;
+    for (int i = 0; i < qMin(count.optional().value_or(0), 64); ++i) {
+        const AccessibilityRead<AccessibilityElementRef> child = app->child(i);
+        if (!child.determined())
+            return AccessibilityRead<AccessibilityElementRef>::failed();
+        if (!child.hasValue()
+            || !isUsable(child.value(), [](const AccessibilityStates& states) { return states.visible; }))
+            continue;
+        const AccessibilityRead<QRect> extents = child.value()->extents();
+        const bool atPlace = extents.hasValue() && extentsMatch(extents.value(), frame);
+        const AccessibilityRead<QString> name = child.value()->name();
+        const bool withTitle = title && name.hasValue() && name.value() == *title;
+        if (atPlace && withTitle)
+            return child;
+        if (atPlace && placed++ == 0)
+            byPlace = child.value();
+        if (withTitle && titled++ == 0)
+            byTitle = child.value();
+    }
+    if (placed == 1)
+        return AccessibilityRead<AccessibilityElementRef>::of(byPlace);
+    if (titled == 1)
+        return AccessibilityRead<AccessibilityElementRef>::of(byTitle);
+    return AccessibilityRead<AccessibilityElementRef>::absent();
+}
+
+AccessibilityRead<AccessibilityElementRef> AtspiDesktop::lastFocusIn(qint64 pid, const AccessibilityElementRef& window)
+{
+    if (!window)
+        return AccessibilityRead<AccessibilityElementRef>::absent();
+    const AccessibilityElementRef focus = m_keptFocus.value(pid);
+    if (!focus)
+        return AccessibilityRead<AccessibilityElementRef>::absent();
+    const AccessibilityRead<AccessibilityStates> states = focus->states();
+    if (!states.determined())
+        return AccessibilityRead<AccessibilityElementRef>::failed();
+    if (!states.hasValue() || states.value().defunct) {
+        m_keptFocus.remove(pid);
+        return AccessibilityRead<AccessibilityElementRef>::absent();
+    }
+    // It counts only inside that window.
+    AccessibilityElementRef current = focus;
+    for (int depth = 0; current && depth < 64; ++depth) {
+        if (current->isSame(*window))
+            return AccessibilityRead<AccessibilityElementRef>::of(focus);
+        const AccessibilityRead<AccessibilityElementRef> parent = current->parent();
+        if (!parent.determined())
+            return AccessibilityRead<AccessibilityElementRef>::failed();
+        current = parent.hasValue() ? parent.value() : nullptr;
+    }
+    return AccessibilityRead<AccessibilityElementRef>::absent();
 }
 
 bool AtspiDesktop::secureInputActive()

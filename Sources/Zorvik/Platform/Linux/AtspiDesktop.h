@@ -31,7 +31,16 @@ public:
     AccessibilityRead<AccessibilityElementRef> focusedWindow(qint64 pid) override;
     AccessibilityRead<QString> documentLocation(const AccessibilityElementRef& window,
                                                 const AccessibilityElementRef& focused) override;
+    AccessibilityRead<AccessibilityElementRef> windowAt(qint64 pid, const QRect& frame,
+                                                        const std::optional<QString>& title) override;
+    AccessibilityRead<AccessibilityElementRef> lastFocusIn(qint64 pid, const AccessibilityElementRef& window) override;
     bool secureInputActive() override;
+
+    /// Whether a window element's extents stand for the window system's
+    /// `frame` (client area): the same within 2 pixels, or that area with a
+    /// window manager's decoration of at most `decorationLimit` around it.
+    static bool extentsMatch(const QRect& extents, const QRect& frame);
+    static constexpr int decorationLimit = 64;
 
     /// Most elements a focus search visits.
     static constexpr int focusSearchLimit = 64;
@@ -49,6 +58,8 @@ private:
     QHash<qint64, AccessibilityElementRef> m_applications;
     QHash<qint64, AccessibilityElementRef> m_focus;
     QHash<qint64, AccessibilityElementRef> m_windows;
+    /// The last focus of each process, kept when its window loses the front.
+    QHash<qint64, AccessibilityElementRef> m_keptFocus;
     AccessibilityElementRef m_lastFocus;
 };
 

@@ -91,11 +91,25 @@ void X11AppshotPlatform::readWindowContext(const RunningApplication& application
         Dispatch::toOwner(receiver, [done] { done(std::nullopt); });
         return;
     }
+    // An application that is no longer in front (our panel is) is read
+    // through its window as the window system shows it now.
+    RunningApplication reading = application;
+    std::optional<AccessibilityContextReader::WindowHint> hint;
+    const std::optional<WindowInfo> front = m_parts.windows->activeWindow();
+    if (application.windowID && (!front || front->id != application.windowID)) {
+        for (const WindowInfo& window : m_parts.windows->windows()) {
+            if (window.id == application.windowID && !window.geometry.isEmpty()) {
+                hint = AccessibilityContextReader::WindowHint { window.geometry, window.title };
+                reading.windowTitle = window.title;
+                break;
+            }
+        }
+    }
     m_parts.worker->run<std::optional<AppshotWindowContext>>(
         AccessibilityContextReader::snapshotTimeout, receiver,
-        [application, policy](AccessibilityJob& job) -> std::optional<AppshotWindowContext> {
+        [reading, policy, hint](AccessibilityJob& job) -> std::optional<AppshotWindowContext> {
             std::optional<AccessibilityContextSnapshot> snapshot = AccessibilityContextReader::snapshot(
-                application, policy, job.desktop(), [&job] { return job.expired(); });
+                reading, policy, job.desktop(), [&job] { return job.expired(); }, hint);
             if (!snapshot)
                 return std::nullopt;
             AppshotWindowContext context { std::move(*snapshot), std::nullopt };
