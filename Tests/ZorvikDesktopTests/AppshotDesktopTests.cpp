@@ -22,6 +22,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPalette>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -226,6 +228,40 @@ TEST_F(AppshotDesktopTest, WithThisAppInFrontTheLastOtherWindowIsCaptured)
     expectKnownColour(stored.pixelColor(stored.width() / 2, stored.height() / 2));
 }
 
+// The shortcut pressed while our panel is open: the window the user came from
+// is captured with its title and text, a browser's as well (its focus is
+// known from when it was in front, so it is no unverified window).
+TEST_F(AppshotDesktopTest, WithThePanelOpenThePreviousWindowKeepsItsTitleAndText)
+{
+    for (const char* className : { "ZorvikEditor", "firefox" }) {
+        SCOPED_TRACE(className);
+        const QString title = QStringLiteral("Quarterly plan — ") + QString::fromLatin1(className);
+        auto window = frontWindow({ "--class", className, "--title", title });
+        AppshotFeedback& appshots = makeFeedback();
+        appshots.start();
+        ASSERT_TRUE(window->command(QStringLiteral("focus text")));
+
+        QWidget own;
+        own.setWindowTitle(QStringLiteral("Zorvik panel"));
+        own.resize(300, 200);
+        own.show();
+        own.activateWindow();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto front = platform->frontmostApplication();
+            return front && front->processID == QCoreApplication::applicationPid();
+        })) << "this app's window never came to the front";
+
+        const AppshotOutcome outcome = captureNow(appshots.service());
+        const AppshotOutcome::Saved* saved = outcome.asSaved();
+        ASSERT_TRUE(saved) << message(outcome.asRefused()->refusal).toStdString();
+        EXPECT_EQ(saved->event.context.windowTitle, title);
+        ASSERT_TRUE(saved->event.content);
+        EXPECT_TRUE(saved->event.content->text.contains("ZORVIK-TEST-TEXT")) << saved->event.content->text.toStdString();
+        EXPECT_FALSE(saved->event.appshot->textGap);
+        feedback.reset();
+    }
+}
+
 TEST_F(AppshotDesktopTest, FeedbackNeverTakesTheFocusAndTheFlashIsNotInThePicture)
 {
     auto window = frontWindow();
@@ -266,6 +302,74 @@ TEST_F(AppshotDesktopTest, FeedbackNeverTakesTheFocusAndTheFlashIsNotInThePictur
     QTest::qWait(300);
     EXPECT_EQ(x->activeWindow(), active);
     EXPECT_FALSE(flash.panel()->isVisible());
+}
+
+// Without a compositing manager the screen at a window's place shows whatever
+// covers it: another program's window and our own panel. The appshot's JPEG
+// holds the window's own pixels all the same.
+TEST_F(AppshotDesktopTest, ACoveredWindowsPictureHoldsOnlyItsOwnPixels)
+{
+    ASSERT_FALSE(X11WindowImage::isCompositing()) << "this case is that of a desktop without a compositor";
+    auto window = frontWindow();
+    const auto find = [&](qint64 pid) -> std::optional<WindowInfo> {
+        for (const WindowInfo& candidate : platform->windows())
+            if (candidate.processID == pid)
+                return candidate;
+        return std::nullopt;
+    };
+    const std::optional<WindowInfo> info = find(window->processId());
+    ASSERT_TRUE(info);
+    const QRect area = info->geometry;
+
+    // Another program's window over its left half…
+    const QColor otherColour(208, 64, 32);
+    TestWindow other(TestWindow::Toolkit::qt, { "--background", otherColour.name() });
+    ASSERT_TRUE(other.start()) << other.errorString().toStdString();
+    std::optional<WindowInfo> otherInfo;
+    ASSERT_TRUE(waitUntil([&] { return (otherInfo = find(other.processId())).has_value(); }));
+    QProcess::execute(QStringLiteral("xdotool"),
+                      { QStringLiteral("windowmove"), QString::number(otherInfo->id),
+                        QString::number(area.x() - area.width() / 2), QString::number(area.y()) });
+    // …and our own panel over part of the other half.
+    const QColor panelColour(200, 0, 200);
+    QWidget panel(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    panel.setAutoFillBackground(true);
+    QPalette palette = panel.palette();
+    palette.setColor(QPalette::Window, panelColour);
+    panel.setPalette(palette);
+    panel.setGeometry(area.x() + area.width() * 5 / 8, area.y() + area.height() / 2, area.width() / 4,
+                      area.height() / 3);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QPoint underOther(area.width() / 8, area.height() * 7 / 8);
+    const QPoint underPanel(area.width() * 6 / 8, area.height() * 6 / 8);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<WindowInfo> moved = find(other.processId());
+        return moved && moved->geometry.contains(area.topLeft() + underOther);
+    })) << "the other window never covered the window";
+
+    const quint32 active = x->activeWindow();
+    AppshotTarget target;
+    target.processID = qint32(window->processId());
+    target.context.applicationID = QStringLiteral("zorviktestwindowqt");
+    target.context.applicationName = QStringLiteral("Test window");
+    target.windowID = info->id;
+    std::optional<AppshotCapturer::CaptureResult> result;
+    QObject receiver;
+    AppshotCapturer::capture(platform, target, *Clock::system(), &receiver,
+                             [&](AppshotCapturer::CaptureResult value) { result = std::move(value); });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<CapturedAppshot>(*result));
+    const CapturedAppshot& captured = std::get<CapturedAppshot>(*result);
+    ASSERT_TRUE(captured.image);
+    const QImage jpeg = QImage::fromData(*captured.image, "JPEG");
+    ASSERT_EQ(jpeg.size(), area.size());
+    for (const QPoint& point : { underOther, underPanel, QPoint(area.width() * 7 / 8, area.height() / 4) }) {
+        SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+        expectKnownColour(jpeg.pixelColor(point));
+    }
+    // Drawing the window aside for the read moves no focus.
+    EXPECT_EQ(x->activeWindow(), active);
 }
 
 TEST_F(AppshotDesktopTest, ARefusedAppshotShowsTheAmberCard)
