@@ -99,6 +99,13 @@ public:
         std::free(reply);
         return result;
     }
+    /// Blanks the screen as the server's screen saver does, or ends the blanking.
+    void blankScreen(bool blank)
+    {
+        ASSERT_TRUE(isConnected());
+        xcb_force_screen_saver(m_connection, blank ? XCB_SCREEN_SAVER_ACTIVE : XCB_SCREEN_SAVER_RESET);
+        sync();
+    }
     /// Waits until the server has handled everything sent so far.
     void sync()
     {

@@ -7,6 +7,7 @@
 #include "Platform/Linux/DisplayServer.h"
 #include "Platform/Linux/LogindSessionLifecycle.h"
 #include "Platform/Linux/ProcessApplicationIdentity.h"
+#include "Platform/Linux/X11DisplayPower.h"
 #include "Platform/Linux/XcbActiveWindowWatcher.h"
 
 namespace zorvik {
@@ -26,7 +27,19 @@ NativeActivityRecorder::Dependencies NativeActivityRecorder::Dependencies::deskt
         dependencies.windows = std::make_shared<XcbActiveWindowWatcher>();
         dependencies.identity = std::make_shared<DesktopApplicationIdentity>();
     }
-    dependencies.lifecycle = std::make_shared<LogindSessionLifecycle>();
+    auto lifecycle = std::make_shared<LogindSessionLifecycle>();
+    // The display going dark is told by the X server (DPMS, screen saver).
+    if (!DisplayServer::isWayland() && qEnvironmentVariableIsSet("DISPLAY")) {
+        auto* power = new X11DisplayPower(QByteArray(), lifecycle.get());
+        if (power->isAvailable()) {
+            QObject::connect(power, &X11DisplayPower::asleepChanged, lifecycle.get(),
+                             &LogindSessionLifecycle::setDisplayAsleep);
+            lifecycle->setDisplayAsleep(power->isAsleep());
+        } else {
+            delete power;
+        }
+    }
+    dependencies.lifecycle = std::move(lifecycle);
     dependencies.trust = std::make_shared<AtspiBusTrust>();
     // The bus's first answer may not have arrived when recording starts.
     dependencies.trustProbe = [] { return AccessibilityTrust::isProcessTrusted(); };

@@ -282,6 +282,42 @@ TEST(RecordingDesktop, AStoppedAndResumedWindowRecordsNothingNew)
               (QStringList { "window_changed zorvikmail After the pause" }));
 }
 
+// The display going dark (the X server blanks it; DPMS where the server has
+// it) ends the capture span as "display asleep"; nothing is recorded until it
+// lights up again.
+TEST(RecordingDesktop, ABlankDisplayEndsTheCaptureSpanAsDisplayAsleep)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    auto mail = window(QStringLiteral("ZorvikMail"), QStringLiteral("Inbox"));
+    auto notes = window(QStringLiteral("ZorvikNotes"), QStringLiteral("Notes"));
+    ASSERT_TRUE(mail && notes);
+    ASSERT_TRUE(mail->command(QStringLiteral("focus edit")));
+    XClient x;
+    RecordingApp app;
+    struct Light {
+        XClient& x;
+        ~Light() { x.blankScreen(false); }
+    } light { x };
+
+    x.blankScreen(true);
+    spin(500);
+    const double dark = now();
+    ASSERT_TRUE(notes->command(QStringLiteral("title Written in the dark")));
+    ASSERT_TRUE(notes->command(QStringLiteral("focus edit")));
+    spin(3000);
+    const double lit = now();
+    x.blankScreen(false);
+    spin(3000);
+    EXPECT_TRUE(app.terminate());
+
+    const QString spans = app.query(QStringLiteral("SELECT end_reason FROM capture_spans ORDER BY started_at"));
+    EXPECT_TRUE(spans.startsWith(QStringLiteral("displayAsleep"))) << spans.toStdString();
+    for (const Row& row : app.rows(dark - 0.1))
+        EXPECT_GE(row.at, lit) << row.kind.toStdString() << " recorded while the display was dark";
+    EXPECT_EQ(summary(app.rows(lit), { "Written in the dark" }),
+              (QStringList { "app_activated zorviknotes Written in the dark" }));
+}
+
 void setAccessibilityEnabled(bool enabled)
 {
     QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),

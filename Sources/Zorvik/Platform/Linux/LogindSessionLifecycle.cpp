@@ -152,6 +152,11 @@ void LogindSessionLifecycle::screenSaverActiveChanged(bool active)
     set(SessionSuspension::lockedSession, m_sessionLocked || m_screenSaverLocked);
 }
 
+void LogindSessionLifecycle::setDisplayAsleep(bool asleep)
+{
+    set(SessionSuspension::displayAsleep, asleep);
+}
+
 void LogindSessionLifecycle::set(SessionSuspension suspension, bool on)
 {
     if (on == m_suspensions.contains(suspension))

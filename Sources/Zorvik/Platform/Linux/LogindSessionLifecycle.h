@@ -27,6 +27,10 @@ public:
 
     QSet<SessionSuspension> suspensions() const override { return m_suspensions; }
 
+public Q_SLOTS:
+    /// The display went dark or came back (the display server tells, not logind).
+    void setDisplayAsleep(bool asleep);
+
 private Q_SLOTS:
     void prepareForSleep(bool sleeping);
     void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
