@@ -21,6 +21,13 @@ const char* const kChromiumMarkers[] = {
 ElectronAccessibility::ElectronAccessibility(std::shared_ptr<Platform> platform)
     : m_platform(platform ? std::move(platform) : Platform::desktop())
 {
+    // A copy that was killed before it stopped left the hint up: it is lowered
+    // now, unless a screen reader has come to need it meanwhile.
+    if (m_platform->hintLeftRaised()) {
+        if (m_platform->screenReaderEnabled() == true && !m_platform->screenReaderRunning())
+            m_platform->setScreenReaderEnabled(false);
+        m_platform->rememberHintRaised(false);
+    }
 }
 
 bool ElectronAccessibility::screenReaderRunning() const
@@ -40,6 +47,8 @@ bool ElectronAccessibility::enableIfNeeded(const RunningApplication& application
         return false;
     m_asked.insert(pid);
     if (!m_raisedHint && m_platform->screenReaderEnabled() == false) {
+        // Remembered first: a copy killed right after raising it still lowers it at its next start.
+        m_platform->rememberHintRaised(true);
         m_platform->setScreenReaderEnabled(true);
         m_raisedHint = true;
     }
@@ -53,6 +62,7 @@ void ElectronAccessibility::restoreAll()
         // not the programs asked still run, and only while it is still up.
         if (m_platform->screenReaderEnabled() == true)
             m_platform->setScreenReaderEnabled(false);
+        m_platform->rememberHintRaised(false);
         m_raisedHint = false;
     }
     m_asked.clear();

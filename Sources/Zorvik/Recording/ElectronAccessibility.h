@@ -19,7 +19,8 @@ namespace zorvik {
 /// screen-reader hint on the accessibility bus, which Chromium reads when it
 /// decides whether to expose its tree. The hint is raised only when nobody
 /// else raised it (a screen reader that runs manages it itself) and lowered
-/// again only when this recorder raised it. Main thread only.
+/// again only when this recorder raised it; a copy killed before it lowered it
+/// has it lowered at the next start. Main thread only.
 class ElectronAccessibility {
 public:
     /// What the switch needs of the desktop.

@@ -552,7 +552,12 @@ public:
         writes.append(enabled);
         hint = enabled;
     }
+    bool hintLeftRaised() const override { return mark; }
+    void rememberHintRaised(bool raised) override { mark = raised; }
+    bool screenReaderRunning() const override { return screenReader; }
     mutable int lookups = 0;
+    bool mark = false;
+    bool screenReader = false;
 };
 
 TEST(ElectronAccessibility, AsksChromiumProgramsOnceAndLowersOnlyItsOwnHint)
@@ -581,6 +586,8 @@ TEST(ElectronAccessibility, AsksChromiumProgramsOnceAndLowersOnlyItsOwnHint)
     EXPECT_TRUE(electron.asked().isEmpty());
     EXPECT_EQ(platform->writes, (QList<bool> { true, false }));
 
+    EXPECT_FALSE(platform->mark) << "a lowered hint leaves no mark";
+
     // A screen reader raised the hint: nothing is asked, nothing is lowered.
     platform->hint = true;
     platform->writes.clear();
@@ -588,6 +595,43 @@ TEST(ElectronAccessibility, AsksChromiumProgramsOnceAndLowersOnlyItsOwnHint)
     electron.restoreAll();
     EXPECT_TRUE(platform->writes.isEmpty());
     EXPECT_EQ(platform->hint, true);
+}
+
+// A copy killed while its hint was up: the next start lowers it, unless it is
+// down already or a screen reader has come to need it.
+TEST(ElectronAccessibility, TheNextStartLowersTheHintAKilledCopyLeftRaised)
+{
+    struct Row {
+        const char* name;
+        bool screenReader;
+        std::optional<bool> hint;
+        QList<bool> writes;
+    };
+    const Row rows[] = {
+        { "left up: lowered", false, true, { false } },
+        { "a screen reader runs now: left up", true, true, {} },
+        { "lowered meanwhile: left alone", false, false, {} },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto platform = std::make_shared<FakeElectronPlatform>();
+        platform->programs = { { 2, "/opt/Chat/chat" } };
+        platform->files = { "/opt/Chat/resources/app.asar" };
+        {
+            ElectronAccessibility killed(platform);
+            RunningApplication chat;
+            chat.processID = 2;
+            ASSERT_TRUE(killed.enableIfNeeded(chat));
+            ASSERT_TRUE(platform->mark) << "the raised hint is remembered";
+            // Killed: restoreAll() never runs.
+        }
+        platform->hint = row.hint;
+        platform->screenReader = row.screenReader;
+        platform->writes.clear();
+        ElectronAccessibility next(platform);
+        EXPECT_EQ(platform->writes, row.writes);
+        EXPECT_FALSE(platform->mark);
+    }
 }
 
 } // namespace

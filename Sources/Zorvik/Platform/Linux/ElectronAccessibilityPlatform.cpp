@@ -1,11 +1,16 @@
 #include "Platform/ElectronAccessibilityPlatform.h"
 
+#include "Files.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace zorvik {
 
@@ -18,6 +23,16 @@ QDBusMessage statusCall(const QString& method)
 {
     return QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                           QStringLiteral("org.freedesktop.DBus.Properties"), method);
+}
+
+/// The mark of a raised hint: in the runtime folder, which lasts as long as
+/// the user's login, as the hint does.
+QString hintMarkPath()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime))
+        return QString();
+    return runtime + QStringLiteral("/zorvik-screen-reader-hint");
 }
 
 class DesktopElectronPlatform final : public ElectronAccessibilityPlatform {
@@ -52,6 +67,49 @@ public:
         // The answer is not examined: a program that ignores the hint simply
         // keeps its tree as it is.
         QDBusConnection::sessionBus().call(set, QDBus::Block, kCallTimeoutMS);
+    }
+
+    bool hintLeftRaised() const override
+    {
+        const QString path = hintMarkPath();
+        if (path.isEmpty())
+            return false;
+        try {
+            return Files::readIfExists(path, 64).has_value();
+        } catch (const FileError&) {
+            return false;
+        }
+    }
+
+    void rememberHintRaised(bool raised) override
+    {
+        const QString path = hintMarkPath();
+        if (path.isEmpty())
+            return;
+        try {
+            if (raised)
+                Files::writeAtomically(path, QByteArrayLiteral("raised\n"));
+            else
+                Files::removeIfExists(path);
+        } catch (const FileError&) {
+            // Without the mark a later start only leaves the hint as it is.
+        }
+    }
+
+    bool screenReaderRunning() const override
+    {
+        // Orca is the screen reader of Linux desktops; only the user's own processes count.
+        const QDir processes(QStringLiteral("/proc"));
+        for (const QString& entry : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numeric = false;
+            entry.toLongLong(&numeric);
+            if (!numeric || QFileInfo(processes.filePath(entry)).ownerId() != ::getuid())
+                continue;
+            QFile comm(processes.filePath(entry) + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly) && comm.read(64).trimmed() == "orca")
+                return true;
+        }
+        return false;
     }
 };
 
