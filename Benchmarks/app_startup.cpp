@@ -3,9 +3,11 @@
 // --reference-tray), measured alternately in the same run:
 // - capture status: process start to the line printed and the process ended,
 //   against the reference's start to its tray icon shown and its line printed;
-// - idle: wake-ups (context switches of all threads) per second while the
-//   started app waits, recorder absent, against the idle reference
-//   (ZORVIK_BENCH_IDLE_SECONDS, default 10).
+// - idle: wake-ups (context switches of all threads) per second of an idle
+//   app (onboarding done, recording on, nothing changing on the desktop)
+//   against the idle reference (ZORVIK_BENCH_IDLE_SECONDS, default 10);
+// - first run: the same figure for a fresh home, where the welcome window
+//   opens and animates: its cost on its own, not the idle app's.
 // Start to the tray icon shown needs the tray icon; this build has none yet.
 #include <QApplication>
 #include <QDir>
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include "UserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +60,18 @@ struct Home {
     QString path() const { return directory.path(); }
 };
 
+/// What a home holds before the program starts in it.
+using HomeSetUp = std::function<void(const Home&)>;
+
+/// Onboarding done and the first panel shown, recording on: nothing opens at start-up.
+void idleAppHome(const Home& home)
+{
+    zorvik::UserDefaults defaults(home.path() + QStringLiteral("/.config/app.zorvik.mac.conf"));
+    defaults.setNumber(QStringLiteral("onboardingVersion"), 2);
+    defaults.setBool(QStringLiteral("hasShownInitialPopover"), true);
+    defaults.setBool(QStringLiteral("recordingEnabled"), true);
+}
+
 /// Runs a program to its end and returns the seconds it took, or a negative value on failure.
 double runToEnd(const QString& program, const QStringList& arguments, const QByteArray& expected)
 {
@@ -87,9 +103,11 @@ qint64 contextSwitches(qint64 pid)
 
 /// Wake-ups per second of a started program once `ready` says it has started.
 double idleWakeups(const QString& program, const QStringList& arguments, const std::function<bool(const Home&)>& ready,
-                   int idleSeconds)
+                   int idleSeconds, const HomeSetUp& setUp = {})
 {
     Home home;
+    if (setUp)
+        setUp(home);
     QProcess process;
     process.setProcessEnvironment(environmentIn(home.path()));
     process.start(program, arguments);
@@ -132,7 +150,8 @@ void captureStatus(benchmark::State& state)
     state.counters["ratio"] = ours / reference;
 }
 
-void idle(benchmark::State& state)
+/// Wake-ups per second of the app started in a home made by `setUp`, against the idle reference.
+void measureIdle(benchmark::State& state, const HomeSetUp& setUp)
 {
     const int idleSeconds = qEnvironmentVariableIntValue("ZORVIK_BENCH_IDLE_SECONDS") > 0
         ? qEnvironmentVariableIntValue("ZORVIK_BENCH_IDLE_SECONDS")
@@ -140,9 +159,10 @@ void idle(benchmark::State& state)
     const QString zorvik = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
     double ours = 0, reference = 0;
     for (auto _ : state) {
-        ours = idleWakeups(zorvik, {}, [](const Home& home) {
-            return QFileInfo::exists(home.path() + QStringLiteral("/run/app.zorvik.mac.sock"));
-        }, idleSeconds);
+        ours = idleWakeups(
+            zorvik, {},
+            [](const Home& home) { return QFileInfo::exists(home.path() + QStringLiteral("/run/app.zorvik.mac.sock")); },
+            idleSeconds, setUp);
         reference = idleWakeups(g_self, { QStringLiteral("--reference-tray"), QStringLiteral("--stay") },
                                 [](const Home& home) { return QFileInfo::exists(home.path() + QStringLiteral("/shown")); },
                                 idleSeconds);
@@ -156,8 +176,13 @@ void idle(benchmark::State& state)
     state.counters["ratio"] = reference > 0 ? ours / reference : ours;
 }
 
+void idle(benchmark::State& state) { measureIdle(state, idleAppHome); }
+
+void firstRun(benchmark::State& state) { measureIdle(state, {}); }
+
 BENCHMARK(captureStatus)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(idle)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(firstRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// The reference: a QApplication that shows one tray icon and says so.
 int referenceTray(int argc, char** argv, bool stay)
