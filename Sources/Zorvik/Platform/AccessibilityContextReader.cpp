@@ -135,6 +135,12 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
             window = read.value();
     }
 
+    // A focus that cannot be found in a window the window system names may be
+    // a program that does not answer (stopped, busy) and is answered for from
+    // a cache: its window's name, never cached, tells the two apart.
+    if (!known && !focusReadFailed && !sensitive && window && application.windowTitle && !timeUp())
+        focusReadFailed = !window->name().determined();
+
     const bool browser = isBrowser(applicationID);
     std::optional<QString> title;
     bool titleIsUnread = false;

@@ -450,10 +450,11 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
 // busy, and no second one with its old title when it answers again.
 TEST_F(NativeActivityRecorderTest, ABusyProgramRecordsNothingUntilItAnswersAndNothingTwiceAfter)
 {
-    enum class Busy { readsFail, readOutlastsTheDeadline };
+    enum class Busy { readsFail, readOutlastsTheDeadline, answeredFromACache };
     const std::pair<const char*, Busy> rows[] = {
         { "its reads fail", Busy::readsFail },
         { "its read outlasts the deadline", Busy::readOutlastsTheDeadline },
+        { "a cache answers for its window, its focus is not found", Busy::answeredFromACache },
     };
     for (const auto& [name, busy] : rows) {
         SCOPED_TRACE(name);
@@ -474,22 +475,28 @@ TEST_F(NativeActivityRecorderTest, ABusyProgramRecordsNothingUntilItAnswersAndNo
             if (*stopped)
                 std::this_thread::sleep_for(std::chrono::milliseconds(900));
         };
+        auto frame = std::static_pointer_cast<FakeAccessibilityElement>(answering.window.value());
         if (busy == Busy::readsFail) {
             desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::failed();
             desktop.processes[mailPID].window = AccessibilityRead<AccessibilityElementRef>::failed();
+        } else if (busy == Busy::answeredFromACache) {
+            desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::absent();
+            frame->nameRead = AccessibilityRead<QString>::failed();
         } else {
             *stopped = true;
         }
         advance(4.1);
         *stopped = false;
-        if (busy == Busy::readsFail)
+        if (busy != Busy::readOutlastsTheDeadline) {
             desktop.processes[mailPID] = answering;
+            frame->nameRead = AccessibilityRead<QString>::absent();
+        }
         advance(4.1);
         EXPECT_EQ(eventSummary(), (QStringList { "app mail Inbox" }));
 
         // Once it answers, its changes are recorded as before.
         retitle(QStringLiteral("Draft"));
-        advance(2.1);
+        advance(3);
         EXPECT_EQ(eventSummary(), (QStringList { "app mail Inbox", "window mail Draft" }));
     }
 }
