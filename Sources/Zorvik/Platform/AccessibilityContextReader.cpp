@@ -137,9 +137,14 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
 
     // A focus that cannot be found in a window the window system names may be
     // a program that does not answer (stopped, busy) and is answered for from
-    // a cache: its window's name, never cached, tells the two apart.
-    if (!known && !focusReadFailed && !sensitive && window && application.windowTitle && !timeUp())
-        focusReadFailed = !window->name().determined();
+    // a cache: its window's name, never cached, tells the two apart. A call
+    // that timed out may come back as an empty name rather than an error,
+    // which a window with a title does not have.
+    if (!known && !focusReadFailed && !sensitive && window && application.windowTitle && !timeUp()) {
+        const AccessibilityRead<QString> name = window->name();
+        focusReadFailed = !name.determined()
+            || (name.hasValue() && name.value().isEmpty() && !application.windowTitle->isEmpty());
+    }
 
     const bool browser = isBrowser(applicationID);
     std::optional<QString> title;

@@ -450,11 +450,12 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
 // busy, and no second one with its old title when it answers again.
 TEST_F(NativeActivityRecorderTest, ABusyProgramRecordsNothingUntilItAnswersAndNothingTwiceAfter)
 {
-    enum class Busy { readsFail, readOutlastsTheDeadline, answeredFromACache };
+    enum class Busy { readsFail, readOutlastsTheDeadline, answeredFromACache, emptyAnswers };
     const std::pair<const char*, Busy> rows[] = {
         { "its reads fail", Busy::readsFail },
         { "its read outlasts the deadline", Busy::readOutlastsTheDeadline },
         { "a cache answers for its window, its focus is not found", Busy::answeredFromACache },
+        { "and its window's name comes back empty", Busy::emptyAnswers },
     };
     for (const auto& [name, busy] : rows) {
         SCOPED_TRACE(name);
@@ -479,9 +480,10 @@ TEST_F(NativeActivityRecorderTest, ABusyProgramRecordsNothingUntilItAnswersAndNo
         if (busy == Busy::readsFail) {
             desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::failed();
             desktop.processes[mailPID].window = AccessibilityRead<AccessibilityElementRef>::failed();
-        } else if (busy == Busy::answeredFromACache) {
+        } else if (busy == Busy::answeredFromACache || busy == Busy::emptyAnswers) {
             desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::absent();
-            frame->nameRead = AccessibilityRead<QString>::failed();
+            frame->nameRead = busy == Busy::emptyAnswers ? AccessibilityRead<QString>::of(QString())
+                                                         : AccessibilityRead<QString>::failed();
         } else {
             *stopped = true;
         }
