@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,16 +92,24 @@ protected:
         return true;
     }
 
-    QStringList operations() const
+    QList<QJsonObject> records() const
     {
-        QStringList result;
+        QList<QJsonObject> result;
         QFile file(m_home.path() + QStringLiteral("/.local/state/Zorvik/diagnostics.0.jsonl"));
         if (file.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : file.readAll().split('\n')) {
                 if (!line.isEmpty())
-                    result.append(QJsonDocument::fromJson(line).object().value(QStringLiteral("operation")).toString());
+                    result.append(QJsonDocument::fromJson(line).object());
             }
         }
+        return result;
+    }
+
+    QStringList operations() const
+    {
+        QStringList result;
+        for (const QJsonObject& record : records())
+            result.append(record.value(QStringLiteral("operation")).toString());
         return result;
     }
 
@@ -332,4 +341,32 @@ TEST_F(AppProcessTest, TerminationDuringTheFirstIndexingOfALargeHistoryEndsPromp
     terminate(next);
     ASSERT_TRUE(next.waitForFinished(10000));
     EXPECT_EQ(next.exitCode(), 0);
+}
+
+TEST_F(AppProcessTest, SettingsThatAreNoFileAreSkippedAndLogged)
+{
+    // A named pipe in place of the settings file would block the first read of
+    // a setting for good, before the lock, the tray and the log exist.
+    const QString settings = m_home.path() + QStringLiteral("/.config/app.zorvik.mac.conf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+
+    QProcess& process = startPrimary();
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ASSERT_TRUE(waitFor([&] { return operations().contains(QStringLiteral("settingsRead")); }));
+    QJsonObject refusal;
+    for (const QJsonObject& record : records()) {
+        if (record.value(QStringLiteral("operation")).toString() == QStringLiteral("settingsRead"))
+            refusal = record;
+    }
+    EXPECT_EQ(refusal.value(QStringLiteral("outcome")).toString(), QStringLiteral("failed"));
+    EXPECT_EQ(refusal.value(QStringLiteral("failure")).toObject().value(QStringLiteral("kind")).toString(),
+              QStringLiteral("storage"));
+    terminate(process);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    // The pipe is left as it was.
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }

@@ -6,6 +6,7 @@
 #include "ApplicationMenu.h"
 #include "Appshots/AppshotFeedback.h"
 #include "Recording/AppshotService.h"
+#include "DiagnosticFailure.h"
 #include "DiagnosticLog.h"
 #include "Platform/LaunchAtLogin.h"
 #include "Motion.h"
@@ -143,6 +144,11 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_environment.diagnostics->record(DiagnosticOperation::appStartup, DiagnosticOutcome::succeeded, std::nullopt,
                                       std::nullopt, std::nullopt, preview);
+    // Settings passed over before the log existed are reported once it does.
+    if (const std::optional<FileError> refusal = m_environment.defaults.refusal())
+        m_environment.diagnostics->record(DiagnosticOperation::settingsRead, DiagnosticOutcome::failed, std::nullopt,
+                                          std::nullopt, std::nullopt, std::nullopt,
+                                          DiagnosticFailure::classify(*refusal));
 
     if (!preview && !m_options.contains(LaunchOptions::snapshot))
         startBackgroundWork();
