@@ -4,6 +4,7 @@
 
 #include "AppEnvironment.h"
 #include "ApplicationMenu.h"
+#include "App/DisplayLossShutdown.h"
 #include "Appshots/AppshotFeedback.h"
 #include "Recording/AppshotService.h"
 #include "DiagnosticFailure.h"
@@ -76,7 +77,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { DisplayLossShutdown::disarm(); }
 
 QByteArray AppDelegate::captureStatusLine(bool trusted)
 {
@@ -181,6 +182,10 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     }
 
+    // Losing the display takes the same shut-down as a termination signal.
+    if (m_environment.watchesTermination)
+        DisplayLossShutdown::arm([this] { applicationShouldTerminate(); });
+
     switch (m_plan.opening) {
     case LaunchPlan::Opening::onboarding:
         showOnboarding();
@@ -211,6 +216,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
     if (m_terminationRequested)
         return TerminateReply::later;
     m_terminationRequested = true;
+    DisplayLossShutdown::disarm();
 
     const bool preview = m_activity ? m_activity->isPreview() : m_plan.isPreview;
     if (!preview) {
