@@ -104,11 +104,39 @@ void requireRegularDatabaseFiles(const QString& file)
     }
 }
 
+/// Interrupts the running statement once the opening is cancelled; removed
+/// when the opening ends, on every path.
+class OpeningInterruption {
+public:
+    OpeningInterruption(sqlite3* database, const CancellationToken& cancellation)
+        : m_database(database), m_cancellation(cancellation)
+    {
+        sqlite3_progress_handler(database, 1000, &OpeningInterruption::poll, this);
+    }
+    ~OpeningInterruption() { sqlite3_progress_handler(m_database, 0, nullptr, nullptr); }
+    OpeningInterruption(const OpeningInterruption&) = delete;
+    OpeningInterruption& operator=(const OpeningInterruption&) = delete;
+
+private:
+    static int poll(void* self) { return static_cast<OpeningInterruption*>(self)->m_cancellation.isCancelled() ? 1 : 0; }
+
+    sqlite3* m_database;
+    CancellationToken m_cancellation;
+};
+
 } // namespace
 
 ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode)
+    : ActivityStore(url, accessMode, nullptr, CancellationToken::none())
+{
+}
+
+ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode, std::shared_ptr<Clock> clock,
+                             const CancellationToken& cancellation)
     : m_accessMode(accessMode)
 {
+    if (clock)
+        m_clock = std::move(clock);
     if (!url.isValid() || !url.isLocalFile() || url.toLocalFile().isEmpty())
         throw ActivityStoreError::invalidLocation();
     m_url = QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
@@ -132,37 +160,16 @@ ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode)
         throw databaseError("set busy timeout", busy);
 
     if (accessMode == AccessMode::readWrite) {
-        // A file of another schema version is refused before anything could
-        // change it: switching the journal mode rewrites the file header.
-        const int version = readSchemaVersion(database);
-        if (version != 0 && version != schemaVersion)
-            throw ActivityStoreError::unsupportedSchema(version);
-        // journal_mode answers with the mode now in force; SQLite keeps the old
-        // mode when it cannot switch, so the answer must be checked.
-        SqliteStatement wal = prepare("PRAGMA journal_mode = WAL", database, "enable WAL");
-        const int step = wal.step();
-        if (step != SQLITE_ROW)
-            throw databaseError("enable WAL", step);
-        if (wal.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-            throw databaseError("enable WAL", SQLITE_ERROR);
-        wal = SqliteStatement();
-        execute("PRAGMA synchronous = FULL", database, "set durability");
-        execute("PRAGMA secure_delete = ON", database, "enable deletion cleanup");
-        configureSchema(database);
-        execute(contentIndex, database, "index latest content");
-        configureSearchIndex(database);
+        // Building a large missing index takes long: a cancelled opening
+        // interrupts the statement that runs and keeps the committed batches.
+        OpeningInterruption interruption(database, cancellation);
         try {
-            indexMissingTrigrams(database);
+            openForWriting(database, cancellation);
         } catch (const ActivityStoreError&) {
-            // Keyword pages walk the search table until a later opening
-            // completes the trigram index.
+            cancellation.check();
+            throw;
         }
-        try {
-            indexMissingSearchText(database);
-        } catch (const ActivityStoreError&) {
-            // Opening goes on; keyword pages filter in memory until a later
-            // opening completes the index.
-        }
+        cancellation.check();
     } else {
         validateReadOnlySchema(database);
     }
@@ -194,6 +201,43 @@ void ActivityStore::prepareLocation() const
         ::close(fd);
     } else if (errno != EEXIST) {
         throw ActivityStoreError::fileSystem(QStringLiteral("create storage file"), clampedCode(errno));
+    }
+}
+
+void ActivityStore::openForWriting(sqlite3* database, const CancellationToken& cancellation)
+{
+    // A file of another schema version is refused before anything could
+    // change it: switching the journal mode rewrites the file header.
+    const int version = readSchemaVersion(database);
+    if (version != 0 && version != schemaVersion)
+        throw ActivityStoreError::unsupportedSchema(version);
+    // journal_mode answers with the mode now in force; SQLite keeps the old
+    // mode when it cannot switch, so the answer must be checked.
+    SqliteStatement wal = prepare("PRAGMA journal_mode = WAL", database, "enable WAL");
+    const int step = wal.step();
+    if (step != SQLITE_ROW)
+        throw databaseError("enable WAL", step);
+    if (wal.columnText(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw databaseError("enable WAL", SQLITE_ERROR);
+    wal = SqliteStatement();
+    execute("PRAGMA synchronous = FULL", database, "set durability");
+    execute("PRAGMA secure_delete = ON", database, "enable deletion cleanup");
+    configureSchema(database);
+    execute(contentIndex, database, "index latest content");
+    configureSearchIndex(database);
+    try {
+        indexMissingTrigrams(database, cancellation);
+    } catch (const ActivityStoreError&) {
+        cancellation.check();
+        // Keyword pages walk the search table until a later opening
+        // completes the trigram index.
+    }
+    try {
+        indexMissingSearchText(database, cancellation);
+    } catch (const ActivityStoreError&) {
+        cancellation.check();
+        // Opening goes on; keyword pages filter in memory until a later
+        // opening completes the index.
     }
 }
 

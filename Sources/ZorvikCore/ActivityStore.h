@@ -128,6 +128,12 @@ public:
 
     /// As above, reading the time of agent document updates from `clock`.
     ActivityStore(const QUrl& url, AccessMode accessMode, std::shared_ptr<Clock> clock);
+    /// As above; a read-write opening that builds missing search rows checks
+    /// `cancellation` between its batches (and inside long statements) and
+    /// ends with CancellationError once it is cancelled. The batches
+    /// committed so far stay; the next opening goes on from there.
+    ActivityStore(const QUrl& url, AccessMode accessMode, std::shared_ptr<Clock> clock,
+                  const CancellationToken& cancellation);
 
     /// Deletes the event with this id, if any, then the id's image file when no
     /// such event remains. A deletion that removed the event raises the history
@@ -204,7 +210,7 @@ private:
     };
     static bool searchIndexIsReady(sqlite3* database);
     /// Writes the missing search rows in batches and marks the index ready.
-    static void indexMissingSearchText(sqlite3* database);
+    static void indexMissingSearchText(sqlite3* database, const CancellationToken& cancellation);
     /// The next (at most 500) events after a rowid that lack their search row.
     static QList<UnindexedRecord> unindexedRecords(qint64 after, sqlite3* database);
 
@@ -215,7 +221,7 @@ private:
     static constexpr qint64 maximumTrigramCandidates = 4000;
     /// Creates the trigram index when missing and adds the search rows it
     /// lacks in batches, then marks it complete.
-    static void indexMissingTrigrams(sqlite3* database);
+    static void indexMissingTrigrams(sqlite3* database, const CancellationToken& cancellation);
     static bool trigramIndexIsReady(sqlite3* database);
     /// The index query that every row holding all terms matches: the
     /// trigrams of the terms of three or more characters, or empty when no
@@ -235,6 +241,8 @@ private:
 private:
     // Opening.
     void prepareLocation() const;
+    /// The read-write part of opening: journal, schema and the missing indexes.
+    static void openForWriting(sqlite3* database, const CancellationToken& cancellation);
     static void configureSchema(sqlite3* database);
     static void configureSearchIndex(sqlite3* database);
     static void validateReadOnlySchema(sqlite3* database);

@@ -15,10 +15,8 @@ const char* const kTruncateWALOperation = "truncate deleted WAL data";
 } // namespace
 
 ActivityStore::ActivityStore(const QUrl& url, AccessMode accessMode, std::shared_ptr<Clock> clock)
-    : ActivityStore(url, accessMode)
+    : ActivityStore(url, accessMode, std::move(clock), CancellationToken::none())
 {
-    if (clock)
-        m_clock = std::move(clock);
 }
 
 bool ActivityStore::isDeletionCleanupFailure(const ActivityStoreError& error)

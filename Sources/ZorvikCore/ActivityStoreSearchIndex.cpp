@@ -23,7 +23,7 @@ bool ActivityStore::searchIndexIsReady(sqlite3* database)
     return statement.columnInt64(0) == 1;
 }
 
-void ActivityStore::indexMissingSearchText(sqlite3* database)
+void ActivityStore::indexMissingSearchText(sqlite3* database, const CancellationToken& cancellation)
 {
     {
         // Two counts and one metadata read confirm a complete index.
@@ -42,8 +42,11 @@ void ActivityStore::indexMissingSearchText(sqlite3* database)
             "DELETE FROM activity_search WHERE event_id NOT IN (SELECT id FROM activity_events);",
             database, "begin search indexing");
 
+    // Each batch commits on its own: a cancelled opening keeps them, and the
+    // next opening goes on with the events that still lack their row.
     qint64 position = 0;
     for (;;) {
+        cancellation.check();
         const QList<UnindexedRecord> batch = unindexedRecords(position, database);
         if (batch.isEmpty())
             break;

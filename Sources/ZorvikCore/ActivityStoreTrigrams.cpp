@@ -98,7 +98,7 @@ QList<QByteArray> codePoints(const QString& text)
 
 } // namespace
 
-void ActivityStore::indexMissingTrigrams(sqlite3* database)
+void ActivityStore::indexMissingTrigrams(sqlite3* database, const CancellationToken& cancellation)
 {
     // An INSERT OR REPLACE that replaces a search row must run the delete
     // trigger, or the replaced row's trigrams would stay in the index.
@@ -125,6 +125,7 @@ void ActivityStore::indexMissingTrigrams(sqlite3* database)
     });
 
     for (;;) {
+        cancellation.check();
         bool finished = false;
         inTransaction(database, [&] {
             SqliteStatement through = prepare(

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace zorvik {
 
@@ -14,7 +15,25 @@ public:
     CancellationToken() : m_flag(std::make_shared<std::atomic<bool>>(false)) {}
 
     void cancel() const { m_flag->store(true); }
-    bool isCancelled() const { return m_flag->load(); }
+    bool isCancelled() const
+    {
+        if (m_flag->load())
+            return true;
+        for (const auto& flag : m_links) {
+            if (flag->load())
+                return true;
+        }
+        return false;
+    }
+    /// A token that reads as cancelled once this one or `other` is (or any
+    /// token either is linked to); cancelling it cancels this token.
+    CancellationToken linkedTo(const CancellationToken& other) const
+    {
+        CancellationToken linked = *this;
+        linked.m_links.push_back(other.m_flag);
+        linked.m_links.insert(linked.m_links.end(), other.m_links.begin(), other.m_links.end());
+        return linked;
+    }
     /// Throws CancellationError once cancelled.
     void check() const
     {
@@ -27,6 +46,7 @@ public:
 
 private:
     std::shared_ptr<std::atomic<bool>> m_flag;
+    std::vector<std::shared_ptr<std::atomic<bool>>> m_links;
 };
 
 } // namespace zorvik

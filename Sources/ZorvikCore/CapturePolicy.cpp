@@ -199,7 +199,8 @@ std::optional<ActivityEvent> CapturePolicy::sanitized(const ActivityEvent& event
     if (captureWindowTitles) {
         if (event.context.windowTitle) {
             const std::optional<QString> title = Redaction::scrubbed(*event.context.windowTitle);
-            result.context.windowTitle = title ? std::optional(Graphemes::prefix(*title, maximumWindowTitleLength))
+            result.context.windowTitle = title ? std::optional(Graphemes::prefix(*title, maximumWindowTitleLength,
+                                                                               maximumWindowTitleUnits))
                                                : std::nullopt;
         }
         if (event.context.source) {

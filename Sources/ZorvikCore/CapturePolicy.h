@@ -35,6 +35,9 @@ struct CapturePolicy {
 
     static constexpr qsizetype maximumApplicationNameLength = 200;
     static constexpr qsizetype maximumWindowTitleLength = 300;
+    /// The same limit in UTF-16 units, for titles whose characters are huge
+    /// (combining marks without end).
+    static constexpr qsizetype maximumWindowTitleUnits = 4 * maximumWindowTitleLength;
     static constexpr qsizetype maximumNoteLength = 1000;
 
     bool allows(const QString& applicationID) const;

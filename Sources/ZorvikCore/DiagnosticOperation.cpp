@@ -18,8 +18,9 @@ const std::array<const char*, kCount> kNames = {
     "aiConnectionTest",    "aiAnswer",        "aiReview",           "aiModelRequest",
     "aiToolQuery",         "aiCacheLoad",     "aiCacheSave",        "aiCacheClear",
     "aiConfigurationSave", "aiKeyRemoval",    "launchAtLogin",      "diagnosticsExport",
+    "settingsRead",
 };
-static_assert(int(DiagnosticOperation::diagnosticsExport) == kCount - 1);
+static_assert(int(DiagnosticOperation::settingsRead) == kCount - 1);
 
 const QHash<QString, DiagnosticOperation>& byName()
 {

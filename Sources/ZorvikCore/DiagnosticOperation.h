@@ -49,11 +49,12 @@ enum class DiagnosticOperation {
     aiKeyRemoval,
     launchAtLogin,
     diagnosticsExport,
+    settingsRead,
 };
 
 namespace DiagnosticOperations {
 /// Every operation, in declaration order.
-inline constexpr int kCount = 40;
+inline constexpr int kCount = 41;
 DiagnosticOperation at(int index);
 
 QString rawValue(DiagnosticOperation operation);

@@ -1,5 +1,7 @@
 #include "Graphemes.h"
 
+#include <algorithm>
+
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -153,6 +155,25 @@ QString prefix(const QString& text, qsizetype limit)
     if (text.size() <= limit)
         return text;
     return text.left(offsetAfter(text, limit));
+}
+
+QString prefix(const QString& text, qsizetype limit, qsizetype maximumUnits)
+{
+    if (limit <= 0 || maximumUnits <= 0)
+        return QString();
+    if (text.size() <= std::min(limit, maximumUnits))
+        return text;
+    ClusterWalk walk(text);
+    qsizetype position = 0;
+    for (qsizetype n = 0; n < limit; ++n) {
+        const int32_t next = walk.next();
+        if (next < 0)
+            return text.size() <= maximumUnits ? text : text.left(position);
+        if (next > maximumUnits)
+            break;
+        position = next;
+    }
+    return text.left(position);
 }
 
 QString suffix(const QString& text, qsizetype limit)

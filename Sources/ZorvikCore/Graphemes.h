@@ -16,6 +16,11 @@ qsizetype countUpTo(const QString& text, qsizetype limit);
 bool exceeds(const QString& text, qsizetype limit);
 /// The first `limit` clusters of `text` (all of it when shorter).
 QString prefix(const QString& text, qsizetype limit);
+/// As above, and no longer than `maximumUnits` UTF-16 units: a cluster can be
+/// any length (a letter with thousands of combining marks is one), so text
+/// kept by a cluster limit alone is unbounded. Cut at a cluster boundary; a
+/// first cluster longer than that gives nothing.
+QString prefix(const QString& text, qsizetype limit, qsizetype maximumUnits);
 /// The last `limit` clusters of `text`: cuts from the start.
 QString suffix(const QString& text, qsizetype limit);
 /// UTF-16 offset of the end of the first `clusters` clusters.

@@ -13,7 +13,14 @@ HistoryRepository::HistoryRepository(const QUrl& url, std::shared_ptr<Clock> clo
 {
 }
 
-HistoryRepository::~HistoryRepository() = default;
+HistoryRepository::~HistoryRepository()
+{
+    // An opening that still builds the search index stops at its next batch,
+    // so the queue's join below does not wait for the whole build.
+    close();
+}
+
+void HistoryRepository::close() { m_closing.cancel(); }
 
 template <typename T, typename Body>
 void HistoryRepository::submit(QObject* owner, AsyncCompletion<T> completion, Body body)
@@ -45,8 +52,11 @@ void HistoryRepository::submit(QObject* owner, AsyncCompletion<T> completion, Bo
 std::shared_ptr<ActivityStore> HistoryRepository::openStore(const CancellationToken& cancellation)
 {
     cancellation.check();
-    if (!m_store)
-        m_store = std::make_shared<ActivityStore>(m_url, ActivityStore::AccessMode::readWrite, m_clock);
+    if (!m_store) {
+        m_closing.check();
+        m_store = std::make_shared<ActivityStore>(m_url, ActivityStore::AccessMode::readWrite, m_clock,
+                                                  cancellation.linkedTo(m_closing));
+    }
     return m_store;
 }
 

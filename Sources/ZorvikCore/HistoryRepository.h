@@ -38,6 +38,11 @@ public:
 
     QUrl url() const { return m_url; }
 
+    /// For shut-down: an opening in progress stops between its batches (what
+    /// it committed stays for the next start), and no later call opens the
+    /// store; a store already open stays usable. Safe from any thread.
+    void close();
+
     /// Opens the store, prunes the history before `pruneBefore` when given,
     /// and sweeps unreferenced appshot images (a sweep failure is ignored).
     std::shared_ptr<ActivityStore> prepare(std::optional<Instant> pruneBefore,
@@ -83,6 +88,8 @@ private:
     std::shared_ptr<Clock> m_clock;
     // Touched only on m_queue.
     std::shared_ptr<ActivityStore> m_store;
+    /// Cancelled by close(): work still queued then opens nothing.
+    CancellationToken m_closing;
     // Last, so that queued work finishes while the fields above still live.
     SerialQueue m_queue;
 };

@@ -12,6 +12,19 @@ namespace zorvik {
 struct UserDefaults::Shared {
     QString path;
     std::mutex mutex;
+    std::optional<FileError> refusal;
+
+    /// Whether QSettings may open the file; otherwise the refusal is kept. Under the mutex.
+    bool usable()
+    {
+        try {
+            Files::requireRegularFileIfExists(path);
+            return true;
+        } catch (const FileError& error) {
+            refusal = error;
+            return false;
+        }
+    }
 };
 
 UserDefaults::UserDefaults(const QString& path) : m_shared(std::make_shared<Shared>()) { m_shared->path = path; }
@@ -21,6 +34,8 @@ QString UserDefaults::path() const { return m_shared->path; }
 QVariant UserDefaults::value(const QString& key) const
 {
     std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->usable())
+        return {};
     QSettings settings(m_shared->path, QSettings::IniFormat);
     return settings.value(key);
 }
@@ -28,6 +43,8 @@ QVariant UserDefaults::value(const QString& key) const
 bool UserDefaults::contains(const QString& key) const
 {
     std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->usable())
+        return false;
     QSettings settings(m_shared->path, QSettings::IniFormat);
     return settings.contains(key);
 }
@@ -71,6 +88,8 @@ std::optional<double> UserDefaults::number(const QString& key) const
 void UserDefaults::setValue(const QString& key, const QVariant& value)
 {
     std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->usable())
+        return;
     Files::ensureDirectory(QFileInfo(m_shared->path).path());
     // Create the file 0600 first: QSettings keeps an existing file's mode when it rewrites it.
     if (!QFileInfo::exists(m_shared->path))
@@ -89,9 +108,17 @@ void UserDefaults::setNumber(const QString& key, double value) { setValue(key, v
 void UserDefaults::remove(const QString& key)
 {
     std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->usable())
+        return;
     QSettings settings(m_shared->path, QSettings::IniFormat);
     settings.remove(key);
     settings.sync();
+}
+
+std::optional<FileError> UserDefaults::refusal() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->refusal;
 }
 
 } // namespace zorvik

@@ -54,7 +54,16 @@ MCPToolResult MCPHistoryTools::appshot(const MCPToolArguments& arguments, const 
 
     std::optional<AppshotImage> image;
     if (event->appshot && event->appshot->hasImage()) {
-        if (const std::optional<QByteArray> bytes = store->appshotImage(event->id))
+        // An image file that cannot be read (not a regular file, no access)
+        // is as unavailable as a damaged one: the appshot's text still goes out.
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = store->appshotImage(event->id);
+        } catch (const ActivityStoreError& error) {
+            if (error.errorCase() != ActivityStoreError::Case::fileSystem)
+                throw;
+        }
+        if (bytes)
             image = AppshotImage::fitting(*bytes);
     }
     if (image)

@@ -184,6 +184,22 @@ TEST(CapturePolicy, sanitizedExamples)
               e.context.windowTitle = QString(300, QLatin1Char('t'));
               e.context.applicationName = QString(200, QLatin1Char('e'));
           }) },
+        { "title of heavy characters cut to 1,200 units between them", open,
+          [] {
+              ActivityEvent e = event(ActivityKind::windowChanged);
+              e.context.windowTitle = (QStringLiteral("a") + QString(9, QChar(0x0301))).repeated(200);
+              return e;
+          }(),
+          Edit([](ActivityEvent& e) {
+              e.context.windowTitle = (QStringLiteral("a") + QString(9, QChar(0x0301))).repeated(120);
+          }) },
+        { "title of one letter with 20,000 marks keeps nothing of it", open,
+          [] {
+              ActivityEvent e = event(ActivityKind::windowChanged);
+              e.context.windowTitle = QStringLiteral("a") + QString(20000, QChar(0x0301));
+              return e;
+          }(),
+          Edit([](ActivityEvent& e) { e.context.windowTitle = QString(); }) },
         { "title secret becomes its mark, a secret in the name stays", open,
           [] {
               ActivityEvent e = event(ActivityKind::windowChanged);

@@ -26,6 +26,16 @@ TEST(Graphemes, PrefixAndSuffixNeverSplitACluster)
     EXPECT_EQ(Graphemes::prefix(kMixed, 10), kMixed);
     EXPECT_EQ(Graphemes::suffix(kMixed, 0), QString());
     EXPECT_EQ(Graphemes::offsetAfter(kMixed, 1), 2);
+
+    // Bounded in clusters and in UTF-16 units ("e" + acute is 2 units, the family 8).
+    struct Case {
+        qsizetype clusters;
+        qsizetype units;
+        QString expected;
+    };
+    for (const Case& c : { Case { 10, 100, kMixed }, Case { 10, 10, kMixed.left(10) }, Case { 10, 9, kMixed.left(2) },
+                           Case { 1, 100, kMixed.left(2) }, Case { 10, 1, QString() }, Case { 0, 100, QString() } })
+        EXPECT_EQ(Graphemes::prefix(kMixed, c.clusters, c.units), c.expected) << c.clusters << " " << c.units;
 }
 
 TEST(Graphemes, TrimsUnicodeWhiteSpace)

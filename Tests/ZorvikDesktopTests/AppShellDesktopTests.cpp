@@ -3,6 +3,8 @@
 #include "AppHome.h"
 #include "DesktopSession.h"
 
+#include "Recording/ActivityService.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -39,6 +44,36 @@ QStringList operations(const AppHome& home)
                 result.append(QJsonDocument::fromJson(line).object().value(QStringLiteral("operation")).toString());
         }
     }
+    return result;
+}
+
+bool waitFor(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+/// The text of the first row a statement gives on the home's history, or nothing.
+std::optional<QString> historyText(const AppHome& home, const char* sql)
+{
+    const QByteArray file = QFile::encodeName(home.path() + QStringLiteral("/.local/share/Zorvik/activity.sqlite"));
+    sqlite3* database = nullptr;
+    std::optional<QString> result;
+    if (sqlite3_open_v2(file.constData(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(database, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(database);
     return result;
 }
 
@@ -99,4 +134,40 @@ TEST(AppShellDesktop, OneCopyOnTheDisplayAndAnOrderlyEnd)
             || operation == QLatin1String("permissionCheck");
     });
     EXPECT_EQ(shell, (QStringList { "appStartup", "launchAtLogin", "panelOpen", "appShutdown", "panelClose" }));
+}
+
+TEST(AppShellDesktop, LosingTheDisplayTakesTheOrderlyShutDown)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    // A display of the app's own, so that ending it leaves the session alone.
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"), { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                           QStringLiteral("1024x768x24") });
+    ASSERT_TRUE(server.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return server.canReadLine() || (server.waitForReadyRead(100) && server.canReadLine()); },
+                        10000));
+    const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed();
+
+    AppHome home;
+    home.onboarded().setBool(QString::fromLatin1(zorvik::ActivityService::recordingEnabledKey), true);
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.start(kProgram, {});
+    ASSERT_TRUE(app.waitForStarted(5000));
+    // Recording: a capture span is open.
+    ASSERT_TRUE(waitFor([&] { return historyText(home, "SELECT count(*) FROM capture_spans") == QStringLiteral("1"); },
+                        15000))
+        << operations(home).join(QLatin1Char(' ')).toStdString();
+
+    server.kill();
+    ASSERT_TRUE(server.waitForFinished(5000));
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(operations(home).count(QStringLiteral("appShutdown")), 1) << operations(home).join(QLatin1Char(' ')).toStdString();
+    // The span's end was queued by the recorder's stop and written before the end.
+    EXPECT_EQ(historyText(home, "SELECT end_reason FROM capture_spans"), QStringLiteral("quit"));
 }

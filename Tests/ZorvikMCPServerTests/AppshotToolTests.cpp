@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using namespace zorvik;
 using namespace zorvik::test;
 
@@ -111,6 +113,13 @@ TEST_F(AppshotTool, ExplainsAMissingImageOrText)
     const QString removed = appendImageAppshot(now - 200, jpeg(640, 400), 640, 400);
     const QString corrupt = appendImageAppshot(now - 100, jpeg(640, 400), 640, 400);
     const QString png = appendImageAppshot(now - 50, encoded(patternImage(640, 400), "PNG"), 640, 400);
+    // Files that are no image to read: a named pipe would block, /dev/zero never ends.
+    const QString pipe = appendImageAppshot(now - 40, jpeg(640, 400), 640, 400);
+    const QString endless = appendImageAppshot(now - 30, jpeg(640, 400), 640, 400);
+    for (const QString& id : { pipe, endless })
+        Files::removeIfExists(store.appshotImageURL(id)->toLocalFile());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store.appshotImageURL(pipe)->toLocalFile()).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), store.appshotImageURL(endless)->toLocalFile()));
 
     Files::removeIfExists(store.appshotImageURL(removed)->toLocalFile());
     const QString corruptPath = store.appshotImageURL(corrupt)->toLocalFile();
@@ -128,6 +137,8 @@ TEST_F(AppshotTool, ExplainsAMissingImageOrText)
         { removed, "missing", std::nullopt },
         { corrupt, "missing", std::nullopt },
         { png, std::nullopt, std::nullopt },
+        { pipe, "missing", std::nullopt },
+        { endless, "missing", std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id.toStdString());

@@ -446,6 +446,7 @@ TEST(ServerFiles, AFIFOInPlaceOfAnyFileIsRefusedAtOnce)
         QString path; // under the storage root
         QByteArray call;
         QString expected; // the tool's text; empty: a successful result
+        QString part = {}; // a successful result's text holds it
     };
     test::TemporaryHome home;
     const QString root = developmentRoot(home.path());
@@ -459,7 +460,9 @@ TEST(ServerFiles, AFIFOInPlaceOfAnyFileIsRefusedAtOnce)
         { "masking settings", QStringLiteral("Privacy/masking.json"),
           callLine(2, QStringLiteral("zorvik_list_activity"), seededRange), QString() },
         { "appshot image", QStringLiteral("Appshots/") + appshot + QStringLiteral(".jpg"),
-          callLine(2, QStringLiteral("zorvik_get_appshot"), QJsonObject { { "id", appshot } }), MCPPrompts::requestFailed },
+          // The appshot's record still goes out, without its image.
+          callLine(2, QStringLiteral("zorvik_get_appshot"), QJsonObject { { "id", appshot } }), QString(),
+          QStringLiteral("\"imageUnavailable\":\"missing\"") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,6 +488,7 @@ TEST(ServerFiles, AFIFOInPlaceOfAnyFileIsRefusedAtOnce)
             if (!c.expected.isEmpty()) {
                 EXPECT_EQ(toolText(answers["2"]), c.expected);
             }
+            EXPECT_TRUE(toolText(answers["2"]).contains(c.part)) << toolText(answers["2"]).toStdString();
         }
         ASSERT_TRUE(QFile::remove(path));
         if (QFileInfo::exists(saved)) {

@@ -14,10 +14,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "ActivityStoreTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,16 +92,24 @@ protected:
         return true;
     }
 
-    QStringList operations() const
+    QList<QJsonObject> records() const
     {
-        QStringList result;
+        QList<QJsonObject> result;
         QFile file(m_home.path() + QStringLiteral("/.local/state/Zorvik/diagnostics.0.jsonl"));
         if (file.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : file.readAll().split('\n')) {
                 if (!line.isEmpty())
-                    result.append(QJsonDocument::fromJson(line).object().value(QStringLiteral("operation")).toString());
+                    result.append(QJsonDocument::fromJson(line).object());
             }
         }
+        return result;
+    }
+
+    QStringList operations() const
+    {
+        QStringList result;
+        for (const QJsonObject& record : records())
+            result.append(record.value(QStringLiteral("operation")).toString());
         return result;
     }
 
@@ -110,6 +123,62 @@ protected:
     }
 
     static void terminate(QProcess& process, int signalNumber = SIGTERM) { ::kill(pid_t(process.processId()), signalNumber); }
+
+    QString historyFile() const { return m_home.path() + QStringLiteral("/.local/share/Zorvik/activity.sqlite"); }
+
+    /// One number the history file answers, or -1 when it cannot be read.
+    qint64 historyCount(const char* sql) const
+    {
+        sqlite3* database = nullptr;
+        qint64 result = -1;
+        if (sqlite3_open_v2(QFile::encodeName(historyFile()).constData(), &database, SQLITE_OPEN_READONLY, nullptr)
+            == SQLITE_OK) {
+            sqlite3_busy_timeout(database, 2000);
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                result = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close_v2(database);
+        return result;
+    }
+
+    /// A history of `count` events none of which has its search row yet, as
+    /// a file written before the keyword index existed.
+    void writeUnindexedHistory(int count) const
+    {
+        {
+            zorvik::ActivityStore store(QUrl::fromLocalFile(historyFile()), zorvik::ActivityStore::AccessMode::readWrite);
+            zorvik::ActivityEvent event = zorvik::test::storeEvent(QStringLiteral("template"), 1700000000);
+            event.context.windowTitle = QStringLiteral("template report draft — quarterly numbers");
+            store.append(event);
+        }
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(historyFile()).constData(), &database, SQLITE_OPEN_READWRITE,
+                                  nullptr),
+                  SQLITE_OK);
+        const QByteArray script = QStringLiteral(
+            "BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO activity_events (id, occurred_at, kind, app_id, payload) "
+            "SELECT printf('event-%d', i), occurred_at + i, kind, app_id, "
+            "CAST(replace(CAST(payload AS TEXT), 'template', printf('event-%d', i)) AS BLOB) "
+            "FROM n, activity_events WHERE id = 'template';"
+            "DELETE FROM activity_events WHERE id = 'template';"
+            "DELETE FROM activity_search;"
+            "DROP TRIGGER activity_search_trigrams_insert;"
+            "DROP TRIGGER activity_search_trigrams_delete;"
+            "DROP TRIGGER activity_search_trigrams_update;"
+            "DROP TABLE activity_search_trigrams;"
+            "DELETE FROM activity_metadata WHERE key LIKE 'search%';"
+            "COMMIT;").arg(count).toUtf8();
+        char* message = nullptr;
+        const int result = sqlite3_exec(database, script.constData(), nullptr, nullptr, &message);
+        EXPECT_EQ(result, SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close_v2(database);
+    }
 };
 
 } // namespace
@@ -134,7 +203,7 @@ TEST_F(AppProcessTest, SecondCopyHandsOverAndEnds)
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(second.waitForFinished(5000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 2000) << "ended " << timer.elapsed() << " ms after the signal";
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     // Only the first copy started up.
@@ -237,4 +306,67 @@ TEST_F(AppProcessTest, MachineShuttingDownTakesTheSameShutDown)
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
     bus.terminate();
     bus.waitForFinished(5000);
+}
+
+TEST_F(AppProcessTest, TerminationDuringTheFirstIndexingOfALargeHistoryEndsPromptlyAndKeepsItsWork)
+{
+    // Enough events that building their search rows takes far longer than the
+    // shut-down may.
+    constexpr int count = 30000;
+    writeUnindexedHistory(count);
+    ASSERT_EQ(historyCount("SELECT count(*) FROM activity_events"), count);
+
+    QProcess& process = start({});
+    // Terminated while the build runs: some batches are in, most are not.
+    ASSERT_TRUE(waitFor([&] { return historyCount("SELECT count(*) FROM activity_search") > 0; }, 30000));
+    terminate(process);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_LT(timer.elapsed(), 2000) << "ended " << timer.elapsed() << " ms after the signal";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(operations().constLast(), QStringLiteral("appShutdown"));
+    const qint64 kept = historyCount("SELECT count(*) FROM activity_search");
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, count);
+    EXPECT_EQ(historyCount("SELECT count(*) FROM activity_metadata WHERE key = 'search_index'"), 0);
+
+    // The next start goes on from there and completes the index.
+    QProcess& next = start({});
+    EXPECT_TRUE(waitFor([&] { return historyCount("SELECT count(*) FROM activity_metadata WHERE key = 'search_index'") == 1; },
+                        120000));
+    EXPECT_EQ(historyCount("SELECT count(*) FROM activity_search"), count);
+    EXPECT_TRUE(waitFor([&] { return operations().count(QStringLiteral("appStartup")) == 2; }));
+    terminate(next);
+    ASSERT_TRUE(next.waitForFinished(10000));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
+TEST_F(AppProcessTest, SettingsThatAreNoFileAreSkippedAndLogged)
+{
+    // A named pipe in place of the settings file would block the first read of
+    // a setting for good, before the lock, the tray and the log exist.
+    const QString settings = m_home.path() + QStringLiteral("/.config/app.zorvik.mac.conf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+
+    QProcess& process = startPrimary();
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ASSERT_TRUE(waitFor([&] { return operations().contains(QStringLiteral("settingsRead")); }));
+    QJsonObject refusal;
+    for (const QJsonObject& record : records()) {
+        if (record.value(QStringLiteral("operation")).toString() == QStringLiteral("settingsRead"))
+            refusal = record;
+    }
+    EXPECT_EQ(refusal.value(QStringLiteral("outcome")).toString(), QStringLiteral("failed"));
+    EXPECT_EQ(refusal.value(QStringLiteral("failure")).toObject().value(QStringLiteral("kind")).toString(),
+              QStringLiteral("storage"));
+    terminate(process);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    // The pipe is left as it was.
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }

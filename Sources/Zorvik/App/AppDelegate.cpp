@@ -4,8 +4,10 @@
 
 #include "AppEnvironment.h"
 #include "ApplicationMenu.h"
+#include "App/DisplayLossShutdown.h"
 #include "Appshots/AppshotFeedback.h"
 #include "Recording/AppshotService.h"
+#include "DiagnosticFailure.h"
 #include "DiagnosticLog.h"
 #include "Platform/LaunchAtLogin.h"
 #include "Motion.h"
@@ -75,7 +77,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { DisplayLossShutdown::disarm(); }
 
 QByteArray AppDelegate::captureStatusLine(bool trusted)
 {
@@ -143,6 +145,11 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_environment.diagnostics->record(DiagnosticOperation::appStartup, DiagnosticOutcome::succeeded, std::nullopt,
                                       std::nullopt, std::nullopt, preview);
+    // Settings passed over before the log existed are reported once it does.
+    if (const std::optional<FileError> refusal = m_environment.defaults.refusal())
+        m_environment.diagnostics->record(DiagnosticOperation::settingsRead, DiagnosticOutcome::failed, std::nullopt,
+                                          std::nullopt, std::nullopt, std::nullopt,
+                                          DiagnosticFailure::classify(*refusal));
 
     if (!preview && !m_options.contains(LaunchOptions::snapshot))
         startBackgroundWork();
@@ -175,6 +182,10 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     }
 
+    // Losing the display takes the same shut-down as a termination signal.
+    if (m_environment.watchesTermination)
+        DisplayLossShutdown::arm([this] { applicationShouldTerminate(); });
+
     switch (m_plan.opening) {
     case LaunchPlan::Opening::onboarding:
         showOnboarding();
@@ -205,6 +216,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
     if (m_terminationRequested)
         return TerminateReply::later;
     m_terminationRequested = true;
+    DisplayLossShutdown::disarm();
 
     const bool preview = m_activity ? m_activity->isPreview() : m_plan.isPreview;
     if (!preview) {

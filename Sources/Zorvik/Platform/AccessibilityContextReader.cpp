@@ -173,7 +173,8 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
     AccessibilityContextSnapshot result;
     result.context.applicationID = applicationID;
     if (policy.captureWindowTitles && title)
-        result.context.windowTitle = Graphemes::prefix(*title, CapturePolicy::maximumWindowTitleLength);
+        result.context.windowTitle = Graphemes::prefix(*title, CapturePolicy::maximumWindowTitleLength,
+                                                        CapturePolicy::maximumWindowTitleUnits);
     if (policy.captureWindowTitles && known && !sensitive && !isPrivate && (title || !browser) && !timeUp()) {
         const AccessibilityRead<QString> location = desktop.documentLocation(window, focused);
         if (location.hasValue())

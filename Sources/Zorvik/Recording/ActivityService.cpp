@@ -412,6 +412,9 @@ void ActivityService::shutdown()
         m_pendingPublish->cancel();
         m_pendingPublish.reset();
     }
+    // A first opening may be building the search index of a large history:
+    // it stops at its next batch instead of holding up the end.
+    m_historyRepository->close();
     const bool wasRunning = m_recorder->isRunning();
     // The recorder reports the end of capturing, which queues the span's end.
     m_recorder->stop(CaptureGapReason::quit);

@@ -158,6 +158,7 @@ void NativeActivityRecorder::stop(CaptureGapReason reason)
     flushContextChange();
     m_contextChanges.reset();
     m_isRunning = false;
+    m_refreshAgainMoment.reset();
     m_content->reset();
     if (m_reconcileTask) {
         m_reconcileTask->cancel();
@@ -285,6 +286,10 @@ void NativeActivityRecorder::receiveAccessibilityChange()
 
 void NativeActivityRecorder::refreshContext()
 {
+    // A change is recorded at the moment it was noticed, not when a slow read
+    // (or the one it waited behind) came back.
+    const RefreshMoment moment = std::exchange(m_refreshAgainMoment, std::nullopt)
+                                     .value_or(RefreshMoment { m_dependencies.clock->now(), m_dependencies.uptime->now() });
     if (!isRecording() || !isProtectedDataAvailable())
         return;
     if (!isAccessibilityTrusted()) {
@@ -314,22 +319,24 @@ void NativeActivityRecorder::refreshContext()
     // One read at a time; a refresh asked for meanwhile reads again after it.
     if (m_snapshotInFlight) {
         m_refreshAgain = true;
+        m_refreshAgainMoment = moment;
         return;
     }
     m_snapshotInFlight = true;
     const quint64 generation = m_generation;
     AccessibilityContextReader::requestSnapshot(
         *m_dependencies.worker, *application, m_policy, this,
-        [this, generation, application = *application](std::optional<AccessibilityContextSnapshot> snapshot) {
+        [this, generation, moment, application = *application](std::optional<AccessibilityContextSnapshot> snapshot) {
             m_snapshotInFlight = false;
-            applySnapshot(generation, application, snapshot);
+            applySnapshot(generation, application, snapshot, moment);
             if (std::exchange(m_refreshAgain, false))
                 refreshContext();
         });
 }
 
 void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningApplication& application,
-                                           const std::optional<AccessibilityContextSnapshot>& read)
+                                           const std::optional<AccessibilityContextSnapshot>& read,
+                                           const RefreshMoment& moment)
 {
     // A read that an invalidation overtook, or of a process no longer followed, is dropped.
     if (generation != m_generation || !isRecording() || !isProtectedDataAvailable() || !read
@@ -378,11 +385,9 @@ void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningAppl
 
     const bool processChanged = std::exchange(m_processChanged, false);
     if (processChanged || contextChanged) {
-        const Instant now = m_dependencies.clock->now();
-        const double uptime = m_dependencies.uptime->now();
         const QList<ActivityEvent> events = m_contextChanges.observe(
             processChanged ? ActivityKind::appActivated : ActivityKind::windowChanged, snapshot->context,
-            windowChanged, now, uptime);
+            windowChanged, moment.at, moment.uptime);
         for (const ActivityEvent& event : events)
             emit(event);
         scheduleContextSettle();

@@ -115,8 +115,13 @@ private:
     void observeLifecycle();
     void suspend(const QString& reason);
     void resume(const QString& reason);
+    /// When a refresh was asked for: the instant a change it finds took place.
+    struct RefreshMoment {
+        Instant at;
+        double uptime;
+    };
     void applySnapshot(quint64 generation, const RunningApplication& application,
-                       const std::optional<AccessibilityContextSnapshot>& snapshot);
+                       const std::optional<AccessibilityContextSnapshot>& snapshot, const RefreshMoment& moment);
     void refreshExcluded(const RunningApplication& application);
     bool updateObservedWindow(const AccessibilityElementRef& window);
     void invalidateContext(bool clearRecent);
@@ -159,6 +164,8 @@ private:
     std::optional<QString> m_lastStatus;
     bool m_snapshotInFlight = false;
     bool m_refreshAgain = false;
+    /// When the refresh held back by the read in flight was first asked for.
+    std::optional<RefreshMoment> m_refreshAgainMoment;
     ContextChangeCoalescer m_contextChanges;
     bool m_capturing = false;
     ElectronAccessibility m_electronAccessibility;

@@ -195,6 +195,8 @@ public:
     void setObservedProcess(qint64 pid) override { observed = pid; }
     qint64 observed = 0;
     std::atomic<int> jobsRun { 0 };
+    /// Held by a test, every read waits for it: a slow desktop.
+    std::mutex gate;
 
 protected:
     void submit(AccessibilityJob::Deadline deadline, std::function<void(AccessibilityJob*)> body) override
@@ -206,6 +208,7 @@ protected:
                 return;
             }
             ++jobsRun;
+            std::lock_guard held(gate);
             AccessibilityJob job(m_desktop, deadline);
             body(&job);
         });

@@ -220,6 +220,33 @@ TEST_F(NativeActivityRecorderTest, SwitchesAndTitleBurstsAreCoalesced)
     EXPECT_EQ(eventSummary().mid(3), (QStringList { "window mail Draft 3" }));
 }
 
+TEST_F(NativeActivityRecorderTest, ASwitchBehindASlowReadKeepsItsMoment)
+{
+    // A switch comes while the first read of the start is slow: each change
+    // is recorded when it was noticed, not when the reads came back.
+    activate(mailPID, QStringLiteral("Inbox"));
+    const Instant started = clock->now();
+    {
+        std::unique_lock slowDesktop(worker->gate);
+        recorder->start();
+        clock->advance(1);
+        uptime->advance(1);
+        windows->activate(window(editorPID, QStringLiteral("notes.txt")));
+        QCoreApplication::processEvents();
+        clock->advance(4);
+        uptime->advance(4);
+    }
+    settleReads();
+    settleReads();
+    advance(2.1);
+    ASSERT_FALSE(events.isEmpty());
+    const ActivityEvent& last = events.constLast();
+    EXPECT_EQ(last.context.applicationID, QStringLiteral("editor"));
+    EXPECT_DOUBLE_EQ(last.occurredAt, started + 1);
+    for (const ActivityEvent& event : events)
+        EXPECT_LT(event.occurredAt, started + 2) << event.context.applicationID.toStdString();
+}
+
 TEST_F(NativeActivityRecorderTest, SuspensionsFlushFirstAndListTheirReasons)
 {
     activate(mailPID, QStringLiteral("Inbox"));

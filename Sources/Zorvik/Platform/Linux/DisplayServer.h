@@ -13,5 +13,9 @@ bool isWayland();
 /// The same rule over given values (tests).
 bool isWayland(const QString& sessionType, const QString& waylandDisplay);
 
+/// True when the application's own X11 connection has failed: the X server
+/// went away. False without an X11 connection.
+bool x11ConnectionIsBroken();
+
 } // namespace DisplayServer
 } // namespace zorvik
