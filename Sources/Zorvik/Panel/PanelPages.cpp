@@ -1,6 +1,7 @@
 #include "PanelPages.h"
 
 #include "Demo/DemoContent.h"
+#include "Home/TimelineSummaryDetailsWindowController.h"
 #include "Timeline/LiveDayViewController.h"
 #include "Timeline/TimelineHeaderView.h"
 #include "Timeline/TimelineViewController.h"
@@ -87,6 +88,14 @@ public:
         m_screen->onDateChange = [this](Instant day) {
             if (onDateChange)
                 onDateChange(day);
+        };
+        QPointer<ActivityService> activityRef(&activity);
+        m_screen->makeSummaryDetails = [activityRef](const TimelineSummary& summary,
+                                                     bool showSkill) -> std::unique_ptr<QWidget> {
+            if (!activityRef)
+                return nullptr;
+            AIService* ai = activityRef->isPreview() ? nullptr : &AIService::shared(*activityRef);
+            return std::make_unique<TimelineSummaryDetailsWindowController>(summary, *activityRef, showSkill, ai);
         };
     }
     ~LiveDayPage() override
