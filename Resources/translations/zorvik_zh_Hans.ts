@@ -1813,7 +1813,7 @@
     </message>
     <message>
         <source>What&apos;s on your mind?</source>
-        <translation>在想什么？</translation>
+        <translation type="vanished">在想什么？</translation>
     </message>
     <message>
         <source>Save</source>
@@ -2422,6 +2422,14 @@
     <message>
         <source>Recording — the window in front shows no accessibility information</source>
         <translation>正在录制 — 前台窗口未提供辅助功能信息</translation>
+    </message>
+    <message>
+        <source>%@ connected</source>
+        <translation>%@ 已连接</translation>
+    </message>
+    <message>
+        <source>The file couldn&apos;t be accessed (error %lld).</source>
+        <translation>无法访问该文件（错误 %lld）。</translation>
     </message>
 </context>
 </TS>
