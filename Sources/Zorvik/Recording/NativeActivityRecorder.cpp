@@ -203,6 +203,9 @@ void NativeActivityRecorder::observeLifecycle()
                                  [this](bool trusted) {
                                      if (!trusted && m_isRunning && !isAccessibilityTrusted())
                                          accessibilityPermissionLost();
+                                     // The controller starts recording again when trust returns.
+                                     if (m_onTrustChange)
+                                         m_onTrustChange(trusted);
                                  }));
 }
 
