@@ -107,7 +107,7 @@ struct Harness {
             return std::make_unique<JournalService>(journal, QStringLiteral("appshots"));
         };
         if (withPanel)
-            services.makePanel = [this](RecordingControl&, LaunchAtLogin&, BackgroundService*, BackgroundService*) { return std::make_unique<JournalPanel>(journal); };
+            services.makePanel = [this](RecordingControl&, LaunchAtLogin&, BackgroundService*, BackgroundService*, BackgroundService*) { return std::make_unique<JournalPanel>(journal); };
         if (adjustServices)
             adjustServices(services);
         return services;
@@ -327,7 +327,7 @@ TEST_F(AppDelegateWithStatusItem, ANormalStartConnectsTheStatusMenuToAppshots)
     harness.adjustServices = [&](AppServices& services) {
         services.makeRecording = [&](const RecordingSetup&) { return std::make_unique<ServiceRecording>(activity); };
         services.makePanel = [&](RecordingControl&, LaunchAtLogin& launchAtLogin, BackgroundService*,
-                                 BackgroundService*) {
+                                 BackgroundService*, BackgroundService*) {
             auto made = std::make_unique<StatusItemController>(activity, &launchAtLogin, log,
                                                                test::fakePanelPages(pages, 0));
             statusItem = made.get();

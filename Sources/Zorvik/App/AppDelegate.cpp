@@ -325,8 +325,9 @@ PanelControl* AppDelegate::panelController()
     if (!m_panel && m_activity && m_services.makePanel) {
         // Outside preview the chat page shares the app's recap and morning-note services.
         const bool preview = m_activity->isPreview();
+        // Settings steer the appshot shortcut through the running appshot service.
         m_panel = m_services.makePanel(*m_activity, launchAtLogin(), preview ? nullptr : summaries(),
-                                       preview ? nullptr : morningNote());
+                                       preview ? nullptr : morningNote(), preview ? nullptr : m_appshots.get());
     }
     return m_panel.get();
 }

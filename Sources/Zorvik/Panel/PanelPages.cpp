@@ -171,8 +171,8 @@ PanelPages PanelPages::available()
         return std::make_unique<HostedChatPage>(setup);
     };
     pages.makeSettings = [](const PanelPageSetup& setup) -> std::unique_ptr<SettingsPage> {
-        auto settings = std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin, nullptr,
-                                                                    setup.diagnostics, nullptr);
+        auto settings = std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin,
+                                                                    setup.appshots, setup.diagnostics, nullptr);
         // The AI rows follow the app's one AI facade (not in preview, where nothing is saved).
         if (!setup.activity.isPreview())
             settings->setAIState(new AIServiceSettingsState(AIService::shared(setup.activity), settings.get()));
