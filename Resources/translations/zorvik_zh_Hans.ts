@@ -2409,11 +2409,11 @@
     </message>
     <message>
         <source>Settled the chapter outline before lunch</source>
-        <translation>午饭前定好了章节大纲</translation>
+        <translation type="vanished">午饭前定好了章节大纲</translation>
     </message>
     <message>
         <source>Call the printer about the proof copies</source>
-        <translation>给印刷厂打电话确认样书</translation>
+        <translation type="vanished">给印刷厂打电话确认样书</translation>
     </message>
     <message>
         <source>Text only · Allow screenshots for the image</source>

@@ -1,5 +1,6 @@
 #include "PanelPages.h"
 
+#include "Demo/DemoAppshot.h"
 #include "Demo/DemoContent.h"
 #include "Home/TimelineSummaryDetailsWindowController.h"
 #include "Timeline/LiveDayViewController.h"
@@ -153,7 +154,12 @@ std::unique_ptr<QWidget> makePreviewDay(int daysAgo)
     layout->addWidget(header);
     auto* timeline = new TimelineViewController(nullptr, calendar);
     timeline->setMinimumHeight(420);
-    timeline->updateSummaries(summaries, day, {}, {}, true);
+    // Today's sample appshot sits among the recaps, with its drawn picture.
+    timeline->loadAppshotThumbnail = [](const ActivityEvent& event, TimelineEventCell::ThumbnailCompletion completion) {
+        completion(event.id == QLatin1String(DemoAppshot::eventID) ? std::optional<QImage>(DemoAppshot::image())
+                                                                    : std::nullopt);
+    };
+    timeline->updateSummaries(summaries, day, DemoAppshot::events(day, daysAgo), {}, true);
     layout->addWidget(timeline, 1);
     return page;
 }
