@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -154,6 +155,8 @@ TEST_F(LiveDayTest, RecapResultsApplyOnlyWhileTheirLoadIsCurrent)
     EXPECT_EQ(screen->loadLabel()->text(), *screen->summaryError());
     EXPECT_FALSE(screen->loadStatusRow()->isHidden());
     EXPECT_TRUE(screen->timeline()->isLoading());
+    // The chat page's overview shows the same failure.
+    EXPECT_EQ(screen->chatOverview()->errorMessage(), screen->summaryError());
 }
 
 TEST_F(LiveDayTest, RawEventsWithoutARecapService)
@@ -302,8 +305,11 @@ TEST_F(LiveDayTest, EscapeClearsASearchOnlyOnTheTimelineTab)
     screen->setShowingChatOverview(true);
     EXPECT_FALSE(screen->clearHistorySearch());
     screen->setShowingChatOverview(false);
+    screen->activateWindow();
     EXPECT_TRUE(screen->clearHistorySearch());
     EXPECT_TRUE(screen->historySearch().query().isEmpty());
+    // Typing goes on in the emptied field.
+    EXPECT_TRUE(waitUntil([this] { return screen->searchController()->bar()->field()->hasFocus(); }));
     EXPECT_FALSE(screen->timelineHeader()->isHidden());
     screen->setSelectedTab(0);
     screen->searchController()->setQuery(QStringLiteral("budget"));
