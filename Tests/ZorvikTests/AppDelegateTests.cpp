@@ -274,6 +274,24 @@ TEST(AppDelegate, LiveSnapshotReadsHistoryButNeverRecords)
     EXPECT_FALSE(harness.defaults.contains(QLatin1String(LaunchAtLogin::defaultAppliedKey)));
 }
 
+TEST(AppDelegate, EveryWindowCarriesTheMainMenusShortcutsFromItsFirstShowing)
+{
+    Harness harness;
+    auto delegate = harness.delegate({ "--demo" });
+    delegate->applicationDidFinishLaunching();
+    QWidget window;
+    window.show();
+    QStringList shortcuts;
+    for (const QAction* action : window.actions())
+        shortcuts.append(action->shortcut().toString());
+    EXPECT_TRUE(shortcuts.contains("Ctrl+Q")) << shortcuts.join(", ").toStdString();
+    EXPECT_TRUE(shortcuts.contains("Ctrl+C"));
+    // A pop-up menu is no window of its own to carry them.
+    QWidget popup(nullptr, Qt::Popup);
+    popup.show();
+    EXPECT_TRUE(popup.actions().isEmpty());
+}
+
 TEST(AppDelegate, AQuitFromElsewhereTakesTheSameShutDown)
 {
     Harness harness;
