@@ -1813,7 +1813,7 @@
     </message>
     <message>
         <source>What&apos;s on your mind?</source>
-        <translation>在想什么？</translation>
+        <translation type="vanished">在想什么？</translation>
     </message>
     <message>
         <source>Save</source>
@@ -2409,11 +2409,11 @@
     </message>
     <message>
         <source>Settled the chapter outline before lunch</source>
-        <translation>午饭前定好了章节大纲</translation>
+        <translation type="vanished">午饭前定好了章节大纲</translation>
     </message>
     <message>
         <source>Call the printer about the proof copies</source>
-        <translation>给印刷厂打电话确认样书</translation>
+        <translation type="vanished">给印刷厂打电话确认样书</translation>
     </message>
     <message>
         <source>Text only · Allow screenshots for the image</source>
@@ -2422,6 +2422,14 @@
     <message>
         <source>Recording — the window in front shows no accessibility information</source>
         <translation>正在录制 — 前台窗口未提供辅助功能信息</translation>
+    </message>
+    <message>
+        <source>%@ connected</source>
+        <translation>%@ 已连接</translation>
+    </message>
+    <message>
+        <source>The file couldn&apos;t be accessed (error %lld).</source>
+        <translation>无法访问该文件（错误 %lld）。</translation>
     </message>
 </context>
 </TS>

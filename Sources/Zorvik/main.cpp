@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     bundle.identifier = AppEnvironment(flavor).bundleID();
     bundle.values.insert(QStringLiteral("ZorvikBuildFlavor"), QStringLiteral(ZORVIK_BUILD_FLAVOR));
     bundle.values.insert(QLatin1String(AppUpdater::distributionKey), bool(ZORVIK_DISTRIBUTION));
+    bundle.values.insert(QLatin1String(BundleInfo::versionKey), QStringLiteral(ZORVIK_VERSION));
+    bundle.values.insert(QLatin1String(BundleInfo::buildKey), QStringLiteral(ZORVIK_BUILD_NUMBER));
     BundleInfo::setMain(bundle);
 
     // The trust line needs no display and starts nothing else.
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const AppEnvironment environment(flavor);
     QApplication::setApplicationName(environment.displayName());
+    QApplication::setApplicationVersion(QStringLiteral(ZORVIK_VERSION));
     QGuiApplication::setApplicationDisplayName(environment.displayName());
     QGuiApplication::setDesktopFileName(environment.bundleID());
     if (snapshot)

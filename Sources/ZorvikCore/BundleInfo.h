@@ -17,6 +17,13 @@ public:
     /// Build values such as "ZorvikBuildFlavor" and "ZorvikProductName".
     QVariantMap values;
 
+    /// The keys of the program's version ("0.1.0") and build number.
+    static constexpr const char* versionKey = "ZorvikVersion";
+    static constexpr const char* buildKey = "ZorvikBuild";
+    /// The values under those keys; empty when the build set none.
+    QString version() const { return values.value(QLatin1String(versionKey)).toString(); }
+    QString build() const { return values.value(QLatin1String(buildKey)).toString(); }
+
     /// The running program's information. Thread-safe.
     static BundleInfo main();
     static void setMain(const BundleInfo& info);

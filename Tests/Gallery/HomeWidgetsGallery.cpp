@@ -1,8 +1,8 @@
 #include "GalleryRegistry.h"
 
 #include "Home/ActivityOverviewWidget.h"
-#include "Home/MomentNoteEditor.h"
-#include "Home/MomentNoteViewController.h"
+#include "Timeline/MomentNoteEditor.h"
+#include "Timeline/MomentNoteViewController.h"
 #include "Home/SavedMomentsWidget.h"
 #include "Home/TodoCompletionRow.h"
 #include "Recaps/TodoSuggestionsSource.h"

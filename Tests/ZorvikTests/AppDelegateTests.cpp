@@ -107,7 +107,7 @@ struct Harness {
             return std::make_unique<JournalService>(journal, QStringLiteral("appshots"));
         };
         if (withPanel)
-            services.makePanel = [this](RecordingControl&, LaunchAtLogin&, BackgroundService*, BackgroundService*) { return std::make_unique<JournalPanel>(journal); };
+            services.makePanel = [this](RecordingControl&, LaunchAtLogin&, BackgroundService*, BackgroundService*, BackgroundService*) { return std::make_unique<JournalPanel>(journal); };
         if (adjustServices)
             adjustServices(services);
         return services;
@@ -274,6 +274,24 @@ TEST(AppDelegate, LiveSnapshotReadsHistoryButNeverRecords)
     EXPECT_FALSE(harness.defaults.contains(QLatin1String(LaunchAtLogin::defaultAppliedKey)));
 }
 
+TEST(AppDelegate, EveryWindowCarriesTheMainMenusShortcutsFromItsFirstShowing)
+{
+    Harness harness;
+    auto delegate = harness.delegate({ "--demo" });
+    delegate->applicationDidFinishLaunching();
+    QWidget window;
+    window.show();
+    QStringList shortcuts;
+    for (const QAction* action : window.actions())
+        shortcuts.append(action->shortcut().toString());
+    EXPECT_TRUE(shortcuts.contains("Ctrl+Q")) << shortcuts.join(", ").toStdString();
+    EXPECT_TRUE(shortcuts.contains("Ctrl+C"));
+    // A pop-up menu is no window of its own to carry them.
+    QWidget popup(nullptr, Qt::Popup);
+    popup.show();
+    EXPECT_TRUE(popup.actions().isEmpty());
+}
+
 TEST(AppDelegate, AQuitFromElsewhereTakesTheSameShutDown)
 {
     Harness harness;
@@ -327,7 +345,7 @@ TEST_F(AppDelegateWithStatusItem, ANormalStartConnectsTheStatusMenuToAppshots)
     harness.adjustServices = [&](AppServices& services) {
         services.makeRecording = [&](const RecordingSetup&) { return std::make_unique<ServiceRecording>(activity); };
         services.makePanel = [&](RecordingControl&, LaunchAtLogin& launchAtLogin, BackgroundService*,
-                                 BackgroundService*) {
+                                 BackgroundService*, BackgroundService*) {
             auto made = std::make_unique<StatusItemController>(activity, &launchAtLogin, log,
                                                                test::fakePanelPages(pages, 0));
             statusItem = made.get();

@@ -1,8 +1,15 @@
 #include "DayCalendar.h"
 #include "Demo/DemoAppshot.h"
 #include "Demo/DemoContent.h"
+#include "Panel/PanelPages.h"
+#include "Timeline/TimelineViewController.h"
 #include "Graphemes.h"
 #include "L10n.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +131,25 @@ TEST(DemoAppshot, OneSampleOnTodayOnly)
     EXPECT_EQ(ActivityEvent::decode(event.encoded()), event);
 }
 
+TEST(DemoAppshot, ThePreviewTimelineOfTodayShowsTheSampleAppshot)
+{
+    for (const int daysAgo : { 0, 1 }) {
+        const std::unique_ptr<QWidget> page = PanelPages::available().makePreviewTimeline(daysAgo);
+        auto* timeline = page->findChild<TimelineViewController*>();
+        ASSERT_NE(timeline, nullptr);
+        const bool shown = std::any_of(timeline->moments().begin(), timeline->moments().end(), [](const ActivityEvent& event) {
+            return event.id == QLatin1String(DemoAppshot::eventID);
+        });
+        EXPECT_EQ(shown, daysAgo == 0) << daysAgo;
+        std::optional<QImage> thumbnail;
+        ActivityEvent sample;
+        sample.id = QString::fromLatin1(DemoAppshot::eventID);
+        ASSERT_TRUE(timeline->loadAppshotThumbnail);
+        timeline->loadAppshotThumbnail(sample, [&](std::optional<QImage> image) { thumbnail = image; });
+        EXPECT_TRUE(thumbnail && thumbnail->size() == DemoAppshot::image().size()) << daysAgo;
+    }
+}
+
 TEST(DemoAppshot, DrawsTheEditorWindow)
 {
     const QImage& image = DemoAppshot::image();
@@ -144,6 +170,31 @@ TEST(DemoAppshot, DrawsTheEditorWindow)
     EXPECT_TRUE(near(image.pixelColor(125, 38 + 17 * 7 + 3), QColor::fromRgbF(0.12f, 0.12f, 0.13f)));
     // A window dot is reddish.
     EXPECT_GT(image.pixelColor(14, 11).red(), 180);
+}
+
+TEST(DemoContent, ThePreviewOverviewCountsActivationsAndKeepsTheHighlightsAsMoments)
+{
+    const DayCalendar calendar(kZone);
+    const Instant now = calendar.instant(2026, 6, 17, 20, 5);
+    const DayReview review = DemoContent::review(0, now, calendar);
+    const DayHistorySnapshot day = DemoContent::daySnapshot(0, now, calendar);
+    EXPECT_EQ(day.day, review.date);
+    ASSERT_EQ(day.moments.size(), review.highlights.size());
+    for (qsizetype i = 0; i < day.moments.size(); ++i) {
+        EXPECT_EQ(day.moments[i].id, review.highlights[i].id);
+        EXPECT_EQ(day.moments[i].occurredAt, review.date + 32'400 + double(i) * 1'800);
+        EXPECT_EQ(*day.moments[i].note, review.highlights[i].title + "\n" + review.highlights[i].detail);
+    }
+    QMap<QString, int> activations;
+    for (const ActivityEvent& event : day.events)
+        if (event.kind == ActivityKind::appActivated)
+            ++activations[event.context.applicationID];
+    EXPECT_EQ(activations.value(DemoContent::firefox().id), 24);
+    EXPECT_EQ(activations.value(DemoContent::textEditor().id), 16);
+    EXPECT_EQ(activations.value(DemoContent::builder().id), 12);
+    EXPECT_EQ(activations.value(DemoContent::musicPlayer().id), 8);
+    EXPECT_EQ(day.events.size(), 60 + day.moments.size());
+    EXPECT_EQ(day.events.mid(60), day.moments);
 }
 
 TEST(DemoContent, EveryTextHasItsChineseTranslation)

@@ -8,14 +8,24 @@
 #include "Timeline/LiveDayViewController.h"
 #include "Timeline/TimelineHeaderView.h"
 #include "Timeline/TimelineViewController.h"
+#include "Timeline/MomentNoteEditor.h"
+#include "Timeline/MomentNoteViewController.h"
+#include "Home/TimelineSummaryDetailsWindowController.h"
+#include "Panel/PanelPages.h"
 
+#include "ActionButton.h"
 #include "ElidedLabel.h"
 
 #include "ActivityStore.h"
 #include "CancellationError.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 using namespace zorvik;
 using namespace zorvik::test;
@@ -145,6 +155,8 @@ TEST_F(LiveDayTest, RecapResultsApplyOnlyWhileTheirLoadIsCurrent)
     EXPECT_EQ(screen->loadLabel()->text(), *screen->summaryError());
     EXPECT_FALSE(screen->loadStatusRow()->isHidden());
     EXPECT_TRUE(screen->timeline()->isLoading());
+    // The chat page's overview shows the same failure.
+    EXPECT_EQ(screen->chatOverview()->errorMessage(), screen->summaryError());
 }
 
 TEST_F(LiveDayTest, RawEventsWithoutARecapService)
@@ -293,8 +305,11 @@ TEST_F(LiveDayTest, EscapeClearsASearchOnlyOnTheTimelineTab)
     screen->setShowingChatOverview(true);
     EXPECT_FALSE(screen->clearHistorySearch());
     screen->setShowingChatOverview(false);
+    screen->activateWindow();
     EXPECT_TRUE(screen->clearHistorySearch());
     EXPECT_TRUE(screen->historySearch().query().isEmpty());
+    // Typing goes on in the emptied field.
+    EXPECT_TRUE(waitUntil([this] { return screen->searchController()->bar()->field()->hasFocus(); }));
     EXPECT_FALSE(screen->timelineHeader()->isHidden());
     screen->setSelectedTab(0);
     screen->searchController()->setQuery(QStringLiteral("budget"));
@@ -315,4 +330,87 @@ TEST_F(LiveDayTest, ADeletionClearsTheShownDayAndLoadsItAfresh)
     ASSERT_TRUE(waitUntil([this] { return screen->timeline()->events().isEmpty() && !screen->history().isLoading(); }));
     EXPECT_EQ(screen->timelineHeader()->activityAxis()->hourlyEventCounts()[calendar.components(shown.occurredAt).hour],
               0);
+}
+
+TEST_F(LiveDayTest, ARecapRowsDetailsOpenTheRecapWindowAndTheNewestReplacesTheLast)
+{
+    // The screen as the panel makes it, with the panel's details window.
+    const std::unique_ptr<DayPage> page = PanelPages::available().makeDay(PanelPageSetup { *service, log });
+    auto* day = qobject_cast<LiveDayViewController*>(page->view());
+    ASSERT_NE(day, nullptr);
+    day->resize(432, 640);
+    day->show();
+    day->setSelectedTab(1);
+    // Yesterday's recap is finished whatever the time of day.
+    day->selectTimelineDay(DayCalendar::system().startOfDay(Clock::system()->now(), -1));
+    day->configureSummaries(&summaries);
+    day->setActive(true);
+    ASSERT_TRUE(waitUntil([&] { return !summaries.requests.isEmpty(); }));
+    const FakeSummaryService::Request& request = summaries.requests.last();
+    TimelineSummary recap;
+    recap.startedAt = request.day + 9 * 3600;
+    recap.endedAt = recap.startedAt + 1800;
+    recap.id = QString::number(qint64(recap.startedAt)) + QStringLiteral("-1800");
+    recap.title = recap.body = QStringLiteral("Wrote the quarterly report");
+    recap.sourceEventIDs = { QStringLiteral("e1") };
+    recap.skillSuggestion = TimelineSkillSuggestion { QStringLiteral("report-builder"), QStringLiteral("Builds the report"),
+                                                      QStringLiteral("done twice"), {}, { QStringLiteral("e1") } };
+    request.completion(AsyncResult<TimelineSummarySource::Day>::success({ { recap }, QList<int>(24, 1), {} }));
+    const auto shownButton = [&](const char* name) -> QAbstractButton* {
+        for (auto* button : day->findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+            if (button->isVisible())
+                return button;
+        return nullptr;
+    };
+    QAbstractButton* details = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (details = shownButton("timeline-summary-details")) != nullptr; }));
+    EXPECT_EQ(details->accessibleName(), "View details for Wrote the quarterly report");
+    details->click();
+    auto* window = qobject_cast<TimelineSummaryDetailsWindowController*>(day->summaryInspector());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Summary details");
+    EXPECT_EQ(window->tabs()->currentIndex(), int(TimelineSummaryDetailsWindowController::summaryTab));
+
+    // The skill action opens the same recap on its skill tab, in place of the last window.
+    QPointer<QWidget> first(window);
+    QAbstractButton* skill = shownButton("timeline-skill-suggestion");
+    ASSERT_NE(skill, nullptr);
+    EXPECT_EQ(skill->text(), "Prepare Skill creation");
+    skill->click();
+    EXPECT_TRUE(first.isNull()) << "the last window is replaced, not left open";
+    window = qobject_cast<TimelineSummaryDetailsWindowController*>(day->summaryInspector());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->tabs()->currentIndex(), int(TimelineSummaryDetailsWindowController::skillTab));
+    day->setActive(false);
+}
+
+TEST_F(LiveDayTest, ThePlusOpensTheNoteEditorAndControlReturnSavesTheMoment)
+{
+    screen->setSelectedTab(1);
+    screen->setActive(true);
+    ASSERT_TRUE(idle());
+    screen->timeline()->addNoteButton()->click();
+    ASSERT_TRUE(screen->notePopover()->isVisible());
+    MomentNoteViewController* composer = screen->noteComposer();
+    ASSERT_TRUE(composer->isVisible());
+    QStringList texts;
+    for (const QLabel* label : composer->findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains("Add a note")) << texts.join(", ").toStdString();
+    EXPECT_FALSE(composer->saveButton()->isEnabled());
+
+    QTest::keyClicks(composer->editor(), QStringLiteral("Call the bank"));
+    QTest::keyClick(composer->editor(), Qt::Key_Return); // a line break, not a save
+    EXPECT_TRUE(screen->notePopover()->isVisible());
+    QTest::keyClicks(composer->editor(), QStringLiteral("before noon"));
+    QTest::keyClick(composer->editor(), Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(screen->notePopover()->isVisible());
+    EXPECT_TRUE(composer->editor()->toPlainText().isEmpty());
+    ActivityStore reader(QUrl::fromLocalFile(databasePath()), ActivityStore::AccessMode::readOnly);
+    const QList<ActivityEvent> moments = reader.events(clock->now(), calendar, 10, ActivityKind::moment);
+    ASSERT_EQ(moments.size(), 1);
+    EXPECT_EQ(*moments[0].note, "Call the bank\nbefore noon");
 }

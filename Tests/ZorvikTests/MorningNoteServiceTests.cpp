@@ -3,6 +3,7 @@
 #include "AI/AIService.h"
 #include "Recaps/MorningNoteLoader.h"
 #include "Recaps/MorningNoteService.h"
+#include "Platform/WallClockChanges.h"
 
 #include "AIError.h"
 #include "AIResultStore.h"
@@ -62,7 +63,8 @@ protected:
     {
         notes.reset();
         notes = std::make_unique<MorningNoteService>(*service, *ai, defaults,
-                                                     MorningNoteService::Dependencies { clock, scheduler, calendar });
+                                                     MorningNoteService::Dependencies { clock, scheduler, calendar,
+                                                                                        &wallClock });
         return *notes;
     }
 
@@ -81,6 +83,7 @@ protected:
     std::shared_ptr<MemoryCredentials> keys = std::make_shared<MemoryCredentials>();
     std::shared_ptr<NoteScript> script = std::make_shared<NoteScript>();
     std::unique_ptr<AIService> ai;
+    WallClockChanges wallClock;
     std::unique_ptr<MorningNoteService> notes;
 };
 
@@ -113,6 +116,22 @@ TEST_F(MorningNoteServiceTest, WaitsForSixAndArmsForMidnightLateInTheDay)
     notes->stop();
     EXPECT_FALSE(notes->nextScheduledAt().has_value());
     EXPECT_TRUE(notes->note().has_value()) << "stop keeps the shown note";
+}
+
+TEST_F(MorningNoteServiceTest, WakingPastSixWritesTheNoteAtOnce)
+{
+    service->store()->append(storeEvent(QStringLiteral("y"), at(11, 15, 0)));
+    clock->set(at(12, 1, 0));
+    makeNotes();
+    run();
+    ASSERT_EQ(notes->nextScheduledAt(), at(12, 6, 0));
+
+    // Asleep from 01:00 to 08:30: the timer's clock stood still.
+    clock->set(at(12, 8, 30));
+    Q_EMIT wallClock.changed();
+    ASSERT_TRUE(waitUntil([this] { return notes->note().has_value(); }));
+    EXPECT_FALSE(notes->isWaitingForMorning());
+    EXPECT_EQ(notes->nextScheduledAt(), at(13, 0, 0));
 }
 
 TEST_F(MorningNoteServiceTest, AFailureIsNotRetriedAfterARelaunchAndADeletionPausesUntilTheNextMorning)

@@ -5,6 +5,7 @@
 #include "AIError.h"
 #include "AIResultStore.h"
 #include "ActivityStore.h"
+#include "Graphemes.h"
 #include "Json.h"
 #include "L10n.h"
 #include "TimelineSummaryBuilder.h"
@@ -159,6 +160,10 @@ TEST_F(TimelineSummaryLoaderTest, ChoosesRecentRecapsOfTheLastSixHoursUnderTheSa
     otherConfiguration.configuration = other;
     SavedTimelineNarrative longTitle = narrative(start - 5400, QString(120, QLatin1Char('t')), revision);
     longTitle.narrative.body = QString(900, QLatin1Char('b'));
+    // A character of several UTF-16 units right at each limit stays whole.
+    SavedTimelineNarrative wideAtTheCut = narrative(start - 7200, QString(79, QLatin1Char('t')) + QStringLiteral("👍🏽 and more"),
+                                                    revision);
+    wideAtTheCut.narrative.body = QString(599, QLatin1Char('b')) + QStringLiteral("e\u0301 and more");
     const QList<Case> cases {
         { "ends at this start", narrative(start - 1800, QStringLiteral("just before"), revision), true },
         { "ends after this start", narrative(start - 900, QStringLiteral("overlaps"), revision), false },
@@ -167,6 +172,7 @@ TEST_F(TimelineSummaryLoaderTest, ChoosesRecentRecapsOfTheLastSixHoursUnderTheSa
         { "other language", otherLanguage, false },
         { "other configuration", otherConfiguration, false },
         { "cut to 80 and 600", longTitle, true },
+        { "cut between characters", wideAtTheCut, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,8 +183,10 @@ TEST_F(TimelineSummaryLoaderTest, ChoosesRecentRecapsOfTheLastSixHoursUnderTheSa
         const QList<TimelineSuggestionContext> recent = inputOf(day, period(day, start).id).recentSummaries;
         ASSERT_EQ(recent.size(), c.used ? 1 : 0);
         if (c.used) {
-            EXPECT_EQ(recent.front().title, c.saved.narrative.title.left(80));
-            EXPECT_EQ(recent.front().body, c.saved.narrative.body.left(600));
+            EXPECT_EQ(recent.front().title, Graphemes::prefix(c.saved.narrative.title, 80));
+            EXPECT_EQ(recent.front().body, Graphemes::prefix(c.saved.narrative.body, 600));
+            EXPECT_FALSE(recent.front().title.back().isHighSurrogate());
+            EXPECT_FALSE(recent.front().body.endsWith(QLatin1Char('e')));
             EXPECT_EQ(recent.front().sourceEventIDs, QStringList { QStringLiteral("cited") });
         }
     }

@@ -2,6 +2,7 @@
 
 #include "AI/AIService.h"
 #include "Recaps/TimelineSummaryService.h"
+#include "Platform/WallClockChanges.h"
 
 #include "AIError.h"
 #include "AIResultStore.h"
@@ -81,7 +82,7 @@ protected:
     TimelineSummaryService& makeSummaries()
     {
         summaries = std::make_unique<TimelineSummaryService>(
-            *service, *ai, defaults, TimelineSummaryService::Dependencies { clock, scheduler, calendar });
+            *service, *ai, defaults, TimelineSummaryService::Dependencies { clock, scheduler, calendar, &wallClock });
         QObject::connect(summaries.get(), &TimelineSummaryService::didChange, [this] { ++changes; });
         return *summaries;
     }
@@ -142,6 +143,7 @@ protected:
     std::shared_ptr<MemoryCredentials> credentials = std::make_shared<MemoryCredentials>();
     std::shared_ptr<RecapScript> script = std::make_shared<RecapScript>();
     std::unique_ptr<AIService> ai;
+    WallClockChanges wallClock;
     std::unique_ptr<TimelineSummaryService> summaries;
     int changes = 0;
 };
@@ -203,6 +205,28 @@ TEST_F(TimelineSummaryServiceTest, AFailedRecapWaitsForTheNextBoundary)
     scheduler->advance(5 * 60); // 10:30, the boundary
     ASSERT_TRUE(drained(2));
     EXPECT_EQ(titles(clock->now()), QStringList { QStringLiteral("Recap %1").arg(qint64(at(9, 30))) });
+    EXPECT_EQ(summaries->nextScheduledAt(), at(11, 0));
+}
+
+TEST_F(TimelineSummaryServiceTest, ABoundaryPassedInSleepIsReachedOnWaking)
+{
+    service->store()->append(storeEvent(QStringLiteral("a"), at(9, 40)));
+    clock->set(at(10, 5));
+    script->failuresLeft = 1;
+    makeSummaries().start();
+    settleRefresh();
+    ASSERT_TRUE(drained(1));
+    ASSERT_EQ(summaries->nextScheduledAt(), at(10, 30));
+
+    // Asleep from 10:10 to 11:40: the wall clock moved on, the timer's clock did not.
+    clock->set(at(11, 40));
+    Q_EMIT wallClock.changed();
+    ASSERT_TRUE(drained(2)) << "the boundary passed in sleep was not reached on waking";
+    EXPECT_EQ(summaries->nextScheduledAt(), at(12, 0));
+
+    // The clock set back an hour: the timer waits for the boundary after the new time.
+    clock->set(at(10, 50));
+    Q_EMIT wallClock.changed();
     EXPECT_EQ(summaries->nextScheduledAt(), at(11, 0));
 }
 

@@ -22,6 +22,8 @@ struct TodoScript {
     std::atomic<int> calls { 0 };
     std::atomic<int> failuresLeft { 0 };
     std::atomic<bool> invalid { false };
+    /// The day holds no records yet (what the engine answers then).
+    std::atomic<bool> noRecords { false };
 };
 
 class TodoEngine final : public ZorvikAIEngine {
@@ -30,6 +32,8 @@ public:
     void reconcileTodos(const ReviewInput&, TodoToolSession& session, const CancellationToken&) override
     {
         ++m_script->calls;
+        if (m_script->noRecords)
+            throw AIError(AIError::Case::noHistory);
         if (m_script->failuresLeft.fetch_sub(1) > 0)
             throw AIError(m_script->invalid ? AIError::Case::invalidResponse : AIError::Case::requestFailed);
         session.list();
@@ -147,6 +151,24 @@ TEST_F(TomorrowSuggestionsServiceTest, AFailureWaitsFifteenMinutesUnlessForced)
     check();
     EXPECT_EQ(script->calls, 3);
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(TomorrowSuggestionsServiceTest, ADayWithNothingRecordedIsTheEmptyStateNotAFailure)
+{
+    makeTodos();
+    script->noRecords = true;
+    check();
+    EXPECT_EQ(script->calls, 1);
+    EXPECT_FALSE(todos->failureSummary().has_value());
+    EXPECT_FALSE(todos->errorMessage().has_value());
+    EXPECT_TRUE(todos->items().isEmpty());
+
+    // Looked at again once something may have been recorded.
+    script->noRecords = false;
+    clock->advance(15 * 60);
+    check();
+    EXPECT_EQ(script->calls, 2);
+    EXPECT_FALSE(todos->failureSummary().has_value());
 }
 
 TEST_F(TomorrowSuggestionsServiceTest, OtherFailuresAndInvalidationDropLateResults)

@@ -35,6 +35,7 @@ namespace zorvik {
 namespace {
 constexpr int kSnapshotDelayMS = 700;
 constexpr int kHandOverTimeoutMS = 1500;
+constexpr const char* mainMenuInstalledProperty = "zorvikMainMenuInstalled";
 
 void writeLine(FILE* stream, const QByteArray& line)
 {
@@ -71,6 +72,22 @@ AppDelegate::AppDelegate(LaunchOptions options, AppServices services, Environmen
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    // This desktop has no global menu bar: every window of the app carries
+    // the main menu's shortcuts (Ctrl+Q, the edit commands) from its first showing.
+    if (event->type() == QEvent::Show && m_mainMenu && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (window->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen
+            && !window->property(mainMenuInstalledProperty).toBool()) {
+            window->setProperty(mainMenuInstalledProperty, true);
+            ApplicationMenu::install(*window, *m_mainMenu);
+        }
+    }
+    // Quitting (the tray's Quit, Settings' Quit, a relaunch) closes every
+    // window before the event loop ends; the first-run window must not take
+    // that for the user closing it.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && m_onboarding)
+        m_onboarding->applicationWillQuit();
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && m_activityInitialized
         && !m_terminationRequested)
         applicationShouldTerminate();
@@ -155,7 +172,17 @@ void AppDelegate::applicationDidFinishLaunching()
         startBackgroundWork();
 
     m_updater.start(m_environment.bundle, m_options);
-    m_mainMenu = ApplicationMenu::makeMainMenu(m_updater.makeMenuItem(), [this] { requestTermination(); });
+    // Quit runs after the key or click that chose it has been handled: it
+    // closes the window that event is still being delivered to.
+    QPointer<AppDelegate> self(this);
+    m_mainMenu = ApplicationMenu::makeMainMenu(m_updater.makeMenuItem(), [self] {
+        QMetaObject::invokeMethod(
+            self.data(), [self] {
+                if (self)
+                    self->requestTermination();
+            },
+            Qt::QueuedConnection);
+    });
 
     if (PanelControl* panel = panelController()) {
         panel->install();
@@ -310,8 +337,9 @@ PanelControl* AppDelegate::panelController()
     if (!m_panel && m_activity && m_services.makePanel) {
         // Outside preview the chat page shares the app's recap and morning-note services.
         const bool preview = m_activity->isPreview();
+        // Settings steer the appshot shortcut through the running appshot service.
         m_panel = m_services.makePanel(*m_activity, launchAtLogin(), preview ? nullptr : summaries(),
-                                       preview ? nullptr : morningNote());
+                                       preview ? nullptr : morningNote(), preview ? nullptr : m_appshots.get());
     }
     return m_panel.get();
 }

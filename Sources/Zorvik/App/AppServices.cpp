@@ -3,6 +3,7 @@
 #include "Recording/ActivityRecordingControl.h"
 #include "Recording/ActivityService.h"
 #include "Appshots/AppshotFeedback.h"
+#include "Recording/AppshotService.h"
 #include "AI/AIService.h"
 #include "Recaps/MorningNoteService.h"
 #include "Recaps/TimelineSummaryService.h"
@@ -44,13 +45,16 @@ AppServices AppServices::available()
         return std::make_unique<MorningNoteService>(*activity, *ai, activity->defaults());
     };
     services.makePanel = [](RecordingControl& recording, LaunchAtLogin& launchAtLogin, BackgroundService* summaries,
-                            BackgroundService* morningNote) -> std::unique_ptr<PanelControl> {
+                            BackgroundService* morningNote,
+                            BackgroundService* appshots) -> std::unique_ptr<PanelControl> {
         ActivityService* activity = recording.service();
         if (!activity)
             return nullptr;
         PanelPages pages = PanelPages::available();
         pages.summaryService = dynamic_cast<TimelineSummaryService*>(summaries);
         pages.morningNoteService = dynamic_cast<MorningNoteService*>(morningNote);
+        if (auto* feedback = dynamic_cast<AppshotFeedback*>(appshots))
+            pages.appshots = &feedback->service();
         return std::make_unique<StatusItemController>(*activity, &launchAtLogin, DiagnosticLog::shared(),
                                                       std::move(pages));
     };

@@ -38,9 +38,10 @@ struct AppServices {
     std::function<std::unique_ptr<BackgroundService>(RecordingControl&, AIService*)> makeMorningNote;
     /// Appshots with their feedback (flash, toast, captured-content window) wired.
     std::function<std::unique_ptr<BackgroundService>(RecordingControl&)> makeAppshots;
-    /// The panel; the recap and morning-note services (either may be null) go to its chat page.
+    /// The panel; the recap and morning-note services (either may be null) go to its chat page,
+    /// the appshot service (may be null) to its settings.
     std::function<std::unique_ptr<PanelControl>(RecordingControl&, LaunchAtLogin&, BackgroundService* summaries,
-                                                BackgroundService* morningNote)>
+                                                BackgroundService* morningNote, BackgroundService* appshots)>
         makePanel;
     /// The panel content of a snapshot, with its state applied; null when the
     /// screen of that state cannot be rendered by this build.

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zorvik {
 
 namespace {
@@ -45,48 +47,69 @@ ChatOverviewCards::CardFactory ChatOverviewCards::homeCards(HomeCards cards)
 {
     QPointer<HomeWidgetStore> store(cards.widgets);
     QPointer<TodoSuggestionsSource> suggestions(cards.suggestions);
-    return [store, suggestions, cards](const ChatOverviewState& state) {
-        QList<QWidget*> made;
-        if (!store)
-            return made;
-        const std::optional<DayHistorySnapshot>& snapshot = state.snapshot();
-        const QList<ActivityEvent> moments = snapshot ? snapshot->moments : QList<ActivityEvent>();
-        const QList<ActivityEvent> events = snapshot ? snapshot->events : QList<ActivityEvent>();
+    struct DayInputs {
+        QList<ActivityEvent> moments;
+        QList<ActivityEvent> events;
         std::optional<QDate> day;
-        if (snapshot) {
-            const DayCalendar::Components parts = DayCalendar::system().components(snapshot->day);
-            day = QDate(parts.year, parts.month, parts.day);
-        }
-        for (const HomeWidgetConfiguration& configuration : store->visibleWidgets()) {
-            QWidget* card = nullptr;
-            switch (configuration.kind.value()) {
-            case HomeWidgetKind::Case::morningNote:
-                card = new MorningNoteWidget;
-                break;
-            case HomeWidgetKind::Case::tomorrowSuggestions:
-                card = new TomorrowSuggestionsWidget(suggestions.data(), cards.isPreview, cards.onSettings);
-                break;
-            case HomeWidgetKind::Case::savedMoments: {
-                auto* widget = new SavedMomentsWidget(moments, day, configuration.maxVisibleItems);
-                widget->onInspect = cards.onInspect;
-                widget->onDelete = cards.onDelete;
-                card = widget;
-                break;
-            }
-            case HomeWidgetKind::Case::activityOverview:
-                card = new ActivityOverviewWidget(events, moments, configuration.maxVisibleItems, cards.onInspect);
-                break;
-            case HomeWidgetKind::Case::dailyRecap:
-            case HomeWidgetKind::Case::unknown:
-                break;
-            }
-            if (card) {
-                card->setProperty("homeWidgetID", configuration.id);
-                made.append(card);
-            }
-        }
+    };
+    auto inputs = [](const ChatOverviewState& state) {
+        DayInputs made;
+        const std::optional<DayHistorySnapshot>& snapshot = state.snapshot();
+        if (!snapshot)
+            return made;
+        made.moments = snapshot->moments;
+        made.events = snapshot->events;
+        const DayCalendar::Components parts = DayCalendar::system().components(snapshot->day);
+        made.day = QDate(parts.year, parts.month, parts.day);
         return made;
     };
+    CardFactory factory;
+    factory.configurations = [store] {
+        return store ? store->visibleWidgets() : QList<HomeWidgetConfiguration>();
+    };
+    factory.make = [suggestions, cards, inputs](const HomeWidgetConfiguration& configuration,
+                                                const ChatOverviewState& state) -> QWidget* {
+        const DayInputs day = inputs(state);
+        switch (configuration.kind.value()) {
+        case HomeWidgetKind::Case::morningNote:
+            return new MorningNoteWidget;
+        case HomeWidgetKind::Case::tomorrowSuggestions:
+            return new TomorrowSuggestionsWidget(suggestions.data(), cards.isPreview, cards.onSettings);
+        case HomeWidgetKind::Case::savedMoments: {
+            auto* widget = new SavedMomentsWidget(day.moments, day.day, configuration.maxVisibleItems);
+            widget->onInspect = cards.onInspect;
+            widget->onDelete = cards.onDelete;
+            return widget;
+        }
+        case HomeWidgetKind::Case::activityOverview:
+            return new ActivityOverviewWidget(day.events, day.moments, configuration.maxVisibleItems, cards.onInspect);
+        case HomeWidgetKind::Case::dailyRecap:
+        case HomeWidgetKind::Case::unknown:
+            break;
+        }
+        return nullptr;
+    };
+    factory.update = [inputs](QWidget& card, const HomeWidgetConfiguration& configuration,
+                              const ChatOverviewState& state) {
+        const DayInputs day = inputs(state);
+        if (auto* moments = qobject_cast<SavedMomentsWidget*>(&card)) {
+            moments->update(day.moments, day.day, configuration.maxVisibleItems);
+            return true;
+        }
+        if (auto* footsteps = qobject_cast<ActivityOverviewWidget*>(&card))
+            return footsteps->shows(day.events, day.moments, configuration.maxVisibleItems);
+        // The "Today" row and the to-do card follow their own sources.
+        return true;
+    };
+    return factory;
+}
+
+QWidget* ChatOverviewCards::card(const QString& id) const
+{
+    for (const Kept& kept : m_kept)
+        if (kept.configuration.id == id)
+            return kept.widget;
+    return nullptr;
 }
 
 std::optional<ChatOverviewCards::Status> ChatOverviewCards::status(const ChatOverviewState& state)
@@ -101,23 +124,74 @@ std::optional<ChatOverviewCards::Status> ChatOverviewCards::status(const ChatOve
 
 void ChatOverviewCards::reload()
 {
-    // Hidden at once: a card only deleted later would stay drawn at its old
-    // place until the next turn of the event loop.
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
+    QList<HomeWidgetConfiguration> wanted;
+    if (m_state && m_cards)
+        wanted = m_cards.configurations();
+    QList<Kept> next;
+    for (const HomeWidgetConfiguration& configuration : wanted) {
+        auto found = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& kept) {
+            return kept.widget && kept.configuration.id == configuration.id && kept.configuration.kind == configuration.kind;
+        });
+        QPointer<QWidget> widget;
+        if (found != m_kept.end()) {
+            widget = found->widget;
+            m_kept.erase(found);
+            if (!m_cards.update || !m_cards.update(*widget, configuration, *m_state)) {
+                // Replaced at the same place.
+                QWidget* made = m_cards.make(configuration, *m_state);
+                m_layout->removeWidget(widget);
+                widget->hide();
+                widget->deleteLater();
+                widget = made;
+            }
+        } else {
+            widget = m_cards.make(configuration, *m_state);
         }
-        delete item;
+        if (!widget)
+            continue;
+        widget->setProperty("homeWidgetID", configuration.id);
+        next.append(Kept { widget, configuration });
     }
-    m_statusLine = nullptr;
-    if (!m_state)
+    // Cards no longer in the layout go; hidden at once, because a card only
+    // deleted later would stay drawn at its old place until the next turn of
+    // the event loop.
+    for (const Kept& gone : std::as_const(m_kept)) {
+        if (gone.widget) {
+            m_layout->removeWidget(gone.widget);
+            gone.widget->hide();
+            gone.widget->deleteLater();
+        }
+    }
+    m_kept = next;
+    // Lay the cards out in order, touching the layout only when the order changed.
+    for (int index = 0; index < m_kept.size(); ++index) {
+        QWidget* widget = m_kept[index].widget;
+        if (m_layout->indexOf(widget) != index) {
+            m_layout->removeWidget(widget);
+            m_layout->insertWidget(index, widget);
+        }
+    }
+    updateStatusLine();
+}
+
+void ChatOverviewCards::updateStatusLine()
+{
+    const std::optional<Status> line = m_state ? status(*m_state) : std::nullopt;
+    if (m_statusLine && line == m_shownStatus) {
+        const int last = m_layout->count() - 1;
+        if (m_layout->indexOf(m_statusLine) != last) {
+            m_layout->removeWidget(m_statusLine);
+            m_layout->addWidget(m_statusLine);
+        }
         return;
-    if (m_cards) {
-        for (QWidget* card : m_cards(*m_state))
-            m_layout->addWidget(card);
     }
-    const std::optional<Status> line = status(*m_state);
+    if (m_statusLine) {
+        m_layout->removeWidget(m_statusLine);
+        m_statusLine->hide();
+        m_statusLine->deleteLater();
+        m_statusLine = nullptr;
+    }
+    m_shownStatus = line;
     if (!line)
         return;
     auto* row = new QWidget(this);

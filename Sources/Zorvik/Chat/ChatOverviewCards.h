@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ActivityEvent.h"
+#include "Home/HomeWidgetConfiguration.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,7 +21,9 @@ class TodoSuggestionsSource;
 
 /// The overview cards above the chat: one card per visible home widget, in the
 /// layout's order (the widgets come from `cards`), then a status line while the
-/// day loads or after it failed to load, with Retry.
+/// day loads or after it failed to load, with Retry. Cards are kept by their
+/// configuration id and brought up to date in place, so what the user opened,
+/// focused or is watching inside one survives every change of the day.
 class ChatOverviewCards final : public QWidget {
     Q_OBJECT
 public:
@@ -31,8 +35,16 @@ public:
         friend bool operator==(const Status&, const Status&) = default;
     };
 
-    /// Builds the cards for the current state, in the layout's order.
-    using CardFactory = std::function<QList<QWidget*>(const ChatOverviewState&)>;
+    /// Makes and updates the cards of the visible widget configurations.
+    struct CardFactory {
+        /// The configurations to show, in order (a null function: none).
+        std::function<QList<HomeWidgetConfiguration>()> configurations;
+        /// A new card for a configuration, or null when the chat shows none for it.
+        std::function<QWidget*(const HomeWidgetConfiguration&, const ChatOverviewState&)> make;
+        /// Brings a kept card up to date; false when it must be made again.
+        std::function<bool(QWidget&, const HomeWidgetConfiguration&, const ChatOverviewState&)> update;
+        explicit operator bool() const { return bool(configurations) && bool(make); }
+    };
 
     /// What the home-widget cards are made from.
     struct HomeCards {
@@ -55,15 +67,25 @@ public:
     std::function<void()> onRetry;
 
     static std::optional<Status> status(const ChatOverviewState& state);
-    /// Rebuilds the cards and the status line from the state.
+    /// Brings the cards and the status line up to date with the state.
     void reload();
     QWidget* statusLine() const { return m_statusLine; }
+    /// The card shown for a configuration id, if any.
+    QWidget* card(const QString& id) const;
 
 private:
+    struct Kept {
+        QPointer<QWidget> widget;
+        HomeWidgetConfiguration configuration;
+    };
+    void updateStatusLine();
+
     QPointer<ChatOverviewState> m_state;
     CardFactory m_cards;
     QVBoxLayout* m_layout;
+    QList<Kept> m_kept;
     QWidget* m_statusLine = nullptr;
+    std::optional<Status> m_shownStatus;
 };
 
 } // namespace zorvik

@@ -61,11 +61,14 @@ void ChatReplyText::setLineSpacing(int pixels)
 
 QString ChatReplyText::block(const QString& html) const
 {
+    // Answers keep their white space as written: runs of spaces and
+    // indentation are not collapsed (they only wrap at the label's edge).
     if (m_lineSpacing <= 0)
-        return html;
+        return QStringLiteral("<p style=\"margin:0; white-space:pre-wrap\">%1</p>").arg(html);
     // One paragraph; line breaks inside it are line separators, so the spacing
     // falls between every pair of lines.
-    return QStringLiteral("<p style=\"margin:0; line-height:%1px; -qt-line-height-type:line-distance\">%2</p>")
+    return QStringLiteral("<p style=\"margin:0; white-space:pre-wrap; line-height:%1px; "
+                          "-qt-line-height-type:line-distance\">%2</p>")
         .arg(m_lineSpacing)
         .arg(html);
 }

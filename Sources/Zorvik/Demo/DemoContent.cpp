@@ -260,41 +260,38 @@ DayHistorySnapshot DemoContent::daySnapshot(int daysAgo)
 
 DayHistorySnapshot DemoContent::daySnapshot(int daysAgo, Instant now, const DayCalendar& calendar)
 {
+    // The overview cards' day: the review's highlights as moments and a fixed
+    // number of activations per application, from 09:00 on.
+    const DayReview day = review(daysAgo, now, calendar);
+    const Instant morning = day.date + 32'400;
     DayHistorySnapshot snapshot;
-    snapshot.day = calendar.startOfDay(now, -daysAgo);
-    QList<ActivityEvent> events;
-    for (const TimelineSummary& summary : timelineSummaries(daysAgo, now, calendar)) {
-        for (int step = 0; step < 4; ++step) {
-            const ActivityContext& context = summary.applications.at(step % summary.applications.size());
-            ActivityEvent event;
-            event.id = QStringLiteral("%1-event-%2").arg(summary.id).arg(step);
-            event.occurredAt = summary.startedAt + 420 * step;
-            event.kind = ActivityKind::appActivated;
-            event.context = context;
-            events.append(event);
-        }
-    }
-    const struct {
-        int hour;
-        int minute;
-        const char* note;
-    } notes[] = { { 10, 12, QT_TRANSLATE_NOOP("zorvik::L10n", "Settled the chapter outline before lunch") },
-                  { 15, 40, QT_TRANSLATE_NOOP("zorvik::L10n", "Call the printer about the proof copies") } };
-    int index = 0;
-    for (const auto& entry : notes) {
+    snapshot.day = day.date;
+    for (qsizetype index = 0; index < day.highlights.size(); ++index) {
+        const ReviewHighlight& highlight = day.highlights[index];
         ActivityEvent moment;
-        moment.id = QStringLiteral("demo-%1-moment-%2").arg(daysAgo).arg(index++);
-        moment.occurredAt = clockTime(snapshot.day, entry.hour, entry.minute, calendar);
+        moment.id = highlight.id;
+        moment.occurredAt = morning + double(index) * 1'800;
         moment.kind = ActivityKind::moment;
-        moment.context = textEditor().context();
-        moment.note = tr(entry.note);
-        events.append(moment);
+        moment.context = ActivityContext { QStringLiteral("zorvik.demo"), QStringLiteral("Zorvik"), std::nullopt,
+                                           std::nullopt };
+        moment.count = 1;
+        moment.note = highlight.title + QLatin1Char('\n') + highlight.detail;
         snapshot.moments.append(moment);
     }
-    const auto newestFirst = [](const ActivityEvent& a, const ActivityEvent& b) { return a.occurredAt > b.occurredAt; };
-    std::sort(events.begin(), events.end(), newestFirst);
-    std::sort(snapshot.moments.begin(), snapshot.moments.end(), newestFirst);
-    snapshot.events = events;
+    const std::pair<Application, int> activations[] = {
+        { firefox(), 24 }, { textEditor(), 16 }, { builder(), 12 }, { musicPlayer(), 8 } };
+    for (const auto& [application, count] : activations) {
+        for (int n = 0; n < count; ++n) {
+            ActivityEvent event;
+            event.id = QStringLiteral("demo-%1-%2").arg(application.id).arg(n);
+            event.occurredAt = morning + double(n) * 300;
+            event.kind = ActivityKind::appActivated;
+            event.context = ActivityContext { application.id, application.name, std::nullopt, std::nullopt };
+            event.count = 1;
+            snapshot.events.append(event);
+        }
+    }
+    snapshot.events += snapshot.moments;
     return snapshot;
 }
 

@@ -117,6 +117,12 @@ ActivityOverviewWidget::ActivityOverviewWidget(QList<ActivityEvent> events, QLis
     layout->addWidget(new HomeWidgetSurface(Theme::blue(), content));
 }
 
+bool ActivityOverviewWidget::shows(const QList<ActivityEvent>& events, const QList<ActivityEvent>& moments,
+                                   int visibleLimit) const
+{
+    return std::max(1, visibleLimit) == m_visibleLimit && events == m_events && moments == m_moments;
+}
+
 QList<ActivityOverviewWidget::ApplicationGroup> ActivityOverviewWidget::groups(const QList<ActivityEvent>& events)
 {
     QList<ApplicationGroup> result;

@@ -30,6 +30,8 @@ public:
                            std::function<void(const ActivityEvent&)> onInspect, QWidget* parent = nullptr);
 
     State state() const { return m_state; }
+    /// Whether the widget already shows these inputs (else the owner makes it anew).
+    bool shows(const QList<ActivityEvent>& events, const QList<ActivityEvent>& moments, int visibleLimit) const;
 
     /// The non-moment events grouped by application, most records first,
     /// equal counts by application id.

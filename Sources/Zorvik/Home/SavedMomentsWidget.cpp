@@ -42,6 +42,8 @@ SavedMomentsWidget::SavedMomentsWidget(QList<ActivityEvent> moments, std::option
 
 void SavedMomentsWidget::update(QList<ActivityEvent> moments, std::optional<QDate> day, int visibleLimit)
 {
+    if (day == m_day && moments == m_moments && visibleLimit == m_visibleLimit)
+        return; // Nothing to show anew: rows, focus and the open list stay.
     if (day != m_day)
         m_showsAll = false;
     m_moments = std::move(moments);

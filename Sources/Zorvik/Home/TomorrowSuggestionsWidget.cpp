@@ -4,13 +4,14 @@
 #include "Recaps/TodoSuggestionsSource.h"
 #include "Home/TomorrowPaperBackground.h"
 
-#include "SymbolView.h"
+#include "SymbolIcons.h"
 #include "SharedViews.h"
 #include "Theme.h"
 
 #include "L10n.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -81,7 +82,12 @@ TomorrowSuggestionsWidget::TomorrowSuggestionsWidget(TodoSuggestionsSource* serv
     m_background = new TomorrowPaperBackground(m_card);
     m_column = new QVBoxLayout(m_card);
     m_column->setContentsMargins(16, 12, 16, 12);
-    m_column->setSpacing(0);
+    m_column->setSpacing(10);
+    m_list = new QWidget;
+    m_rowsLayout = new QVBoxLayout(m_list);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_column->addWidget(m_list);
     if (m_service)
         connect(m_service, &TodoSuggestionsSource::changed, this, &TomorrowSuggestionsWidget::rebuild);
     m_minute.setInterval(60 * 1000);
@@ -119,11 +125,11 @@ void TomorrowSuggestionsWidget::checkDay()
         m_service->refresh(m_now(), false);
 }
 
-void TomorrowSuggestionsWidget::toggleCompletion(const TodoItem& item)
+void TomorrowSuggestionsWidget::toggleCompletion(const QUuid& id)
 {
     if (m_isPreview) {
         for (TodoItem& sample : m_previewItems) {
-            if (sample.id == item.id) {
+            if (sample.id == id) {
                 sample.status = sample.status == TodoStatus::completed ? TodoStatus::pending : TodoStatus::completed;
                 rebuild();
                 return;
@@ -132,40 +138,75 @@ void TomorrowSuggestionsWidget::toggleCompletion(const TodoItem& item)
         return;
     }
     if (m_service)
-        m_service->toggleCompletion(item.id);
+        m_service->toggleCompletion(id);
+}
+
+void TomorrowSuggestionsWidget::updateRows(const QList<TodoItem>& items)
+{
+    // Rows are kept by item id and told their new item, so a row whose item
+    // was ticked plays its completion instead of being made again.
+    QList<QUuid> ids;
+    for (const TodoItem& item : items)
+        ids.append(item.id);
+    QList<QUuid> shown;
+    for (const TodoCompletionRow* row : std::as_const(m_rows))
+        shown.append(row->item().id);
+    if (ids == shown) {
+        for (qsizetype index = 0; index < items.size(); ++index)
+            m_rows[index]->setItem(items[index]);
+        return;
+    }
+    QHash<QUuid, TodoCompletionRow*> kept;
+    for (TodoCompletionRow* row : std::as_const(m_rows))
+        kept.insert(row->item().id, row);
+    while (QLayoutItem* entry = m_rowsLayout->takeAt(0)) {
+        delete entry;
+    }
+    for (QWidget* divider : std::as_const(m_dividers))
+        delete divider;
+    m_dividers.clear();
+    m_rows.clear();
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        if (index > 0) {
+            auto* divider = new QWidget;
+            divider->setFixedHeight(1);
+            divider->setAutoFillBackground(true);
+            QPalette palette = divider->palette();
+            palette.setColor(QPalette::Window, Theme::Paper::divider());
+            divider->setPalette(palette);
+            m_rowsLayout->addWidget(divider);
+            m_dividers.append(divider);
+        }
+        const TodoItem& item = items[index];
+        TodoCompletionRow* row = kept.take(item.id);
+        if (row) {
+            row->setItem(item);
+        } else {
+            const QUuid id = item.id;
+            row = new TodoCompletionRow(item, [this, id] {
+                QMetaObject::invokeMethod(this, [this, id] { toggleCompletion(id); }, Qt::QueuedConnection);
+            });
+        }
+        m_rowsLayout->addWidget(row);
+        m_rows.append(row);
+    }
+    for (TodoCompletionRow* gone : std::as_const(kept))
+        delete gone;
 }
 
 void TomorrowSuggestionsWidget::rebuild()
 {
+    TodoSuggestionsSource* service = m_isPreview ? nullptr : m_service.data();
+    const QList<TodoItem> items = m_isPreview ? m_previewItems : service ? service->items() : QList<TodoItem>();
+    updateRows(items);
+    m_list->setVisible(!items.isEmpty());
+
     delete m_content;
     m_content = new QWidget;
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    TodoSuggestionsSource* service = m_isPreview ? nullptr : m_service.data();
-    const QList<TodoItem> items = m_isPreview ? m_previewItems : service ? service->items() : QList<TodoItem>();
-    if (!items.isEmpty()) {
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        for (qsizetype index = 0; index < items.size(); ++index) {
-            if (index > 0) {
-                auto* divider = new QWidget;
-                divider->setFixedHeight(1);
-                divider->setAutoFillBackground(true);
-                QPalette palette = divider->palette();
-                palette.setColor(QPalette::Window, Theme::Paper::divider());
-                divider->setPalette(palette);
-                rows->addWidget(divider);
-            }
-            const TodoItem item = items[index];
-            rows->addWidget(new TodoCompletionRow(item, [this, item] {
-                QMetaObject::invokeMethod(this, [this, item] { toggleCompletion(item); }, Qt::QueuedConnection);
-            }));
-        }
-        column->addWidget(list);
-    } else {
+    if (items.isEmpty()) {
         QString status;
         if (service && service->needsConfiguration())
             status = L10n::tr("Connect AI to organize your to-dos.");
@@ -204,7 +245,11 @@ void TomorrowSuggestionsWidget::rebuild()
         });
         row->addWidget(setUp);
         row->addStretch(1);
-        SymbolView* info = symbol(QStringLiteral("info.circle"), 12, Theme::Paper::secondaryInk());
+        // A label rather than a painted symbol: it carries the hover help and
+        // is read out with the error as its name.
+        auto* info = new QLabel;
+        info->setPixmap(QPixmap::fromImage(SymbolIcons::image(QStringLiteral("info.circle"), 12,
+                                                              Theme::Paper::secondaryInk(), devicePixelRatioF())));
         info->setObjectName(QStringLiteral("todo-error-info"));
         info->setToolTip(*service->errorMessage());
         info->setAccessibleName(*service->errorMessage());
@@ -223,6 +268,7 @@ void TomorrowSuggestionsWidget::rebuild()
         row->addWidget(setUp);
         column->addLayout(row);
     }
+    m_content->setVisible(column->count() > 0);
     m_column->addWidget(m_content);
     m_background->setGeometry(m_card->rect());
 }

@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace zorvik {
 
+class TodoCompletionRow;
 class TodoSuggestionsSource;
 
 /// The to-do card: the suggestions of the to-do service on a folded sheet of
@@ -30,6 +31,8 @@ public:
     /// The wall clock in seconds since 1970 (tests may set their own).
     void setClock(std::function<double()> now) { m_now = std::move(now); }
     const QList<TodoItem>& previewItems() const { return m_previewItems; }
+    /// The shown rows, in order.
+    const QList<TodoCompletionRow*>& rows() const { return m_rows; }
     /// Rebuilds the card from the service (or the samples).
     void rebuild();
 
@@ -39,7 +42,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void toggleCompletion(const TodoItem& item);
+    void toggleCompletion(const QUuid& id);
+    void updateRows(const QList<TodoItem>& items);
     void checkDay();
 
     QPointer<TodoSuggestionsSource> m_service;
@@ -50,6 +54,10 @@ private:
     QWidget* m_background;
     QWidget* m_card;
     QVBoxLayout* m_column;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    QList<TodoCompletionRow*> m_rows;
+    QList<QWidget*> m_dividers;
     QWidget* m_content = nullptr;
     QTimer m_minute;
     QDate m_day;

@@ -16,6 +16,7 @@
 #include "AppEnvironment.h"
 #include "L10n.h"
 #include "MCPAccessStore.h"
+#include "MCPClientBeaconStore.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -422,11 +423,26 @@ QList<OnboardingDoneDemo::Item> OnboardingWindowController::summary()
     items.append({ L10n::tr("Open at login"), atLogin ? L10n::tr("On") : L10n::tr("Off"), atLogin });
     // Agent access is switched on in the settings; its file sits beside the history.
     const bool agentAllowed = mcpAccessEnabled();
-    items.append({ L10n::tr("Agent access"), agentAllowed ? L10n::tr("Allowed") : L10n::tr("Not connected"), agentAllowed });
+    QString agent = L10n::tr("Not connected");
+    if (agentAllowed) {
+        // The server leaves the client that last connected beside the history.
+        const std::optional<MCPClientBeacon> client = lastClient();
+        const QString name = client ? client->displayName() : QString();
+        agent = name.isEmpty() ? L10n::tr("Allowed") : L10n::format("%@ connected", name);
+    }
+    items.append({ L10n::tr("Agent access"), agent, agentAllowed });
     const bool modelSet = m_ai && !m_isSnapshot && m_ai->configuration().cloudEnabled
                           && m_ai->hasAPIKey(m_ai->configuration());
     items.append({ L10n::tr("Model"), modelSet ? m_ai->configuration().model : L10n::tr("Not set"), modelSet });
     return items;
+}
+
+std::optional<MCPClientBeacon> OnboardingWindowController::lastClient() const
+{
+    const std::optional<QUrl> database = m_activity.databaseURL();
+    if (m_isSnapshot || m_activity.isPreview() || !database || !database->isLocalFile())
+        return std::nullopt;
+    return MCPClientBeaconStore(QFileInfo(database->toLocalFile()).absolutePath()).load();
 }
 
 bool OnboardingWindowController::mcpAccessEnabled() const
@@ -643,6 +659,15 @@ void OnboardingWindowController::finish(bool completed, bool openingSettings)
         m_window->close();
     if (onFinish)
         onFinish(completed, openingSettings);
+}
+
+void OnboardingWindowController::applicationWillQuit()
+{
+    if (m_isFinishing)
+        return;
+    m_isFinishing = true;
+    removeReadyObserver();
+    retireStepWork();
 }
 
 void OnboardingWindowController::windowWillClose()

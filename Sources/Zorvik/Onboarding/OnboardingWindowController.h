@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MCPClientBeacon.h"
+
 #include "Onboarding/OnboardingControl.h"
 #include "Onboarding/OnboardingDoneDemo.h"
 #include "Onboarding/OnboardingPage.h"
@@ -77,6 +79,7 @@ public:
     OnboardingPermissionCard& permissionCard();
     OnboardingDoneDemo& doneDemo();
     bool isFinishing() const { return m_isFinishing; }
+    void applicationWillQuit() override;
     /// The page of a step in the current state.
     OnboardingPage page(OnboardingStep step);
     /// The rows of the closing summary.
@@ -97,6 +100,8 @@ private:
     /// Starts the entrance of the step's picture.
     void playDemoEntrance();
     /// The agents' access switch of the settings, as its file says.
+    /// The agent client that last connected to the MCP server, if any.
+    std::optional<MCPClientBeacon> lastClient() const;
     bool mcpAccessEnabled() const;
     void retireStepWork();
     void removeReadyObserver();

@@ -1,6 +1,8 @@
 #include "PanelPages.h"
 
+#include "Demo/DemoAppshot.h"
 #include "Demo/DemoContent.h"
+#include "Home/TimelineSummaryDetailsWindowController.h"
 #include "Timeline/LiveDayViewController.h"
 #include "Timeline/TimelineHeaderView.h"
 #include "Timeline/TimelineViewController.h"
@@ -88,6 +90,14 @@ public:
             if (onDateChange)
                 onDateChange(day);
         };
+        QPointer<ActivityService> activityRef(&activity);
+        m_screen->makeSummaryDetails = [activityRef](const TimelineSummary& summary,
+                                                     bool showSkill) -> std::unique_ptr<QWidget> {
+            if (!activityRef)
+                return nullptr;
+            AIService* ai = activityRef->isPreview() ? nullptr : &AIService::shared(*activityRef);
+            return std::make_unique<TimelineSummaryDetailsWindowController>(summary, *activityRef, showSkill, ai);
+        };
     }
     ~LiveDayPage() override
     {
@@ -144,7 +154,12 @@ std::unique_ptr<QWidget> makePreviewDay(int daysAgo)
     layout->addWidget(header);
     auto* timeline = new TimelineViewController(nullptr, calendar);
     timeline->setMinimumHeight(420);
-    timeline->updateSummaries(summaries, day, {}, {}, true);
+    // Today's sample appshot sits among the recaps, with its drawn picture.
+    timeline->loadAppshotThumbnail = [](const ActivityEvent& event, TimelineEventCell::ThumbnailCompletion completion) {
+        completion(event.id == QLatin1String(DemoAppshot::eventID) ? std::optional<QImage>(DemoAppshot::image())
+                                                                    : std::nullopt);
+    };
+    timeline->updateSummaries(summaries, day, DemoAppshot::events(day, daysAgo), {}, true);
     layout->addWidget(timeline, 1);
     return page;
 }
@@ -162,8 +177,8 @@ PanelPages PanelPages::available()
         return std::make_unique<HostedChatPage>(setup);
     };
     pages.makeSettings = [](const PanelPageSetup& setup) -> std::unique_ptr<SettingsPage> {
-        auto settings = std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin, nullptr,
-                                                                    setup.diagnostics, nullptr);
+        auto settings = std::make_unique<ZorvikSettingsCoordinator>(setup.activity, setup.launchAtLogin,
+                                                                    setup.appshots, setup.diagnostics, nullptr);
         // The AI rows follow the app's one AI facade (not in preview, where nothing is saved).
         if (!setup.activity.isPreview())
             settings->setAIState(new AIServiceSettingsState(AIService::shared(setup.activity), settings.get()));

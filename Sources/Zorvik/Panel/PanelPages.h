@@ -13,6 +13,7 @@ class QWidget;
 namespace zorvik {
 
 class ActivityService;
+class AppshotShortcutControl;
 class DiagnosticLog;
 class LaunchAtLogin;
 class MorningNoteService;
@@ -24,6 +25,8 @@ struct PanelPageSetup {
     DiagnosticLog& diagnostics;
     /// Absent for snapshots.
     LaunchAtLogin* launchAtLogin = nullptr;
+    /// The running appshot service's shortcut, steered by the settings (absent without one).
+    AppshotShortcutControl* appshots = nullptr;
 };
 
 /// How the panel makes its pages.
@@ -37,6 +40,7 @@ struct PanelPages {
     /// The app's recap and morning-note services, handed to the chat page (not owned).
     TimelineSummaryService* summaryService = nullptr;
     MorningNoteService* morningNoteService = nullptr;
+    AppshotShortcutControl* appshots = nullptr;
 
     /// The pages of this build.
     static PanelPages available();

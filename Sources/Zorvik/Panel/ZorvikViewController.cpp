@@ -60,7 +60,7 @@ ZorvikViewController::ZorvikViewController(ActivityService& activity, Diagnostic
     resize(preferredSize);
     setAttribute(Qt::WA_StyledBackground, false);
 
-    const PanelPageSetup setup { m_activity, m_diagnostics, m_launchAtLogin };
+    const PanelPageSetup setup { m_activity, m_diagnostics, m_launchAtLogin, m_pages.appshots };
     m_settings = m_pages.makeSettings(setup);
     QPointer<ZorvikViewController> self(this);
     m_settings->onChange = [self](SettingsPage::Change change) {
@@ -309,7 +309,7 @@ void ZorvikViewController::fillPreviewOverview()
 AIPage& ZorvikViewController::ensureAI()
 {
     if (!m_ai) {
-        m_ai = m_pages.makeAI(PanelPageSetup { m_activity, m_diagnostics, m_launchAtLogin });
+        m_ai = m_pages.makeAI(PanelPageSetup { m_activity, m_diagnostics, m_launchAtLogin, m_pages.appshots });
         QPointer<ZorvikViewController> self(this);
         m_ai->onBack = [self] {
             if (!self)

@@ -9,6 +9,7 @@
 #include "CancellationError.h"
 #include "Json.h"
 #include "L10n.h"
+#include "Platform/WallClockChanges.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -55,6 +56,10 @@ MorningNoteService::MorningNoteService(ActivityService& activity, AIService& ai,
             settingsChanged();
     });
     connect(&m_ai, &AIService::credentialsDidChange, this, settingsChanged);
+    // Woken from sleep, the clock set or the zone changed: the relative timer
+    // would fire late or at the wrong hour.
+    WallClockChanges* wallClock = dependencies.wallClock ? dependencies.wallClock.data() : &WallClockChanges::shared();
+    connect(wallClock, &WallClockChanges::changed, this, [this] { refresh(); });
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/WallClockChanges.h"
 #include "Recording/BackgroundService.h"
 #include "Recaps/MorningNoteLoader.h"
 #include "Recaps/TimelineSummaryLoader.h"
@@ -13,12 +14,15 @@
 #include "UserDefaults.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 
 #include <memory>
 #include <optional>
 
 namespace zorvik {
+
+
 
 class ActivityService;
 class AIService;
@@ -36,6 +40,8 @@ public:
         std::shared_ptr<Clock> clock;
         std::shared_ptr<Scheduler> scheduler;
         std::optional<DayCalendar> calendar;
+        /// Default: the desktop's (a change looks at the day again and re-arms the timer).
+        QPointer<WallClockChanges> wallClock;
     };
 
     static constexpr const char* suppressedUntilKey = "morningNoteSuppressedUntil";

@@ -6,6 +6,7 @@
 #include "ActivityStore.h"
 #include "ActivityStoreError.h"
 #include "CancellationError.h"
+#include "Graphemes.h"
 #include "Json.h"
 #include "L10n.h"
 #include "Redaction/MaskingSettingsStore.h"
@@ -79,8 +80,11 @@ QList<TimelineSuggestionContext> recentSummaries(const QList<SavedTimelineNarrat
     for (const SavedTimelineNarrative* narrative : matching) {
         if (result.size() == TimelineSummaryLoader::maximumRecentSummaries)
             break;
-        result.append(TimelineSuggestionContext { narrative->narrative.title.left(TimelineSummaryLoader::recentTitleLimit),
-                                                  narrative->narrative.body.left(TimelineSummaryLoader::recentBodyLimit),
+        // Limits in characters as the user sees them: a cut never splits one.
+        result.append(TimelineSuggestionContext { Graphemes::prefix(narrative->narrative.title,
+                                                                    TimelineSummaryLoader::recentTitleLimit),
+                                                  Graphemes::prefix(narrative->narrative.body,
+                                                                    TimelineSummaryLoader::recentBodyLimit),
                                                   narrative->narrative.sourceEventIDs });
     }
     return result;

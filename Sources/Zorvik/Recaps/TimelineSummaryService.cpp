@@ -7,6 +7,7 @@
 #include "ActivityStore.h"
 #include "CancellationError.h"
 #include "L10n.h"
+#include "Platform/WallClockChanges.h"
 #include "TimelineSummaryBuilder.h"
 
 #include <QPointer>
@@ -46,6 +47,8 @@ TimelineSummaryService::TimelineSummaryService(ActivityService& activity, AIServ
     m_modelIsReady = m_ai.modelIsReady();
     m_intervalMinutes = TimelineSummaryBuilder::normalizedInterval(qint64(m_defaults.number(intervalKey).value_or(0)));
     m_automaticEnabled = m_defaults.boolean(automaticKey).value_or(true);
+    WallClockChanges* wallClock = dependencies.wallClock ? dependencies.wallClock.data() : &WallClockChanges::shared();
+    connect(wallClock, &WallClockChanges::changed, this, [this] { wallClockChanged(); });
 
     connect(&m_activity, &ActivityService::didDelete, this, [this] {
         invalidate(true);
@@ -187,6 +190,16 @@ void TimelineSummaryService::scheduleBoundary()
         if (self)
             self->boundaryReached();
     });
+}
+
+void TimelineSummaryService::wallClockChanged()
+{
+    if (!m_isStarted)
+        return;
+    if (m_nextScheduledAt && m_clock->now() >= *m_nextScheduledAt)
+        boundaryReached();
+    else
+        scheduleBoundary();
 }
 
 void TimelineSummaryService::boundaryReached()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/WallClockChanges.h"
 #include "Recording/BackgroundService.h"
 #include "Recaps/TimelineSummaryLoader.h"
 
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -25,6 +27,8 @@
 #include <optional>
 
 namespace zorvik {
+
+
 
 class ActivityService;
 class ActivityStore;
@@ -61,6 +65,8 @@ public:
         std::shared_ptr<Scheduler> scheduler;
         /// Default: the system zone.
         std::optional<DayCalendar> calendar;
+        /// Default: the desktop's (the boundary timer is armed again on every change).
+        QPointer<WallClockChanges> wallClock;
     };
 
     static constexpr const char* intervalKey = "timelineSummaryIntervalMinutes";
@@ -123,6 +129,9 @@ private:
     void refresh();
     void scheduleBoundary();
     void boundaryReached();
+    /// The wall clock moved (set, woke from sleep, new zone): a boundary that
+    /// passed meanwhile is reached now, else the timer waits for the next one anew.
+    void wallClockChanged();
     void generateNext();
     void finishGeneration(const QUuid& generation, const QString& key, std::exception_ptr error);
     TimelineDaySnapshot resolve(PreparedTimelineDay prepared, Instant day, const AIConfiguration& configuration,

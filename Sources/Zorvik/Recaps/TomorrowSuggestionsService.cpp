@@ -141,27 +141,38 @@ void TomorrowSuggestionsService::refresh(Instant date, bool force, CancellationT
                 self->m_updatedAt = snapshot.generatedAt;
                 self->m_retryAfter.reset();
             } catch (const CancellationError&) {
+            } catch (const AIError& empty) {
+                if (empty.errorCase() != AIError::Case::noHistory)
+                    self->showFailure(std::current_exception(), date);
+                else
+                    // Nothing recorded yet (right after the first run): the
+                    // card's empty state, and another look a little later.
+                    self->m_retryAfter = date + retryDelay;
             } catch (...) {
-                const std::exception_ptr error = std::current_exception();
-                self->m_retryAfter = date + retryDelay;
-                QString summary;
-                try {
-                    std::rethrow_exception(error);
-                } catch (const AICredentialError&) {
-                    summary = L10n::tr("Authorize access to your saved key.");
-                } catch (const AIError& known) {
-                    summary = known.errorCase() == AIError::Case::invalidResponse
-                        ? L10n::tr("The model response couldn’t be verified.")
-                        : L10n::tr("Suggestions couldn’t be loaded.");
-                } catch (...) {
-                    summary = L10n::tr("Suggestions couldn’t be loaded.");
-                }
-                self->assign(self->m_failureSummary, std::optional<QString>(summary));
-                self->assign(self->m_errorMessage, std::optional<QString>(AIService::safeMessage(error)));
+                self->showFailure(std::current_exception(), date);
             }
             self->assign(self->m_isLoading, false);
         },
         cancellation);
+}
+
+void TomorrowSuggestionsService::showFailure(std::exception_ptr error, Instant date)
+{
+    m_retryAfter = date + retryDelay;
+    QString summary;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AICredentialError&) {
+        summary = L10n::tr("Authorize access to your saved key.");
+    } catch (const AIError& known) {
+        summary = known.errorCase() == AIError::Case::invalidResponse
+            ? L10n::tr("The model response couldn’t be verified.")
+            : L10n::tr("Suggestions couldn’t be loaded.");
+    } catch (...) {
+        summary = L10n::tr("Suggestions couldn’t be loaded.");
+    }
+    assign(m_failureSummary, std::optional<QString>(summary));
+    assign(m_errorMessage, std::optional<QString>(AIService::safeMessage(error)));
 }
 
 void TomorrowSuggestionsService::toggleCompletion(const QUuid& id)

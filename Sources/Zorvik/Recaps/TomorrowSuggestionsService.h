@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,8 @@ private:
     void updateReadiness();
     void invalidate();
     void tick();
+    /// A failed refresh: its summary and description, and the next automatic attempt 15 minutes on.
+    void showFailure(std::exception_ptr error, Instant date);
 
     AIService& m_ai;
     UserDefaults m_defaults;

@@ -33,6 +33,8 @@ public:
     using StatusCallback = std::function<void(const QString& status)>;
     /// Receives content-capture diagnostics.
     using ContentStatusCallback = std::function<void(const ContentCaptureDiagnostic& diagnostic)>;
+    /// Receives every change of the accessibility trust the desktop reports.
+    using TrustChangeCallback = std::function<void(bool trusted)>;
 
     /// Stops recording (reason `quit`) if it runs.
     virtual ~ActivityRecording() = default;
@@ -41,6 +43,9 @@ public:
     virtual void setOnCaptureChange(CaptureChangeCallback callback) = 0;
     virtual void setOnStatusChange(StatusCallback callback) = 0;
     virtual void setOnContentStatus(ContentStatusCallback callback) = 0;
+    /// A recorder that cannot watch the trust ignores the callback; the
+    /// controller then notices a change at its next permission check.
+    virtual void setOnTrustChange(TrustChangeCallback callback) { Q_UNUSED(callback); }
     /// When true, content capture first switches on accessibility in Electron applications.
     virtual void setReadsElectronApps(bool reads) = 0;
 

@@ -114,6 +114,12 @@ ActivityService::ActivityService(bool preview, UserDefaults defaults, std::optio
         if (guard)
             guard->contentStatus(diagnostic);
     });
+    // Accessibility switched off and on again: recording follows at once,
+    // not only when the panel next opens.
+    m_recorder->setOnTrustChange([guard](bool) {
+        if (guard)
+            guard->refreshPermissions();
+    });
     m_isEnabled = m_defaults.boolean(key(recordingEnabledKey)).value_or(false);
     m_isPaused = m_defaults.boolean(key(recordingPausedKey)).value_or(false);
     m_appshotsEnabled = m_defaults.boolean(key(appshotsEnabledKey)).value_or(true);
@@ -131,6 +137,7 @@ ActivityService::~ActivityService()
     m_recorder->setOnCaptureChange({});
     m_recorder->setOnStatusChange({});
     m_recorder->setOnContentStatus({});
+    m_recorder->setOnTrustChange({});
     if (m_opening) {
         m_opening->cancellation.cancel();
         m_diagnostics.record(DiagnosticOperation::historyOpen, DiagnosticOutcome::cancelled, m_opening->id);

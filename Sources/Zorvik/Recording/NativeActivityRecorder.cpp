@@ -92,6 +92,12 @@ NativeActivityRecorder::NativeActivityRecorder(const CapturePolicy& policy, Depe
         *m_contentHost, *m_dependencies.worker,
         SettledContentCapture::Dependencies { m_dependencies.clock, m_dependencies.uptime, m_dependencies.scheduler,
                                               m_dependencies.calendar });
+    // Told whether running or not: while stopped it is how the controller
+    // learns that trust came back and recording may start again.
+    connect(m_dependencies.trust.get(), &AccessibilityTrust::trustChanged, this, [this](bool trusted) {
+        if (m_onTrustChange)
+            m_onTrustChange(trusted);
+    });
 }
 
 NativeActivityRecorder::~NativeActivityRecorder()

@@ -72,6 +72,7 @@ public:
     void setOnCaptureChange(CaptureChangeCallback callback) override { m_onCaptureChange = std::move(callback); }
     void setOnStatusChange(StatusCallback callback) override { m_onStatusChange = std::move(callback); }
     void setOnContentStatus(ContentStatusCallback callback) override { m_onContentStatus = std::move(callback); }
+    void setOnTrustChange(TrustChangeCallback callback) override { m_onTrustChange = std::move(callback); }
     void setReadsElectronApps(bool reads) override { m_readsElectronApps = reads; }
     CapturePolicy policy() const override { return m_policy; }
     void setPolicy(const CapturePolicy& policy) override;
@@ -140,6 +141,7 @@ private:
     EventCallback m_onEvent;
     StatusCallback m_onStatusChange;
     ContentStatusCallback m_onContentStatus;
+    TrustChangeCallback m_onTrustChange;
     CaptureChangeCallback m_onCaptureChange;
     bool m_readsElectronApps = false;
 

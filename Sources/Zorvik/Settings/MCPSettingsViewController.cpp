@@ -42,9 +42,9 @@ QString describe(std::exception_ptr error)
     } catch (const JsonDecodeError& decode) {
         return L10n::format("The file is damaged (%@).", decode.path());
     } catch (const FileError& file) {
-        return QString::fromLocal8Bit(std::strerror(file.code()));
-    } catch (const std::exception& exception) {
-        return QString::fromUtf8(exception.what());
+        // The system's own error texts are English whatever the interface
+        // language: the page says it in its own words, with the number.
+        return L10n::format("The file couldn't be accessed (error %lld).", qint64(file.code()));
     } catch (...) {
         return L10n::tr("Unknown error");
     }

@@ -19,6 +19,7 @@
 
 #include "AppEnvironment.h"
 #include "DiagnosticLog.h"
+#include "BundleInfo.h"
 #include "L10n.h"
 #include "LanguagePreference.h"
 #include "Prompts/HistoryQueryPrompt.h"
@@ -82,6 +83,7 @@ ZorvikSettingsCoordinator::System ZorvikSettingsCoordinator::System::desktop()
     System system;
     system.accessibilityTrusted = [] { return sessionAccessibilityTrust().isTrusted(); };
     system.requestAccessibility = [] { sessionAccessibilityTrust().requestTrust(); };
+    system.accessibilityTrust = &sessionAccessibilityTrust();
     system.openApplications = [] { return zorvik::openApplications(); };
     system.popUpMenu = [](QMenu& menu, QWidget* view, QPoint position) { menu.exec(view->mapToGlobal(position)); };
     system.confirmClearHistory = [](QWidget* parent) {
@@ -127,6 +129,9 @@ ZorvikSettingsCoordinator::ZorvikSettingsCoordinator(ActivityService& activity, 
         if (self)
             self->finishRecording(outcome);
     };
+    // The trust answers asynchronously and changes under the page.
+    if (m_system.accessibilityTrust)
+        connect(m_system.accessibilityTrust, &AccessibilityTrust::trustChanged, this, [this] { refresh(); });
 }
 
 ZorvikSettingsCoordinator::~ZorvikSettingsCoordinator()
@@ -548,8 +553,9 @@ void ZorvikSettingsCoordinator::setMaskPersonalData(bool on)
 std::optional<DiagnosticSummary> ZorvikSettingsCoordinator::diagnosticSummary() const
 {
     const std::array<qint64, 3> version = systemVersion();
-    return DiagnosticSummary(AppEnvironment::current().flavor(), QCoreApplication::applicationVersion(),
-                             QCoreApplication::applicationVersion(), version[0], version[1], version[2],
+    const BundleInfo bundle = BundleInfo::main();
+    return DiagnosticSummary(AppEnvironment::current().flavor(), bundle.version(), bundle.build(), version[0],
+                             version[1], version[2],
                              m_activity.isEnabled(), m_activity.isPaused(),
                              m_system.accessibilityTrusted && m_system.accessibilityTrusted(), m_ai && m_ai->cloudEnabled(),
                              m_ai && m_ai->includeAppContent());

@@ -27,6 +27,8 @@ class QMenu;
 
 namespace zorvik {
 
+class AccessibilityTrust;
+
 class ActivityService;
 class AppshotShortcutControl;
 class AppshotShortcutRecorder;
@@ -52,6 +54,8 @@ public:
         std::function<bool()> accessibilityTrusted;
         /// Asks the desktop to turn accessibility on (the user's own action).
         std::function<void()> requestAccessibility;
+        /// Tells of every change of the trust, so the page follows it live (may stay null).
+        AccessibilityTrust* accessibilityTrust = nullptr;
         /// The open applications, for the excluded-applications menu.
         std::function<QList<RunningApplication>()> openApplications;
         /// Shows the menu at `position` in `view`; the chosen action triggers itself.

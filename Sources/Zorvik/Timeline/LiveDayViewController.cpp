@@ -6,6 +6,8 @@
 #include "DayOverviewViewController.h"
 #include "HistorySearchBarView.h"
 #include "HistorySearchViewController.h"
+#include "Timeline/MomentNoteEditor.h"
+#include "Timeline/MomentNoteViewController.h"
 #include "TimelineHeaderView.h"
 #include "TimelineViewController.h"
 
@@ -24,6 +26,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -98,28 +101,14 @@ LiveDayViewController::LiveDayViewController(ActivityService& activity, Diagnost
     barLayout->addWidget(m_timeline->addNoteButton());
     stack->addWidget(m_searchBarRow);
 
-    // The note editor.
+    // The note editor, in a popover that closes on a click elsewhere.
     m_notePopover = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint);
     m_notePopover->setObjectName(QStringLiteral("moment-note-popover"));
     Theme::applyDarkAppearance(*m_notePopover);
     auto* noteLayout = new QVBoxLayout(m_notePopover);
-    noteLayout->setContentsMargins(12, 12, 12, 12);
-    m_noteEditor = new QPlainTextEdit;
-    m_noteEditor->setPlaceholderText(L10n::tr("What's on your mind?"));
-    m_noteEditor->setFixedSize(280, 96);
-    noteLayout->addWidget(m_noteEditor);
-    auto* noteButtons = new QHBoxLayout;
-    noteButtons->addStretch(1);
-    auto* cancel = new QPushButton(L10n::tr("Cancel"));
-    auto* save = new QPushButton(L10n::tr("Save"));
-    save->setEnabled(false);
-    connect(cancel, &QPushButton::clicked, this, [this] { cancelMoment(); });
-    connect(save, &QPushButton::clicked, this, [this] { saveMoment(); });
-    connect(m_noteEditor, &QPlainTextEdit::textChanged, save,
-            [this, save] { save->setEnabled(!m_noteEditor->toPlainText().trimmed().isEmpty()); });
-    noteButtons->addWidget(cancel);
-    noteButtons->addWidget(save);
-    noteLayout->addLayout(noteButtons);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    m_noteComposer = new MomentNoteViewController;
+    noteLayout->addWidget(m_noteComposer);
     m_timeline->addNoteButton()->setVisible(!m_activity.isPreview());
 
     // Callbacks.
@@ -165,6 +154,26 @@ LiveDayViewController::LiveDayViewController(ActivityService& activity, Diagnost
     m_timeline->onAddNote = [self] {
         if (self)
             self->beginMoment(nullptr);
+    };
+    m_timeline->onInspectSummary = [self](const TimelineSummary& summary) {
+        if (self)
+            self->inspectSummary(summary, false);
+    };
+    m_timeline->onInspectSkill = [self](const TimelineSummary& summary) {
+        if (self)
+            self->inspectSummary(summary, true);
+    };
+    m_noteComposer->onSave = [self] {
+        if (self)
+            self->saveMoment();
+    };
+    m_noteComposer->onCancel = [self] {
+        if (self)
+            self->cancelMoment();
+    };
+    m_noteComposer->onDismiss = [self] {
+        if (self && self->m_notePopover)
+            self->m_notePopover->hide();
     };
     connect(m_history.get(), &DayHistoryState::changed, this, [this] { updateHistory(); });
 
@@ -244,9 +253,11 @@ void LiveDayViewController::refreshTick()
         m_history->refresh();
 }
 
+QPlainTextEdit* LiveDayViewController::noteEditor() const { return m_noteComposer->editor(); }
+
 void LiveDayViewController::prepareToOpen()
 {
-    if (m_noteEditor->toPlainText().isEmpty())
+    if (m_noteComposer->editor()->toPlainText().isEmpty())
         m_momentContext = m_activity.contextForMoment();
 }
 
@@ -290,11 +301,7 @@ void LiveDayViewController::headerUpdate()
 void LiveDayViewController::updateChatOverview()
 {
     m_chatOverview->setSnapshot(m_history->snapshot());
-    m_chatOverview->setLoading(m_history->isLoading());
-    std::optional<QString> message = m_history->errorMessage();
-    if (!message && !m_activity.store())
-        message = m_activity.errorMessage();
-    m_chatOverview->setErrorMessage(message);
+    updateLoadStatus();
 }
 
 bool LiveDayViewController::usesRecaps() const
@@ -305,7 +312,6 @@ bool LiveDayViewController::usesRecaps() const
 void LiveDayViewController::updateHistory()
 {
     updateChatOverview();
-    updateLoadStatus();
     const bool searching = m_selectedTab == 1 && !m_historySearch->query().isEmpty();
     Motion::setVisibleWithFade(m_timeline, m_selectedTab == 1 && !searching, kFadeSeconds);
     Motion::setVisibleWithFade(m_overview, m_selectedTab != 1, kFadeSeconds);
@@ -352,6 +358,9 @@ void LiveDayViewController::updateLoadStatus()
         message = m_summaryError;
     if (!message && !m_activity.store())
         message = m_activity.errorMessage();
+    // The chat page's overview shows the same state.
+    m_chatOverview->setErrorMessage(message);
+    m_chatOverview->setLoading(m_activity.isLoading() || m_history->isLoading());
     m_loadLabel->setText(message.value_or(QString()));
     m_loadLabel->setToolTip(message.value_or(QString()));
     if (message)
@@ -557,7 +566,7 @@ bool LiveDayViewController::clearHistorySearch()
         return false;
     m_searchController->setQuery(QString());
     if (m_searchController->bar()->window()->isVisible())
-        m_searchController->bar()->setFocus();
+        m_searchController->bar()->field()->setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 
@@ -568,6 +577,21 @@ void LiveDayViewController::inspect(const ActivityEvent& event)
     m_inspector = new CapturedContentWindowController(event, m_activity);
     m_inspector->setAttribute(Qt::WA_DeleteOnClose);
     m_inspector->present();
+}
+
+void LiveDayViewController::inspectSummary(const TimelineSummary& summary, bool showSkill)
+{
+    if (!makeSummaryDetails)
+        return;
+    std::unique_ptr<QWidget> window = makeSummaryDetails(summary, showSkill);
+    if (!window)
+        return;
+    if (m_summaryInspector)
+        m_summaryInspector->close();
+    m_summaryInspector = std::move(window);
+    m_summaryInspector->show();
+    m_summaryInspector->raise();
+    m_summaryInspector->activateWindow();
 }
 
 bool LiveDayViewController::hasOpenPopover() const
@@ -602,12 +626,12 @@ void LiveDayViewController::beginMoment(QWidget* anchor)
     const QPoint corner = target->mapToGlobal(QPoint(target->width(), 0));
     m_notePopover->move(corner.x() - m_notePopover->width(), corner.y() - m_notePopover->height() - 6);
     m_notePopover->show();
-    m_noteEditor->setFocus();
+    m_noteComposer->editor()->setFocus(Qt::PopupFocusReason);
 }
 
 void LiveDayViewController::saveMoment()
 {
-    const QString note = m_noteEditor->toPlainText();
+    const QString note = m_noteComposer->editor()->toPlainText();
     if (note.trimmed().isEmpty())
         return;
     m_activity.saveMoment(m_momentContext.value_or(manualContext()), note);
@@ -622,7 +646,7 @@ void LiveDayViewController::saveMoment()
 void LiveDayViewController::cancelMoment()
 {
     m_notePopover->hide();
-    m_noteEditor->clear();
+    m_noteComposer->reset();
     m_momentContext.reset();
 }
 

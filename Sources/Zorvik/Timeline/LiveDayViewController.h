@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,7 @@ class ChatOverviewState;
 class DayOverviewViewController;
 class ElidedLabel;
 class HistorySearchViewController;
+class MomentNoteViewController;
 class TimelineHeaderView;
 class TimelineViewController;
 
@@ -50,6 +52,12 @@ public:
                           Dependencies dependencies = systemDependencies(), QWidget* parent = nullptr);
     ~LiveDayViewController() override;
 
+    /// Builds the details window of a recap (`showSkill`: open on its skill
+    /// tab). Set by the panel, which knows the window; without it a recap row
+    /// opens nothing.
+    using SummaryDetailsFactory = std::function<std::unique_ptr<QWidget>(const TimelineSummary&, bool showSkill)>;
+    SummaryDetailsFactory makeSummaryDetails;
+
     // DayPage
     QWidget* view() override { return this; }
     Instant selectedDate() const override { return m_history->selectedDate(); }
@@ -61,6 +69,8 @@ public:
     void setSelectedTab(int tab) override;
     void refresh() override { m_history->refresh(); }
     void inspect(const ActivityEvent& event) override;
+    /// Opens the details window of `summary` and keeps it (the newest replaces the last).
+    void inspectSummary(const TimelineSummary& summary, bool showSkill);
     void beginMoment(QWidget* anchor) override;
     bool hasOpenPopover() const override;
     void closePopovers() override;
@@ -88,7 +98,9 @@ public:
     ElidedLabel* loadLabel() const { return m_loadLabel; }
     QPushButton* retryButton() const { return m_retry; }
     QWidget* loadStatusRow() const { return m_loadStatusRow; }
-    QPlainTextEdit* noteEditor() const { return m_noteEditor; }
+    MomentNoteViewController* noteComposer() const { return m_noteComposer; }
+    QPlainTextEdit* noteEditor() const;
+    QWidget* summaryInspector() const { return m_summaryInspector.get(); }
     QWidget* notePopover() const { return m_notePopover; }
     QTimer* refreshTimer() const { return m_refreshTimer; }
     bool isActive() const { return m_active; }
@@ -139,7 +151,8 @@ private:
     QWidget* m_loadStatusRow = nullptr;
     QWidget* m_searchBarRow = nullptr;
     QPointer<QWidget> m_notePopover;
-    QPlainTextEdit* m_noteEditor = nullptr;
+    MomentNoteViewController* m_noteComposer = nullptr;
+    std::unique_ptr<QWidget> m_summaryInspector;
     std::optional<ActivityContext> m_momentContext;
     QPointer<CapturedContentWindowController> m_inspector;
     QPointer<TimelineSummarySource> m_summaryService;

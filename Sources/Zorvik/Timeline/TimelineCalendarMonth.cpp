@@ -41,6 +41,13 @@ int TimelineCalendarMonth::firstWeekday(const QString& locale)
     return day == Qt::Sunday ? 1 : int(day) + 1;
 }
 
+int TimelineCalendarMonth::regionFirstWeekday()
+{
+    // The user's region (the system locale), not the interface language.
+    const Qt::DayOfWeek day = QLocale::system().firstDayOfWeek();
+    return day == Qt::Sunday ? 1 : int(day) + 1;
+}
+
 bool TimelineCalendarMonth::isSameMonth(Instant a, Instant b, const DayCalendar& calendar)
 {
     const auto x = calendar.components(a);

@@ -21,6 +21,9 @@ struct TimelineCalendarMonth {
 
     /// The first weekday of the locale's region (1 = Sunday).
     static int firstWeekday(const QString& locale);
+    /// The first weekday of the user's region setting (1 = Sunday), whatever
+    /// language the interface uses.
+    static int regionFirstWeekday();
     /// Whether `a` and `b` lie in the same calendar month.
     static bool isSameMonth(Instant a, Instant b, const DayCalendar& calendar);
     /// The start of the month holding `instant`, moved by `months`.

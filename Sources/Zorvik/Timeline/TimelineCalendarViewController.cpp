@@ -127,7 +127,7 @@ TimelineCalendarViewController::TimelineCalendarViewController(Instant selectedD
                                                                const DayCalendar& calendar, QWidget* parent)
     : QWidget(parent),
       m_calendar(calendar),
-      m_firstWeekday(TimelineCalendarMonth::firstWeekday(L10n::locale())),
+      m_firstWeekday(TimelineCalendarMonth::regionFirstWeekday()),
       m_today(calendar.startOfDay(now)),
       m_selectedDate(clampToToday(calendar.startOfDay(selectedDate))),
       m_focusedDate(m_selectedDate),

@@ -2,6 +2,8 @@
 #include "Chat/ReplyMarkdown.h"
 #include "KitTestSupport.h"
 
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 using namespace zorvik;
@@ -77,6 +79,19 @@ TEST_F(ReplyTextTest, NothingToRevealCompletesAtOnce)
     text.tick();
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(text.isRevealing());
+}
+
+TEST_F(ReplyTextTest, KeepsRunsOfSpacesAndIndentationAsWritten)
+{
+    const QString reply = QStringLiteral("Steps:\n    1.  open   the **file**\n\tthen save");
+    for (const int spacing : { 0, 4 }) {
+        text.setLineSpacing(spacing);
+        present(reply, clock->now() - 10);
+        text.tick();
+        QTextDocument shown;
+        shown.setHtml(text.text());
+        EXPECT_EQ(shown.toPlainText(), QStringLiteral("Steps:\n    1.  open   the file\n\tthen save")) << spacing;
+    }
 }
 
 TEST(ReplyMarkdown, ParsesTheInlineSubsetAndKeepsOnlyWebLinks)

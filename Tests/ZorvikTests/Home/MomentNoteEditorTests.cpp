@@ -1,5 +1,5 @@
-#include "Home/MomentNoteEditor.h"
-#include "Home/MomentNoteViewController.h"
+#include "Timeline/MomentNoteEditor.h"
+#include "Timeline/MomentNoteViewController.h"
 
 #include <QInputMethodEvent>
 #include <QLabel>

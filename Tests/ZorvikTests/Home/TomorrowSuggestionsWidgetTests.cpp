@@ -134,3 +134,32 @@ TEST(TomorrowSuggestionsWidget, PreviewTicksSamplesLocally)
     EXPECT_TRUE(source.toggled.isEmpty());
     Motion::setReduceMotionOverride(std::nullopt);
 }
+
+TEST(TomorrowSuggestionsWidget, ATickedRowIsKeptAndPlaysItsCompletion)
+{
+    Motion::setReduceMotionOverride(false);
+    FakeTodoSource source;
+    source.list = {todo("Send the figures"), todo("Book the room")};
+    TomorrowSuggestionsWidget widget(&source, false, {});
+    widget.show();
+    const QList<TodoCompletionRow*> before = widget.rows();
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_EQ(before[1]->progress(), 0);
+
+    // The service publishes the ticked item: the same row animates to done.
+    source.list[1].status = TodoStatus::completed;
+    Q_EMIT source.changed();
+    ASSERT_EQ(widget.rows(), before);
+    EXPECT_TRUE(before[1]->isCompleted());
+    EXPECT_LT(before[1]->progress(), 1) << "the completion jumped instead of playing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return before[1]->progress() == 1; }, 2000));
+    EXPECT_EQ(before[0]->progress(), 0);
+
+    // A new item joins without making the others again.
+    source.list.prepend(todo("Water the plants"));
+    Q_EMIT source.changed();
+    ASSERT_EQ(widget.rows().size(), 3);
+    EXPECT_EQ(widget.rows()[1], before[0]);
+    EXPECT_EQ(widget.rows()[2], before[1]);
+    Motion::setReduceMotionOverride(std::nullopt);
+}

@@ -4,6 +4,7 @@
 #include "AICredentialStoring.h"
 #include "AI/AIService.h"
 #include "MCPAccessStore.h"
+#include "MCPClientBeaconStore.h"
 #include "Onboarding/OnboardingStatusLine.h"
 
 #include "Onboarding/OnboardingDoneDemo.h"
@@ -346,6 +347,11 @@ TEST_F(OnboardingControllerTest, TheSummaryReadsTheAgentAccessTheSettingsWrite)
     store.save(true, false);
     EXPECT_EQ(make(OnboardingStep::done).summary().value(2), (OnboardingDoneDemo::Item { "Agent access", "Allowed", true }));
     EXPECT_EQ(make(OnboardingStep::done, true).summary().value(2).value, "Not connected");
+    // The client the server saw last names the connection.
+    MCPClientBeaconStore(QFileInfo(service->databaseURL()->toLocalFile()).absolutePath())
+        .record(QStringLiteral("codex-mcp-client"), clock->now());
+    EXPECT_EQ(make(OnboardingStep::done).summary().value(2),
+              (OnboardingDoneDemo::Item { "Agent access", "Codex connected", true }));
 }
 
 TEST(OnboardingWindowControllerText, WindowImageBodyNamesTheShortcut)

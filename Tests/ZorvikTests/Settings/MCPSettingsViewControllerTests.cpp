@@ -91,6 +91,19 @@ TEST_F(MCPPageTest, TheSwitchesWriteTheAccessFile)
     EXPECT_FALSE(content(*page)->isEnabled());
 }
 
+TEST_F(MCPPageTest, AFailedSaveSaysWhyInTheInterfaceLanguage)
+{
+    auto page = makePage();
+    // A file where the MCP folder belongs: the access file cannot be written.
+    QFile blocker(root.path() + "/MCP");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    access(*page)->click();
+    ASSERT_TRUE(page->notice().has_value());
+    EXPECT_TRUE(page->notice()->startsWith("Couldn't save MCP permission: The file couldn't be accessed (error "))
+        << page->notice()->toStdString();
+}
+
 TEST_F(MCPPageTest, AStaleContentToggleWritesNothing)
 {
     MCPAccessStore(root.path()).save(true, false);

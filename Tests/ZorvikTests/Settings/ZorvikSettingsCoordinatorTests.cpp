@@ -12,7 +12,10 @@
 #include "Recording/AppshotShortcutRules.h"
 #include "Keys/ShortcutModifier.h"
 
+#include "BundleInfo.h"
+#include "DiagnosticSummary.h"
 #include "Files.h"
+#include "Platform/AccessibilityTrust.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -36,6 +39,19 @@ public:
     {
         calls.append("check");
         return trial;
+    }
+};
+
+/// A trust the test flips, telling of each change as the desktop's does.
+class FakeTrust final : public AccessibilityTrust {
+public:
+    bool trusted = false;
+    bool isTrusted() const override { return trusted; }
+    void requestTrust() override {}
+    void set(bool value)
+    {
+        trusted = value;
+        Q_EMIT trustChanged(value);
     }
 };
 
@@ -63,6 +79,7 @@ protected:
         makeService(!preview, preview);
         ZorvikSettingsCoordinator::System system;
         system.accessibilityTrusted = [this] { return trusted; };
+        system.accessibilityTrust = &trust;
         system.openApplications = [this] { return openApplications; };
         system.popUpMenu = [this](QMenu& menu, QWidget*, QPoint) {
             menuItems.clear();
@@ -103,6 +120,7 @@ protected:
 
     QWidget window;
     QWidget* page = nullptr;
+    FakeTrust trust;
     FakeAppshots appshots;
     QList<RunningApplication> openApplications;
     QList<Item> menuItems;
@@ -146,6 +164,34 @@ TEST_F(SettingsCoordinatorTest, RefreshReportsOnlyChangesAgainstThePageOnScreen)
     changes.clear();
     settings.refresh();
     EXPECT_TRUE(changes.isEmpty());
+}
+
+TEST_F(SettingsCoordinatorTest, TheAccessibilityRowFollowsTheTrustAsItChanges)
+{
+    ZorvikSettingsCoordinator& settings = makeCoordinator();
+    trusted = false;
+    render();
+    EXPECT_FALSE(settings.makeState().accessibilityAllowed);
+    changes.clear();
+    // The desktop's answer arrives (or the user switches accessibility on) with the page open.
+    trusted = true;
+    trust.set(true);
+    EXPECT_EQ(changes, QList { SettingsPage::Change::content });
+}
+
+TEST_F(SettingsCoordinatorTest, TheDiagnosticSummaryCarriesTheBuildsVersionAndNumber)
+{
+    ZorvikSettingsCoordinator& settings = makeCoordinator();
+    const BundleInfo saved = BundleInfo::main();
+    BundleInfo bundle = saved;
+    bundle.values.insert(QLatin1String(BundleInfo::versionKey), QStringLiteral("0.1.0"));
+    bundle.values.insert(QLatin1String(BundleInfo::buildKey), QStringLiteral("42"));
+    BundleInfo::setMain(bundle);
+    const std::optional<DiagnosticSummary> summary = settings.diagnosticSummary();
+    BundleInfo::setMain(saved);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->appVersion, "0.1.0");
+    EXPECT_EQ(summary->appBuild, "42");
 }
 
 TEST_F(SettingsCoordinatorTest, SectionsRecordTheirChangeAndBackLeavesFromMain)

@@ -1,4 +1,4 @@
-#include "Home/MomentNoteEditor.h"
+#include "Timeline/MomentNoteEditor.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "Home/MomentNoteViewController.h"
+#include "Timeline/MomentNoteViewController.h"
 
-#include "Home/MomentNoteEditor.h"
+#include "Timeline/MomentNoteEditor.h"
 
 #include "ElidedLabel.h"
 #include "SharedViews.h"
