@@ -16,6 +16,8 @@ SettingsWrappingLabel::SettingsWrappingLabel(const QString& text, const QColor& 
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, color);
     setPalette(colours);
+    // Inside a button (a navigation row) a label would take the button's text role.
+    setForegroundRole(QPalette::WindowText);
     // One line until the label knows its width.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setMinimumWidth(1);
