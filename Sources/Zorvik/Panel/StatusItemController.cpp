@@ -277,6 +277,7 @@ bool StatusItemController::handleEscape(QWidget* target)
 {
     PanelEscapeRoute::Situation situation;
     situation.composing = m_composing && m_composing == QApplication::focusObject();
+    situation.popupOpen = QApplication::activePopupWidget() != nullptr;
     situation.inPanel = belongsToPanel(target);
     situation.panelVisible = isPanelShown();
     situation.preview = m_activity.isPreview();
