@@ -102,7 +102,8 @@ OnboardingWindowController::OnboardingWindowController(ActivityService& activity
 
     auto* window = new OnboardingWindow;
     m_window.reset(window);
-    window->setWindowTitle(L10n::format("%@ Welcome", AppEnvironment::current().displayName()));
+    // Ends with the app's name, so the window system adds no second one.
+    window->setWindowTitle(L10n::format("Welcome to %@", AppEnvironment::current().displayName()));
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     window->setFixedSize(OnboardingView::width, OnboardingView::height);
     window->setPalette(Theme::darkPalette());
@@ -395,7 +396,7 @@ OnboardingPage OnboardingWindowController::page(OnboardingStep step)
         page.demo = &doneDemo();
         if (recorderRuns()) {
             page.title = L10n::tr("You're all set");
-            page.body = L10n::tr("Zorvik keeps recording in the background. Its face stays in the menu bar.");
+            page.body = L10n::tr("Zorvik keeps recording in the background. Its face stays in the tray.");
             page.primaryTitle = L10n::tr("Done");
         } else if (m_activity.isEnabled()) {
             page.title = L10n::tr("Restart to start recording");
