@@ -390,6 +390,8 @@ TEST(LiveLookDesktop, EveryTextOfThePanelIsReadableAndRowsKeepTheirHeightInBothL
             return find(e, text("Back")).has_value() && !find(e, text("Recording scope")).has_value();
         });
 
+        // The pointer back where no tray is, for the tests that follow.
+        output(QStringLiteral("xdotool"), { "mousemove", "960", "540" });
         EXPECT_TRUE(all.lowContrast.isEmpty()) << all.lowContrast.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(all.tooTall.isEmpty()) << all.tooTall.join(QLatin1Char('\n')).toStdString();
     }

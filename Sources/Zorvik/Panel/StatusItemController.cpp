@@ -154,11 +154,14 @@ void StatusItemController::statusItemClicked(bool rightButton)
     if (m_dismissedAt.isValid() && m_dismissedAt.elapsed() < reopenGuardMilliseconds)
         return;
     openPanel(false);
+    // The pointer is on the icon while it is clicked.
+    m_clickPoint = QCursor::pos();
 }
 
 void StatusItemController::openPanel(bool openingSettings)
 {
     m_pendingPresentation.stop();
+    m_clickPoint.reset();
     ZorvikViewController& root = rootController();
     root.prepareToOpen();
     if (openingSettings && root.page() != ZorvikViewController::Page::settings)
@@ -179,6 +182,18 @@ void StatusItemController::presentMenuBarPanel(int attempt)
     // A tray that does not say where its icon is (every StatusNotifierItem
     // host) never will: the corner at once, no retries.
     if (!m_tray || !m_tray->isVisible() || !MenuBarPlacement::isValid(QRectF(anchor))) {
+        // The host sends the click's place with Activate, which Qt's tray drops;
+        // the pointer at the click is on the icon.
+        if (m_clickPoint) {
+            if (QScreen* screen = QGuiApplication::screenAt(*m_clickPoint)) {
+                if (const std::optional<QRectF> frame = MenuBarPlacement::pointerFrame(
+                        QSizeF(ZorvikViewController::preferredSize), QPointF(*m_clickPoint),
+                        QRectF(screen->geometry()), QRectF(screen->availableGeometry()))) {
+                    showPanel(frame->toAlignedRect());
+                    return;
+                }
+            }
+        }
         showFallbackPanel();
         return;
     }

@@ -94,6 +94,8 @@ private:
     QRect m_panelFrame;
     QTimer m_pendingPresentation;
     int m_pendingAttempt = 0;
+    /// The pointer at the tray click that is opening the panel; none for other openings.
+    std::optional<QPoint> m_clickPoint;
     QElapsedTimer m_dismissedAt;
     bool m_installed = false;
     /// The widget whose input method is composing text, if any.
