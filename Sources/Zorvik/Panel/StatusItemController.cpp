@@ -16,12 +16,43 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace zorvik {
+
+namespace {
+
+/// Whether the tray sits on a light panel, so that the icon takes dark ink.
+/// GNOME's top bar is dark whatever the colour scheme; elsewhere the desktop's
+/// colour-scheme preference (the XDG settings portal, 2 = light) tells.
+bool trayIsLight()
+{
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("GNOME"), Qt::CaseInsensitive))
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    // The value arrives as a variant, possibly wrapped once more in a variant.
+    QVariant value = reply.arguments().constFirst();
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    return value.toUInt() == 2;
+}
+
+} // namespace
 
 StatusItemController::StatusItemController(ActivityService& activity, LaunchAtLogin* launchAtLogin,
                                            DiagnosticLog& diagnostics, PanelPages pages, QObject* parent)
@@ -73,6 +104,7 @@ void StatusItemController::install()
         }
         // Also without a host now: an XEmbed tray that appears later takes the icon.
         m_tray = std::make_unique<QSystemTrayIcon>();
+        m_lightTray = trayIsLight();
         m_tray->setContextMenu(m_menu.get());
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
@@ -99,7 +131,7 @@ void StatusItemController::showRecordingState()
     const RecordingIndicator indicator = m_activity.recordingIndicator();
     if (m_shownIndicator != indicator) {
         m_shownIndicator = indicator;
-        m_tray->setIcon(PaperSpiritView::trayIcon(indicator));
+        m_tray->setIcon(PaperSpiritView::trayIcon(indicator, m_lightTray));
     }
     // The tray has no accessibility value: the recording state is the tooltip's second line.
     const QString name = AppEnvironment::current().displayName();

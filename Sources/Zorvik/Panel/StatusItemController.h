@@ -88,6 +88,8 @@ private:
     std::unique_ptr<StatusItemMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::optional<RecordingIndicator> m_shownIndicator;
+    /// The tray sits on a light panel: the icon in dark ink.
+    bool m_lightTray = false;
     QString m_shownToolTip;
     ZorvikViewController* m_root = nullptr;
     QPointer<MenuBarFallbackPanel> m_panel;
