@@ -300,7 +300,11 @@ void OnboardingWindowController::render()
         permissionCard().setGranted(isGranted(m_step), m_handoff->isWaiting() && !isGranted(m_step));
     if (m_step == OnboardingStep::done)
         doneDemo().show(summary());
-    m_pageView->render(current, int(m_step) + 1, total);
+    // A step passed over (window images need no permission on X11) has no
+    // segment of its own in the progress.
+    const bool passesScreen = m_step != OnboardingStep::screenRecording && isGranted(OnboardingStep::screenRecording);
+    const int position = int(m_step) + 1 - (passesScreen && m_step > OnboardingStep::screenRecording ? 1 : 0);
+    m_pageView->render(current, position, passesScreen ? total - 1 : total);
     const bool newlyShown = (!previous || *previous != m_step) && !m_isSnapshot;
     if (newlyShown)
         playDemoEntrance();
