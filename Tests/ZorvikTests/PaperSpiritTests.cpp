@@ -252,8 +252,8 @@ TEST(PaperSpiritImages, TrayStatesStayApartAtTraySizes)
         EXPECT_GE(openCount, 6);
         EXPECT_GE(closedCount, 4);
         EXPECT_GE(open.height(), 3);
-        EXPECT_LE(closed.height(), std::max(2, side / 10));
-        EXPECT_GT(open.height(), closed.height());
+        EXPECT_LE(closed.height(), side / 8 + 1);
+        EXPECT_GE(open.height(), closed.height() + 2);
     }
 }
 

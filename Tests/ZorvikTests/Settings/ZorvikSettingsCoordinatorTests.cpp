@@ -243,6 +243,7 @@ TEST_F(SettingsCoordinatorTest, ShortcutRecordingNeedsAppshotsAndAWindow)
 TEST_F(SettingsCoordinatorTest, ExcludedAppsMenuListsOpenAppsAndTogglesSortedIDs)
 {
     ZorvikSettingsCoordinator& settings = makeCoordinator();
+    settings.showSection(SettingsSection::capture);
     render();
     page->setParent(&window); // as the panel holds it
     page->resize(400, 900);
