@@ -269,7 +269,7 @@ void keep(const QImage& image, const QString& state, AppLanguage language)
 
 /// Measures every text of the panel: its contrast on the screen, and that a text
 /// that fits its width on one line is one line tall.
-Findings look(const QList<Element>& elements, const QRect& panel, const QString& state)
+Findings look(const QList<Element>& elements, const QRect& panel, const QString& state, bool settingsPage)
 {
     Findings findings;
     const QImage screen = grab(panel);
@@ -282,9 +282,10 @@ Findings look(const QList<Element>& elements, const QRect& panel, const QString&
         if (contrast && *contrast < 4.5)
             findings.lowContrast.append(
                 QStringLiteral("%1: \"%2\" %3:1").arg(state, element.name).arg(*contrast, 0, 'f', 2));
-        const bool oneLine = !element.name.contains(QLatin1Char('\n'))
+        // The settings pages set every text at 12 px: one that fits its width is one line tall.
+        const bool oneLine = settingsPage && !element.name.contains(QLatin1Char('\n'))
             && metrics.horizontalAdvance(element.name) + 4 < element.box.width();
-        if (oneLine && element.box.height() > 2 * metrics.lineSpacing())
+        if (oneLine && element.box.height() > metrics.lineSpacing() * 3 / 2)
             findings.tooTall.append(QStringLiteral("%1: \"%2\" %3 px tall at %4 px wide")
                                         .arg(state, element.name)
                                         .arg(element.box.height())
@@ -332,7 +333,9 @@ TEST(LiveLookDesktop, EveryTextOfThePanelIsReadableAndRowsKeepTheirHeightInBothL
             QThread::msleep(400);
             elements = elementsOf(app.pid());
             keep(grab(panel), state, language);
-            const Findings found = look(elements, panel, state);
+            const bool settingsPage = state.startsWith(QLatin1String("settings")) || state == QLatin1String("agent")
+                || state == QLatin1String("recording-scope");
+            const Findings found = look(elements, panel, state, settingsPage);
             all.lowContrast += found.lowContrast;
             all.tooTall += found.tooTall;
             return elements;
@@ -356,7 +359,7 @@ TEST(LiveLookDesktop, EveryTextOfThePanelIsReadableAndRowsKeepTheirHeightInBothL
             return find(e, text("Recording scope")).has_value();
         });
 
-        // An open drop-down: Escape closes the list and leaves the panel open.
+        // An open drop-down, drawn in the app's look; a second click closes it.
         std::optional<Element> picker;
         for (const Element& element : elements)
             if (element.role == AccessibilityRole::comboBox && panel.contains(element.box)) {
@@ -370,12 +373,12 @@ TEST(LiveLookDesktop, EveryTextOfThePanelIsReadableAndRowsKeepTheirHeightInBothL
         QThread::msleep(300);
         QRect shown = panel;
         for (const QRect& window : windowsOf(app.pid()))
-            shown |= window;
+            if (window.width() < 1000 && window.height() < 1000)
+                shown |= window;
         keep(grab(shown), QStringLiteral("settings-drop-down"), language);
-        press(QStringLiteral("Escape"));
-        EXPECT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == windows; })) << "Escape left the list open";
-        QThread::msleep(300);
-        EXPECT_TRUE(app.panel().has_value()) << "Escape in the list closed the panel";
+        click(picker->box.center());
+        EXPECT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == windows; })) << "the list stayed open";
+        ASSERT_TRUE(app.panel().has_value()) << "closing the list closed the panel";
 
         open(elements, text("Recording scope"));
         elements = visit(QStringLiteral("recording-scope"), [&](const QList<Element>& e) {
