@@ -213,7 +213,7 @@
     </message>
     <message>
         <source>Not recording</source>
-        <translation>未在录制</translation>
+        <translation>未在记录</translation>
     </message>
     <message>
         <source>Design preview</source>
@@ -229,7 +229,7 @@
     </message>
     <message>
         <source>Recording is off</source>
-        <translation>录制已关闭</translation>
+        <translation>记录已关闭</translation>
     </message>
     <message>
         <source>Paused</source>
@@ -245,11 +245,11 @@
     </message>
     <message>
         <source>Couldn&apos;t start the recorder. Check Accessibility permission, then retry.</source>
-        <translation>无法启动录制。请检查辅助功能权限，然后重试。</translation>
+        <translation>无法启动记录。请检查辅助功能权限，然后重试。</translation>
     </message>
     <message>
         <source>Couldn&apos;t save activity. Recording stopped to avoid losing history.</source>
-        <translation>无法保存活动。录制已停止，以免丢失历史记录。</translation>
+        <translation>无法保存活动。记录已停止，以免丢失历史记录。</translation>
     </message>
     <message>
         <source>Couldn&apos;t save this moment.</source>
@@ -733,7 +733,7 @@
     </message>
     <message>
         <source>Recording scope</source>
-        <translation>录制范围</translation>
+        <translation>记录范围</translation>
     </message>
     <message>
         <source>Connect your agent</source>
@@ -765,11 +765,11 @@
     </message>
     <message>
         <source>Pause recording</source>
-        <translation>暂停录制</translation>
+        <translation>暂停记录</translation>
     </message>
     <message>
         <source>Resume recording</source>
-        <translation>继续录制</translation>
+        <translation>继续记录</translation>
     </message>
     <message>
         <source>%@ — a little perspective on your day</source>
@@ -1705,31 +1705,31 @@
     </message>
     <message>
         <source>Recording stopped — Accessibility permission was removed</source>
-        <translation>录制已停止 — 辅助功能权限已被移除</translation>
+        <translation>记录已停止 — 辅助功能权限已被移除</translation>
     </message>
     <message>
         <source>Recording — window title hidden in secure context</source>
-        <translation>正在录制 — 安全环境中的窗口标题已隐藏</translation>
+        <translation>正在记录 — 安全环境中的窗口标题已隐藏</translation>
     </message>
     <message>
         <source>Recording — window title unavailable for this application</source>
-        <translation>正在录制 — 无法获取此应用的窗口标题</translation>
+        <translation>正在记录 — 无法获取此应用的窗口标题</translation>
     </message>
     <message>
         <source>Recording — Zorvik is excluded</source>
-        <translation>正在录制 — Zorvik 已被排除</translation>
+        <translation>正在记录 — Zorvik 已被排除</translation>
     </message>
     <message>
         <source>Recording — current application is excluded</source>
-        <translation>正在录制 — 当前应用已被排除</translation>
+        <translation>正在记录 — 当前应用已被排除</translation>
     </message>
     <message>
         <source>Recording on this computer — app, window and content snapshots</source>
-        <translation>正在此电脑上录制 — 应用、窗口和内容快照</translation>
+        <translation>正在此电脑上记录 — 应用、窗口和内容快照</translation>
     </message>
     <message>
         <source>Recording on this computer — app and window changes</source>
-        <translation>正在此电脑上录制 — 应用和窗口变化</translation>
+        <translation>正在此电脑上记录 — 应用和窗口变化</translation>
     </message>
     <message>
         <source>Skipped — excluded application</source>
@@ -2041,7 +2041,7 @@
     </message>
     <message>
         <source>API base URL (Completion API)</source>
-        <translation>API 基础 URL（Completion API）</translation>
+        <translation>API 基础 URL（补全接口）</translation>
     </message>
     <message>
         <source>API base URL</source>
@@ -2109,7 +2109,7 @@
     </message>
     <message>
         <source>%@ Welcome</source>
-        <translation>欢迎使用 %@</translation>
+        <translation type="vanished">欢迎使用 %@</translation>
     </message>
     <message>
         <source>A key is already saved for this address.</source>
@@ -2189,7 +2189,7 @@
     </message>
     <message>
         <source>Menu bar</source>
-        <translation>菜单栏</translation>
+        <translation type="vanished">菜单栏</translation>
     </message>
     <message>
         <source>Model</source>
@@ -2305,7 +2305,7 @@
     </message>
     <message>
         <source>Zorvik keeps recording in the background. Its face stays in the menu bar.</source>
-        <translation>Zorvik 会在后台持续记录。它的小脸会一直留在菜单栏中。</translation>
+        <translation type="vanished">Zorvik 会在后台持续记录。它的小脸会一直留在菜单栏中。</translation>
     </message>
     <message>
         <source>Zorvik reads only the app in front.</source>
@@ -2325,11 +2325,11 @@
     </message>
     <message>
         <source>File</source>
-        <translation>文件</translation>
+        <translation type="vanished">文件</translation>
     </message>
     <message>
         <source>View</source>
-        <translation>显示</translation>
+        <translation type="vanished">显示</translation>
     </message>
     <message>
         <source>Original activity</source>
@@ -2421,7 +2421,19 @@
     </message>
     <message>
         <source>Recording — the window in front shows no accessibility information</source>
-        <translation>正在录制 — 前台窗口未提供辅助功能信息</translation>
+        <translation>正在记录 — 前台窗口未提供辅助功能信息</translation>
+    </message>
+    <message>
+        <source>Panel</source>
+        <translation>面板</translation>
+    </message>
+    <message>
+        <source>Welcome to %@</source>
+        <translation>欢迎使用 %@</translation>
+    </message>
+    <message>
+        <source>Zorvik keeps recording in the background. Its face stays in the tray.</source>
+        <translation>Zorvik 会在后台持续记录。它的小脸会一直留在托盘中。</translation>
     </message>
     <message>
         <source>%@ connected</source>

@@ -1,6 +1,7 @@
 // Zorvik: the tray app. Reads the command line, makes the application object and runs it.
 
 #include "App/AppDelegate.h"
+#include "ApplicationLook.h"
 #include "AppEnvironment.h"
 #include "App/AppServices.h"
 #include "BundleInfo.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    // One look for every mode, before the first window exists.
+    ApplicationLook::apply(app);
     const AppEnvironment environment(flavor);
     QApplication::setApplicationName(environment.displayName());
     QApplication::setApplicationVersion(QStringLiteral(ZORVIK_VERSION));

@@ -82,7 +82,6 @@ Page makePage(const std::function<void(StillFacade&)>& setUp, bool showsCards = 
 {
     static int counter = 0;
     auto* window = new QWidget;
-    Theme::applyDarkAppearance(*window);
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Theme::Surface::background());

@@ -44,7 +44,7 @@ inline Instant at(int hour, int minute) { return DayCalendar().instant(2026, 5, 
 /// The dark panel surface the screens sit on.
 class Panel : public QWidget {
 public:
-    Panel() { Theme::applyDarkAppearance(*this); }
+    Panel() = default;
 
 protected:
     void paintEvent(QPaintEvent*) override

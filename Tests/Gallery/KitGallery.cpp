@@ -16,10 +16,7 @@ using namespace zorvik;
 // A dark panel background that the states sit on.
 class Backdrop : public QWidget {
 public:
-    explicit Backdrop(QColor colour = QColor::fromRgbF(0.105f, 0.103f, 0.095f)) : m_colour(colour)
-    {
-        Theme::applyDarkAppearance(*this);
-    }
+    explicit Backdrop(QColor colour = QColor::fromRgbF(0.105f, 0.103f, 0.095f)) : m_colour(colour) {}
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -93,7 +93,6 @@ ActivityService& seededService()
 std::unique_ptr<QWidget> liveDay(int daysAgo)
 {
     auto panel = std::make_unique<QWidget>();
-    Theme::applyDarkAppearance(*panel);
     panel->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(12, 12, 12, 12);
@@ -110,7 +109,6 @@ std::unique_ptr<QWidget> liveDay(int daysAgo)
 std::unique_ptr<QWidget> header()
 {
     auto panel = std::make_unique<QWidget>();
-    Theme::applyDarkAppearance(*panel);
     panel->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(12, 4, 12, 12);
@@ -131,7 +129,6 @@ std::unique_ptr<QWidget> header()
 std::unique_ptr<QWidget> calendarPopover()
 {
     auto panel = std::make_unique<QWidget>();
-    Theme::applyDarkAppearance(*panel);
     panel->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(12, 12, 12, 12);

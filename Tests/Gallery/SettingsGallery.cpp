@@ -28,7 +28,6 @@ class PanelBody : public QWidget {
 public:
     explicit PanelBody(QWidget* page)
     {
-        Theme::applyDarkAppearance(*this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 14, 16, 14);
         layout->addWidget(page);

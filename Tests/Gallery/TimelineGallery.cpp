@@ -38,7 +38,7 @@ QString fixtureAppshot()
 
 class Backdrop : public QWidget {
 public:
-    Backdrop() { Theme::applyDarkAppearance(*this); }
+    Backdrop() = default;
 
 protected:
     void paintEvent(QPaintEvent*) override

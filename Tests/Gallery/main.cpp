@@ -1,5 +1,6 @@
 #include "GalleryRegistry.h"
 
+#include "ApplicationLook.h"
 #include "L10n.h"
 #include "Motion.h"
 #include "SnapshotRenderer.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 {
     using namespace zorvik;
     QApplication app(argc, argv);
+    ApplicationLook::apply(app);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: zorvik-gallery OUT_DIR [NAME...]\n");

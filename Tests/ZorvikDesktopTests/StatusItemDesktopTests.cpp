@@ -227,13 +227,23 @@ TEST(StatusItemDesktop, ActivateShowsThePanelInTheCornerAndASecondHidesIt)
     ASSERT_FALSE(item.isEmpty()) << "the app registered no tray item";
     EXPECT_TRUE(panelWindows(app.pid()).isEmpty()) << "nothing opens at start-up";
 
+    // The pointer away from the screen's top and bottom bands, where a tray would be.
+    output(QStringLiteral("xdotool"), { "mousemove", "960", "540" });
     activate(item);
     ASSERT_TRUE(waitFor([&] { return !panelWindows(app.pid()).isEmpty(); })) << "no panel after Activate";
-    // The watcher's host tells no icon geometry: the corner of the screen under the pointer.
+    // The watcher's host tells no icon geometry and the pointer is on no tray: the corner.
     EXPECT_EQ(panelWindows(app.pid()), QList<QRect> { kCornerPanel });
 
     activate(item);
     EXPECT_TRUE(waitFor([&] { return panelWindows(app.pid()).isEmpty(); })) << "the second Activate left the panel open";
+
+    // A click on an icon in a bottom tray: the pointer is on it, the panel stands above it.
+    QThread::msleep(600); // past the guard against the closing click reopening the panel
+    output(QStringLiteral("xdotool"), { "mousemove", "1000", "1070" });
+    activate(item);
+    ASSERT_TRUE(waitFor([&] { return !panelWindows(app.pid()).isEmpty(); })) << "no panel after the bottom click";
+    EXPECT_EQ(panelWindows(app.pid()), QList<QRect> { QRect(1000 - 216, 1068 - 728, 432, 728) });
+    output(QStringLiteral("xdotool"), { "mousemove", "960", "540" });
 }
 
 TEST(StatusItemDesktop, MenuClosesThePanelAndFollowsTheRecordingState)

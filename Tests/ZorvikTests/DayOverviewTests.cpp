@@ -214,3 +214,14 @@ TEST_F(DayOverviewHistoryTest, RebuildsOnlyTheCardWhoseDayDataChanged)
     overview.update(day.snapshot(), true);
     EXPECT_EQ(bar->value(), 0);
 }
+
+// The cards sit on the panel's surface: the scroll area fills neither its body nor its viewport.
+TEST(DayOverview, ListShowsThePanelThrough)
+{
+    DayOverviewViewController overview{ DayCalendar() };
+    overview.update(std::nullopt, false);
+    auto* scroll = overview.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->widget()->autoFillBackground());
+    EXPECT_FALSE(scroll->viewport()->autoFillBackground());
+}

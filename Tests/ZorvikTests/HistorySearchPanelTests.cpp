@@ -347,3 +347,16 @@ TEST_F(HistorySearchPanelTest, ComposingTextDoesNotReachTheSearch)
     EXPECT_EQ(state->query(), "预算");
     EXPECT_TRUE(panel->isSearching());
 }
+
+// The results list paints nothing of its own behind the rows: the panel's dark
+// surface shows through, not the window colour a scroll area fills its widget with.
+TEST_F(HistorySearchPanelTest, ResultsListShowsThePanelThrough)
+{
+    makePanel(2);
+    panel->setQuery("budget");
+    ASSERT_TRUE(settled());
+    auto* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->widget()->autoFillBackground());
+    EXPECT_FALSE(scroll->viewport()->autoFillBackground());
+}

@@ -87,3 +87,31 @@ TEST(MenuBarPlacement, AnchoredFrameHangsUnderTheIconAndStaysOnScreen)
     for (const Case& c : cases)
         EXPECT_EQ(MenuBarPlacement::anchoredFrame(panel, c.anchor, c.visible), c.expected) << c.name;
 }
+
+// A host that tells no icon geometry: the pointer at the click stands for the icon.
+TEST(MenuBarPlacement, PointerFrameHangsFromATopTrayAndStandsOnABottomOne)
+{
+    const QRectF screen(0, 0, 1920, 1080);
+    const QRectF topFree(0, 28, 1920, 1052);    // a top panel 28 high
+    const QRectF bottomFree(0, 0, 1920, 1040);  // a bottom panel 40 high
+    struct Case {
+        const char* name;
+        QPointF pointer;
+        QRectF visible;
+        std::optional<QRectF> expected;
+    };
+    const Case cases[] = {
+        { "top tray: under the icon", QPointF(1000, 14), topFree, QRectF(1000 - 216, 40, 432, 728) },
+        { "top tray at the right end: kept inside", QPointF(1910, 14), topFree, QRectF(1920 - 12 - 432, 40, 432, 728) },
+        { "bottom tray: above the icon", QPointF(1000, 1060), bottomFree, QRectF(1000 - 216, 1028 - 728, 432, 728) },
+        { "bottom tray at the left end", QPointF(5, 1060), bottomFree, QRectF(12, 1028 - 728, 432, 728) },
+        { "bottom tray on a short screen: shrunk", QPointF(1000, 1060), QRectF(0, 0, 1920, 600),
+          QRectF(784, 12, 432, 576) },
+        { "pointer in the middle of the screen", QPointF(960, 540), topFree, std::nullopt },
+        { "pointer off the screen", QPointF(3000, 10), topFree, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MenuBarPlacement::pointerFrame(panel, c.pointer, screen, c.visible), c.expected);
+    }
+}

@@ -22,6 +22,8 @@ TEST(PanelEscapeRoute, EachLayerTakesEscapeBeforeThePanelCloses)
     const Case cases[] = {
         { "another key", [](auto& s) { s.isEscape = false; }, Action::pass },
         { "input method composing keeps it", [](auto& s) { s.composing = true; s.searchOpen = true; }, Action::pass },
+        { "an open drop-down or menu closes alone", [](auto& s) { s.popupOpen = true; s.searchOpen = true; },
+          Action::pass },
         { "shortcut recording first", [](auto& s) { s.recordingShortcut = true; s.popoverOpen = true; },
           Action::cancelShortcutRecording },
         { "then a popover", [](auto& s) { s.popoverOpen = true; s.searchOpen = true; }, Action::closePopover },

@@ -228,3 +228,52 @@ TEST(PaperSpiritView, TakesTheColoursOfItsAppearanceAtOnce)
     Theme::applyDarkAppearance(window);
     EXPECT_EQ(colours(), (std::array<QRgb, 3> { qRgb(40, 37, 33), qRgb(229, 182, 111), qRgb(248, 241, 228) }));
 }
+
+// At the sizes trays use, open eyes, closed eyes and none stay apart: the marks
+// the eyes add to the bare border are a tall pair, a flat pair, and nothing.
+TEST(PaperSpiritImages, TrayStatesStayApartAtTraySizes)
+{
+    const auto added = [](const QImage& image, const QImage& bare) {
+        QRect box;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) - qAlpha(bare.pixel(x, y)) > 96) {
+                    box |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+        return std::pair { box, count };
+    };
+    for (const int side : { 16, 22, 24, 32 }) {
+        SCOPED_TRACE(side);
+        const QImage bare = PaperSpiritView::trayImage(RecordingIndicator::unavailable, side);
+        const auto [open, openCount] = added(PaperSpiritView::trayImage(RecordingIndicator::recording, side), bare);
+        const auto [closed, closedCount] = added(PaperSpiritView::trayImage(RecordingIndicator::paused, side), bare);
+        EXPECT_GE(openCount, 6);
+        EXPECT_GE(closedCount, 4);
+        EXPECT_GE(open.height(), 3);
+        EXPECT_LE(closed.height(), side / 8 + 1);
+        EXPECT_GE(open.height(), closed.height() + 2);
+    }
+}
+
+// A light tray gets the dark ink, a dark one the light ink.
+TEST(PaperSpiritImages, TrayIconFollowsTheTraysLightness)
+{
+    for (const bool light : { false, true }) {
+        SCOPED_TRACE(light);
+        const QImage image = PaperSpiritView::trayIcon(RecordingIndicator::recording, light).pixmap(22, 22).toImage();
+        qreal lightest = 0, darkest = 1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255) {
+                    const qreal l = image.pixelColor(x, y).lightnessF();
+                    lightest = std::max(lightest, l);
+                    darkest = std::min(darkest, l);
+                }
+        if (light)
+            EXPECT_LT(lightest, 0.3);
+        else
+            EXPECT_GT(darkest, 0.7);
+    }
+}

@@ -11,6 +11,7 @@
 #include "Timeline/TimelineSkeletonView.h"
 #include "Timeline/TimelineSummaryCell.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -419,5 +420,24 @@ TEST(TimelineCellStyle, RowsAreMeasuredWithTheHeightsTheirLabelsNeed)
                           TimelineCellStyle::measure(*label, width, 2));
             }
         }
+    }
+}
+
+// In the table's viewport (a view whose text role is not the window's) the cell's
+// texts keep their own colours; the times were drawn in the view's text colour.
+TEST(TimelineSummaryCell, TextsKeepTheirColoursInsideTheTable)
+{
+    QAbstractScrollArea table;
+    auto* cell = new TimelineSummaryCell(table.viewport());
+    cell->configure(summary(2), "09:00", "09:30");
+    const std::vector<std::pair<const QLabel*, QColor>> cases {
+        { cell->titleLabel(), Theme::text() },
+        { cell->bodyLabel(), Theme::secondary() },
+        { cell->startLabel(), Theme::secondary() },
+        { cell->endLabel(), Theme::muted() },
+    };
+    for (const auto& [label, colour] : cases) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), colour);
     }
 }

@@ -35,10 +35,11 @@ void OnboardingBackdropWindow::paint(QPainter& painter, const QRectF& rect)
     painter.setClipPath(shape);
     painter.fillRect(QRectF(0, 0, W, H), QColor::fromRgbF(0.11f, 0.11f, 0.11f, 0.82f));
     painter.setPen(Qt::NoPen);
-    const QColor buttons[] = { QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64) };
+    // A Linux title bar: minimise, maximise and close at its right, in the
+    // window's own neutral tones.
     for (int i = 0; i < 3; ++i) {
-        painter.setBrush(Theme::withAlpha(buttons[i], 0.7));
-        painter.drawEllipse(QRectF(11 + 13 * i, 9, 8, 8));
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, i == 2 ? 0.22f : 0.12f));
+        painter.drawEllipse(QRectF(W - 19 - 13 * (2 - i), 9, 8, 8));
     }
     painter.fillRect(QRectF(0, 26, 58, H), QColor::fromRgbF(1, 1, 1, 0.04f));
     painter.fillRect(QRectF(0, 26, W, 1), QColor::fromRgbF(1, 1, 1, 0.06f));

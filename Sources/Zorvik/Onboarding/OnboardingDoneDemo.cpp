@@ -63,7 +63,7 @@ void OnboardingDoneDemo::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(strip, 8, 8);
     painter.setFont(Theme::font(12));
     painter.setPen(Theme::muted());
-    painter.drawText(strip.adjusted(12, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, L10n::tr("Menu bar"));
+    painter.drawText(strip.adjusted(12, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, L10n::tr("Panel"));
     qreal x = strip.right() - 12 - 12;
     for (const char* name : { "magnifyingglass", "battery.75percent", "wifi" }) {
         SymbolIcons::paint(painter, QRectF(x, strip.center().y() - 6, 12, 12), QString::fromLatin1(name),

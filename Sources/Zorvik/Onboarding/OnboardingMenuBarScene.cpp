@@ -85,18 +85,19 @@ void OnboardingMenuBarScene::paintEvent(QPaintEvent*)
     gradient.setColorAt(1, QColor::fromRgbF(0.32f, 0.24f, 0.17f));
     painter.fillRect(rect(), gradient);
 
-    // The top bar: the front program's menu, then the tray with the app's face.
+    // The desktop's top panel: the workspaces at its left, the tray with the
+    // app's face and the clock at its right.
     painter.fillRect(QRectF(0, 0, W, 24), QColor::fromRgbF(0, 0, 0, 0.28f));
-    painter.setPen(Theme::text());
+    painter.setPen(Qt::NoPen);
     qreal x = 12;
-    painter.setFont(Theme::font(11, QFont::Bold));
-    painter.drawText(QRectF(x, 0, 80, 24), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Builder"));
-    x += QFontMetricsF(painter.font()).horizontalAdvance(QStringLiteral("Builder")) + 12;
-    painter.setFont(Theme::font(11, QFont::Medium));
-    for (const QString& item : { L10n::tr("File"), L10n::tr("Edit"), L10n::tr("View") }) {
-        painter.drawText(QRectF(x, 0, 80, 24), Qt::AlignVCenter | Qt::AlignLeft, item);
-        x += QFontMetricsF(painter.font()).horizontalAdvance(item) + 12;
+    for (int i = 0; i < 3; ++i) {
+        const qreal length = i == 0 ? 22 : 7;
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, i == 0 ? 0.75f : 0.35f));
+        painter.drawRoundedRect(QRectF(x, 9, length, 6), 3, 3);
+        x += length + 5;
     }
+    painter.setPen(Theme::text());
+    painter.setFont(Theme::font(11, QFont::Medium));
     const QString clock = QStringLiteral("15:42");
     const qreal clockWidth = QFontMetricsF(painter.font()).horizontalAdvance(clock);
     qreal right = W - 12 - clockWidth;

@@ -103,7 +103,8 @@ OnboardingWindowController::OnboardingWindowController(ActivityService& activity
 
     auto* window = new OnboardingWindow;
     m_window.reset(window);
-    window->setWindowTitle(L10n::format("%@ Welcome", AppEnvironment::current().displayName()));
+    // Ends with the app's name, so the window system adds no second one.
+    window->setWindowTitle(L10n::format("Welcome to %@", AppEnvironment::current().displayName()));
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     window->setFixedSize(OnboardingView::width, OnboardingView::height);
     window->setPalette(Theme::darkPalette());
@@ -300,7 +301,11 @@ void OnboardingWindowController::render()
         permissionCard().setGranted(isGranted(m_step), m_handoff->isWaiting() && !isGranted(m_step));
     if (m_step == OnboardingStep::done)
         doneDemo().show(summary());
-    m_pageView->render(current, int(m_step) + 1, total);
+    // A step passed over (window images need no permission on X11) has no
+    // segment of its own in the progress.
+    const bool passesScreen = m_step != OnboardingStep::screenRecording && isGranted(OnboardingStep::screenRecording);
+    const int position = int(m_step) + 1 - (passesScreen && m_step > OnboardingStep::screenRecording ? 1 : 0);
+    m_pageView->render(current, position, passesScreen ? total - 1 : total);
     const bool newlyShown = (!previous || *previous != m_step) && !m_isSnapshot;
     if (newlyShown)
         playDemoEntrance();
@@ -396,7 +401,7 @@ OnboardingPage OnboardingWindowController::page(OnboardingStep step)
         page.demo = &doneDemo();
         if (recorderRuns()) {
             page.title = L10n::tr("You're all set");
-            page.body = L10n::tr("Zorvik keeps recording in the background. Its face stays in the menu bar.");
+            page.body = L10n::tr("Zorvik keeps recording in the background. Its face stays in the tray.");
             page.primaryTitle = L10n::tr("Done");
         } else if (m_activity.isEnabled()) {
             page.title = L10n::tr("Restart to start recording");

@@ -1,11 +1,11 @@
 #include "MenuBarFallbackPanel.h"
 
+#include "Platform/DesktopCompositing.h"
+#include "WindowEdge.h"
+
 #include "AppEnvironment.h"
 
-#include <QBitmap>
 #include <QGridLayout>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace zorvik {
 
@@ -19,21 +19,9 @@ MenuBarFallbackPanel::MenuBarFallbackPanel(QWidget* content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(content, 0, 0);
-}
-
-void MenuBarFallbackPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // A shaped window, so the corners are round without a compositor too.
-    QBitmap mask(size());
-    mask.fill(Qt::color0);
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::color1);
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.end();
-    setMask(mask);
+    // Round corners with the panel's hairline edge: antialiased where a
+    // compositor blends, a clean shape without one. The content paints the surface.
+    WindowEdge::install(*this, cornerRadius, DesktopCompositing::isActive());
 }
 
 void MenuBarFallbackPanel::showEvent(QShowEvent* event)

@@ -6,7 +6,7 @@ namespace zorvik {
 
 /// The panel's window: one frameless tool window that never shows in the task
 /// bar, stays above other windows and takes the keyboard focus; its corners
-/// are cut round. Placed under the tray icon or in the corner of a screen by
+/// are round with a hairline edge (WindowEdge). Placed under the tray icon or in the corner of a screen by
 /// its owner.
 class MenuBarFallbackPanel : public QWidget {
     Q_OBJECT
@@ -23,7 +23,6 @@ Q_SIGNALS:
     void hidden();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

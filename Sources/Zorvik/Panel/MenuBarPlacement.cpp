@@ -71,4 +71,29 @@ QRectF anchoredFrame(const QSizeF& size, const QRectF& anchor, const QRectF& vis
     return QRectF(left, top, width, height);
 }
 
+std::optional<QRectF> pointerFrame(const QSizeF& size, const QPointF& pointer, const QRectF& screenFrame,
+                                   const QRectF& visibleFrame)
+{
+    if (!isValid(screenFrame) || !isValid(visibleFrame) || !std::isfinite(pointer.x()) || !std::isfinite(pointer.y())
+        || !screenFrame.contains(pointer))
+        return std::nullopt;
+    if (pointer.y() <= screenFrame.top() + anchorBand)
+        return anchoredFrame(size, QRectF(pointer - QPointF(0.5, 0.5), QSizeF(1, 1)), visibleFrame);
+    if (pointer.y() < screenFrame.bottom() - anchorBand)
+        return std::nullopt;
+    const QRectF corner = fallbackFrame(size, visibleFrame);
+    if (corner.isEmpty())
+        return std::nullopt;
+    const qreal horizontal = marginFor(visibleFrame.width());
+    const qreal vertical = marginFor(visibleFrame.height());
+    const qreal bottom = std::min(pointer.y(), visibleFrame.bottom() - vertical);
+    const qreal height = std::min(corner.height(), bottom - (visibleFrame.top() + vertical));
+    if (height <= 0)
+        return corner;
+    const qreal width = corner.width();
+    const qreal left = std::clamp(pointer.x() - width / 2, visibleFrame.left() + horizontal,
+                                  visibleFrame.right() - horizontal - width);
+    return QRectF(left, bottom - height, width, height);
+}
+
 } // namespace zorvik::MenuBarPlacement

@@ -33,6 +33,14 @@ QRectF fallbackFrame(const QSizeF& size, const QRectF& visibleFrame);
 /// to stay `margin` inside `visibleFrame`.
 QRectF anchoredFrame(const QSizeF& size, const QRectF& anchor, const QRectF& visibleFrame);
 
+/// The panel for a click on a tray icon whose host tells no icon geometry, from
+/// the pointer at the click (which is on the icon): hanging under it when the
+/// pointer is in the top band of `screenFrame`, standing above it when in the
+/// bottom band, centred on it and kept inside `visibleFrame`; absent elsewhere
+/// (a side panel, an unknown place), where the corner frame serves.
+std::optional<QRectF> pointerFrame(const QSizeF& size, const QPointF& pointer, const QRectF& screenFrame,
+                                   const QRectF& visibleFrame);
+
 } // namespace MenuBarPlacement
 
 } // namespace zorvik

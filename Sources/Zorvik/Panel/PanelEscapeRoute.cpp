@@ -4,7 +4,7 @@ namespace zorvik {
 
 PanelEscapeRoute::Action PanelEscapeRoute::route(const Situation& s)
 {
-    if (!s.isEscape || s.composing)
+    if (!s.isEscape || s.composing || s.popupOpen)
         return Action::pass;
     if (s.recordingShortcut)
         return Action::cancelShortcutRecording;

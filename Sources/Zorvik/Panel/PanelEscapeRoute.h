@@ -3,7 +3,7 @@
 namespace zorvik {
 
 /// What the Escape key does in the app, in this order: an input method's
-/// composition keeps it; then it ends a shortcut recording, closes the day
+/// composition and an open drop-down list or menu keep it; then it ends a shortcut recording, closes the day
 /// screen's note or calendar popover, clears an open history search, and only
 /// then closes the panel.
 struct PanelEscapeRoute {
@@ -19,6 +19,8 @@ struct PanelEscapeRoute {
         bool isEscape = true;
         /// The focused text field has input-method text being composed.
         bool composing = false;
+        /// A popup (a combo box's list, a menu) is open: Escape closes only it.
+        bool popupOpen = false;
         /// The event's window is the panel (or one of its child windows).
         bool inPanel = false;
         bool panelVisible = false;

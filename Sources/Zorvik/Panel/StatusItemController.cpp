@@ -16,12 +16,43 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace zorvik {
+
+namespace {
+
+/// Whether the tray sits on a light panel, so that the icon takes dark ink.
+/// GNOME's top bar is dark whatever the colour scheme; elsewhere the desktop's
+/// colour-scheme preference (the XDG settings portal, 2 = light) tells.
+bool trayIsLight()
+{
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("GNOME"), Qt::CaseInsensitive))
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    // The value arrives as a variant, possibly wrapped once more in a variant.
+    QVariant value = reply.arguments().constFirst();
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    return value.toUInt() == 2;
+}
+
+} // namespace
 
 StatusItemController::StatusItemController(ActivityService& activity, LaunchAtLogin* launchAtLogin,
                                            DiagnosticLog& diagnostics, PanelPages pages, QObject* parent)
@@ -73,6 +104,7 @@ void StatusItemController::install()
         }
         // Also without a host now: an XEmbed tray that appears later takes the icon.
         m_tray = std::make_unique<QSystemTrayIcon>();
+        m_lightTray = trayIsLight();
         m_tray->setContextMenu(m_menu.get());
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
@@ -99,7 +131,7 @@ void StatusItemController::showRecordingState()
     const RecordingIndicator indicator = m_activity.recordingIndicator();
     if (m_shownIndicator != indicator) {
         m_shownIndicator = indicator;
-        m_tray->setIcon(PaperSpiritView::trayIcon(indicator));
+        m_tray->setIcon(PaperSpiritView::trayIcon(indicator, m_lightTray));
     }
     // The tray has no accessibility value: the recording state is the tooltip's second line.
     const QString name = AppEnvironment::current().displayName();
@@ -154,11 +186,14 @@ void StatusItemController::statusItemClicked(bool rightButton)
     if (m_dismissedAt.isValid() && m_dismissedAt.elapsed() < reopenGuardMilliseconds)
         return;
     openPanel(false);
+    // The pointer is on the icon while it is clicked.
+    m_clickPoint = QCursor::pos();
 }
 
 void StatusItemController::openPanel(bool openingSettings)
 {
     m_pendingPresentation.stop();
+    m_clickPoint.reset();
     ZorvikViewController& root = rootController();
     root.prepareToOpen();
     if (openingSettings && root.page() != ZorvikViewController::Page::settings)
@@ -179,6 +214,18 @@ void StatusItemController::presentMenuBarPanel(int attempt)
     // A tray that does not say where its icon is (every StatusNotifierItem
     // host) never will: the corner at once, no retries.
     if (!m_tray || !m_tray->isVisible() || !MenuBarPlacement::isValid(QRectF(anchor))) {
+        // The host sends the click's place with Activate, which Qt's tray drops;
+        // the pointer at the click is on the icon.
+        if (m_clickPoint) {
+            if (QScreen* screen = QGuiApplication::screenAt(*m_clickPoint)) {
+                if (const std::optional<QRectF> frame = MenuBarPlacement::pointerFrame(
+                        QSizeF(ZorvikViewController::preferredSize), QPointF(*m_clickPoint),
+                        QRectF(screen->geometry()), QRectF(screen->availableGeometry()))) {
+                    showPanel(frame->toAlignedRect());
+                    return;
+                }
+            }
+        }
         showFallbackPanel();
         return;
     }
@@ -277,6 +324,7 @@ bool StatusItemController::handleEscape(QWidget* target)
 {
     PanelEscapeRoute::Situation situation;
     situation.composing = m_composing && m_composing == QApplication::focusObject();
+    situation.popupOpen = QApplication::activePopupWidget() != nullptr;
     situation.inPanel = belongsToPanel(target);
     situation.panelVisible = isPanelShown();
     situation.preview = m_activity.isPreview();

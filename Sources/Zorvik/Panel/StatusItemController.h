@@ -88,12 +88,16 @@ private:
     std::unique_ptr<StatusItemMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::optional<RecordingIndicator> m_shownIndicator;
+    /// The tray sits on a light panel: the icon in dark ink.
+    bool m_lightTray = false;
     QString m_shownToolTip;
     ZorvikViewController* m_root = nullptr;
     QPointer<MenuBarFallbackPanel> m_panel;
     QRect m_panelFrame;
     QTimer m_pendingPresentation;
     int m_pendingAttempt = 0;
+    /// The pointer at the tray click that is opening the panel; none for other openings.
+    std::optional<QPoint> m_clickPoint;
     QElapsedTimer m_dismissedAt;
     bool m_installed = false;
     /// The widget whose input method is composing text, if any.

@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -648,6 +649,11 @@ void ZorvikViewController::showPreviewState(const QString& name)
         layOutBody();
         QScrollBar* bar = m_scroll->verticalScrollBar();
         bar->setValue(std::max(0, bar->maximum()));
+        // Wrapping texts settle their heights over the next layout passes: stay at
+        // the end while the range grows, so the footer shows whole.
+        auto* follow = new QObject(this);
+        connect(bar, &QScrollBar::rangeChanged, follow, [bar](int, int maximum) { bar->setValue(maximum); });
+        QTimer::singleShot(1000, follow, &QObject::deleteLater);
     } else if (name == QLatin1String("diagnostics")) {
         showPage(Page::settings, true);
         m_settings->showSection(SettingsSection::diagnostics);

@@ -1,5 +1,7 @@
 #include "DiagnosticsController.h"
 
+#include "Platform/Linux/PortalFileChooser.h"
+
 #include "DiagnosticFailure.h"
 #include "DiagnosticLog.h"
 #include "Dispatch.h"
@@ -57,7 +59,12 @@ void DiagnosticsController::exportDiagnostics(const DiagnosticSummary& summary)
         destinationPicker(completion);
         return;
     }
+    // The desktop's own file chooser where a portal offers one.
+    if (PortalFileChooser::saveFile(L10n::tr("Export diagnostics"), proposedFileName(), completion))
+        return;
+    // Else Qt's own dialog, in the app's look (never a toolkit dialog of another look).
     auto* dialog = new QFileDialog(nullptr, L10n::tr("Export diagnostics"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -2,8 +2,6 @@
 
 #include "Theme.h"
 
-#include <QLayout>
-
 namespace zorvik {
 
 SettingsWrappingLabel::SettingsWrappingLabel(const QString& text, const QColor& color, bool selectable, QWidget* parent)
@@ -16,31 +14,25 @@ SettingsWrappingLabel::SettingsWrappingLabel(const QString& text, const QColor& 
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, color);
     setPalette(colours);
-    // One line until the label knows its width.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Inside a button (a navigation row) a label would take the button's text role.
+    setForegroundRole(QPalette::WindowText);
+    // As wide as its column gives, as tall as its lines are at that width: the
+    // layouts ask the height for each width they try, so no height measured at
+    // a passing width stays behind.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setMinimumWidth(1);
-    setFixedHeight(fontMetrics().lineSpacing() + 1);
 }
 
-void SettingsWrappingLabel::resizeEvent(QResizeEvent* event)
+QSize SettingsWrappingLabel::sizeHint() const
 {
-    QLabel::resizeEvent(event);
-    fit();
+    return QSize(QLabel::sizeHint().width(), heightForWidth(width() > 1 ? width() : QLabel::sizeHint().width()));
 }
 
-void SettingsWrappingLabel::fit()
+QSize SettingsWrappingLabel::minimumSizeHint() const
 {
-    if (width() <= 1)
-        return;
-    const int fitting = heightForWidth(width());
-    if (fitting <= 0 || fitting == height())
-        return;
-    setFixedHeight(fitting);
-    // Lay the page out again now, so that the text shows whole at once.
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
-        if (widget->layout())
-            widget->layout()->activate();
-    }
+    return QSize(1, fontMetrics().lineSpacing());
 }
 
 } // namespace zorvik

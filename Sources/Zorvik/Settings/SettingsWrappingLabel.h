@@ -6,17 +6,14 @@
 namespace zorvik {
 
 /// A wrapping 12 px text of the settings pages that is exactly as tall as its
-/// lines at the width it gets, and lays its page out again when that changes.
+/// lines at the width it gets (height for width).
 class SettingsWrappingLabel : public QLabel {
     Q_OBJECT
 public:
     SettingsWrappingLabel(const QString& text, const QColor& color, bool selectable = false, QWidget* parent = nullptr);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void fit();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 };
 
 } // namespace zorvik

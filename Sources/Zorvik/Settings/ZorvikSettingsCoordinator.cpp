@@ -469,8 +469,12 @@ void ZorvikSettingsCoordinator::chooseExcludedApps()
             });
         }
     }
+    // At its row, under the row's text; without the row, 120 px above the view's bottom.
+    QPoint anchor(30, std::max(0, view->height() - 120));
+    if (QWidget* row = view->findChild<QWidget*>(QStringLiteral("settings-excluded-apps")); row && row->isVisibleTo(view))
+        anchor = row->mapTo(view, QPoint(46, row->height()));
     if (m_system.popUpMenu)
-        m_system.popUpMenu(menu, view, QPoint(30, 120));
+        m_system.popUpMenu(menu, view, anchor);
 }
 
 void ZorvikSettingsCoordinator::toggleExcludedApp(QAction* item)

@@ -270,25 +270,56 @@ QImage PaperSpiritView::menuBarImage(RecordingIndicator indicator, QSize size, c
     return image;
 }
 
-QImage PaperSpiritView::trayImage(RecordingIndicator indicator, int side, qreal devicePixelRatio)
+QColor PaperSpiritView::trayInk(bool lightTray) { return lightTray ? Theme::Paper::ink() : Theme::text(); }
+
+QImage PaperSpiritView::trayImage(RecordingIndicator indicator, int side, qreal devicePixelRatio, const QColor& ink)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QColor color = ink.isValid() ? ink : Theme::text();
     QImage image(QSize(std::lround(side * ratio), std::lround(side * ratio)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(ratio);
-    // The 20 × 19 drawing, as wide as the square and centred vertically.
+    // The 20 × 19 drawing, as wide as the square and centred vertically: the
+    // border here, the eyes below in pixels of their own.
     const QSize drawing(side, std::max(1, int(std::lround(side * 19.0 / 20.0))));
-    const QImage art = menuBarImage(indicator, drawing, Theme::text(), ratio);
+    const QImage art = menuBarImage(RecordingIndicator::unavailable, drawing, color, ratio);
+    const qreal top = (side - drawing.height()) / 2.0;
     QPainter painter(&image);
-    painter.drawImage(QPointF(0, (side - drawing.height()) / 2.0), art);
+    painter.drawImage(QPointF(0, top), art);
+    if (indicator == RecordingIndicator::unavailable)
+        return image;
+
+    // Drawn to scale, an eye is under two pixels at 16 and the closed eye's bar
+    // under one: both read alike. Each mark keeps a least size in pixels — an
+    // open eye taller than wide, a closed one a flat bar — and grows with the icon.
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal sx = drawing.width() / 744.0, sy = drawing.height() / 700.0;
+    for (const QPainterPath* eye : { &shapes().leftEye, &shapes().rightEye }) {
+        const QRectF bounds = eye->boundingRect();
+        const QPointF centre((bounds.center().x() - 140) * sx, top + (bounds.center().y() - 160) * sy);
+        if (indicator == RecordingIndicator::recording) {
+            const qreal width = std::max(bounds.width() * sx, 0.16 * side);
+            const qreal height = std::max(bounds.height() * sy, 0.24 * side);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(centre, width / 2, height / 2);
+        } else {
+            const qreal length = std::max(68 * sx, 0.22 * side);
+            const qreal thickness = std::max(32 * sy, 0.085 * side);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawRoundedRect(QRectF(centre.x() - length / 2, centre.y() - thickness / 2, length, thickness),
+                                    thickness / 2, thickness / 2);
+        }
+    }
     return image;
 }
 
-QIcon PaperSpiritView::trayIcon(RecordingIndicator indicator)
+QIcon PaperSpiritView::trayIcon(RecordingIndicator indicator, bool lightTray)
 {
     QIcon icon;
     for (const int side : { 16, 22, 24, 32, 48 })
-        icon.addPixmap(QPixmap::fromImage(trayImage(indicator, side)));
+        icon.addPixmap(QPixmap::fromImage(trayImage(indicator, side, 1.0, trayInk(lightTray))));
     return icon;
 }
 

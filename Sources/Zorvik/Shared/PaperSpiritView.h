@@ -59,10 +59,16 @@ public:
     /// none (unavailable), in `color` on transparent.
     static QImage menuBarImage(RecordingIndicator indicator, QSize size, const QColor& color, qreal devicePixelRatio = 1.0);
     /// The tray icon for `indicator`: the menu bar drawing centred in squares
-    /// of 16, 22, 24, 32 and 48 pixels, light on transparent.
-    static QIcon trayIcon(RecordingIndicator indicator);
-    /// One square tray image of `side` pixels.
-    static QImage trayImage(RecordingIndicator indicator, int side, qreal devicePixelRatio = 1.0);
+    /// of 16, 22, 24, 32 and 48 pixels on transparent, in light ink for a dark
+    /// tray and in dark ink for a light one (`lightTray`).
+    static QIcon trayIcon(RecordingIndicator indicator, bool lightTray = false);
+    /// One square tray image of `side` pixels in `ink` (Theme::text() when
+    /// invalid). The eyes keep a least size in pixels, so that open eyes, closed
+    /// eyes and none stay apart at the sizes trays use.
+    static QImage trayImage(RecordingIndicator indicator, int side, qreal devicePixelRatio = 1.0,
+                            const QColor& ink = QColor());
+    /// The tray icon's ink on a tray of that lightness.
+    static QColor trayInk(bool lightTray);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

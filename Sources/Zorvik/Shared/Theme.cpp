@@ -26,6 +26,15 @@ QColor Theme::withAlpha(const QColor& color, qreal alpha)
     return result;
 }
 
+QColor Theme::opaque(const QColor& color)
+{
+    const QColor under = darkPalette().color(QPalette::Window);
+    const qreal a = color.alphaF();
+    auto mix = [a](qreal over, qreal base) { return over * a + base * (1 - a); };
+    return QColor::fromRgbF(float(mix(color.redF(), under.redF())), float(mix(color.greenF(), under.greenF())),
+                            float(mix(color.blueF(), under.blueF())), 1.0f);
+}
+
 QColor Theme::text() { return rgb(0.94, 0.93, 0.90); }
 QColor Theme::secondary() { return rgb(0.68, 0.68, 0.65); }
 QColor Theme::muted() { return rgb(0.58, 0.59, 0.56); }

@@ -69,6 +69,11 @@ struct Theme {
     /// `color` with its alpha replaced by `alpha` (0…1).
     static QColor withAlpha(const QColor& color, qreal alpha);
 
+    /// `color` composed over the dark palette's window colour, fully opaque: for
+    /// surfaces of top-level popups (lists, menus, tooltips), where a translucent
+    /// token would show whatever the window system puts behind them.
+    static QColor opaque(const QColor& color);
+
     /// The system font (the application font's family) at `pixelSize` pixels
     /// with `weight`. Fractional sizes round to the nearest pixel.
     static QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal);

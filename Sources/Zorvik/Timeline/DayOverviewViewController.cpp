@@ -104,8 +104,6 @@ DayOverviewViewController::DayOverviewViewController(const DayCalendar& calendar
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_body->setAutoFillBackground(false);
     column(m_moments, 10);
     column(m_apps, 8);
 
@@ -121,6 +119,9 @@ DayOverviewViewController::DayOverviewViewController(const DayCalendar& calendar
     body->addWidget(new CardView(hint, 12, Theme::withAlpha(Theme::mint(), 0.04)));
     body->addStretch(1);
     m_scroll->setWidget(m_body);
+    // After setWidget, which turns the widget's fill on: the cards sit on the panel itself.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
 }
 
 void DayOverviewViewController::update(const std::optional<DayHistorySnapshot>& snapshot, bool reset)

@@ -96,9 +96,10 @@ HistorySearchViewController::HistorySearchViewController(HistorySearchState& sta
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setWidgetResizable(false);
+    m_scrollView->setWidget(m_list);
+    // After setWidget, which turns the widget's fill on: the list shows the panel through.
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
-    m_scrollView->setWidget(m_list);
     // The list and the footer keep their places while hidden; the status block centres over the list's.
     QSizePolicy listPolicy = m_scrollView->sizePolicy();
     listPolicy.setRetainSizeWhenHidden(true);

@@ -69,7 +69,12 @@ HourlyActivityView::HourlyActivityView(QWidget* parent) : QWidget(parent)
         m_bars[hour] = new HourlyActivityBar(hour, this);
     int tallest = 0;
     for (int i = 0; i < 5; ++i) {
-        auto* tick = new QLabel(QString::asprintf("%02d", i * 6), this);
+        // Hidden from assistive technology before it has a text or a parent: with
+        // the accessibility bridge running, either already makes its interface.
+        auto* tick = new QLabel;
+        KitAccessibility::hide(*tick);
+        tick->setText(QString::asprintf("%02d", i * 6));
+        tick->setParent(this);
         // The system font's digits are of one width, so the ticks line up.
         const QFont font = Theme::font(12);
         tick->setFont(font);
@@ -77,7 +82,6 @@ HourlyActivityView::HourlyActivityView(QWidget* parent) : QWidget(parent)
         palette.setColor(QPalette::WindowText, Theme::muted());
         tick->setPalette(palette);
         tick->setAlignment(i == 0 ? Qt::AlignLeft : i == 4 ? Qt::AlignRight : Qt::AlignHCenter);
-        KitAccessibility::hide(*tick);
         tallest = std::max(tallest, tick->sizeHint().height());
         m_ticks[i] = tick;
     }

@@ -1,5 +1,8 @@
 #include "LiveDayViewController.h"
 
+#include "Platform/DesktopCompositing.h"
+#include "WindowEdge.h"
+
 #include "Shared/ChatOverviewState.h"
 
 #include "Recording/AppshotThumbnails.h"
@@ -105,6 +108,7 @@ LiveDayViewController::LiveDayViewController(ActivityService& activity, Diagnost
     m_notePopover = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint);
     m_notePopover->setObjectName(QStringLiteral("moment-note-popover"));
     Theme::applyDarkAppearance(*m_notePopover);
+    WindowEdge::install(*m_notePopover, 12, DesktopCompositing::isActive(), Theme::Surface::background());
     auto* noteLayout = new QVBoxLayout(m_notePopover);
     noteLayout->setContentsMargins(0, 0, 0, 0);
     m_noteComposer = new MomentNoteViewController;

@@ -39,6 +39,8 @@ QLabel* TimelineCellStyle::wrappingLabel(const QColor& color, bool selectable, Q
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     label->setPalette(palette);
+    // Inside a list or a button a label would take the view's text role instead.
+    label->setForegroundRole(QPalette::WindowText);
     if (selectable)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
@@ -61,6 +63,7 @@ QLabel* TimelineCellStyle::timeLabel(const QColor& color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 

@@ -1,5 +1,8 @@
 #include "TimelineHeaderView.h"
 
+#include "Platform/DesktopCompositing.h"
+#include "WindowEdge.h"
+
 #include "HourlyActivityView.h"
 #include "HourlyCaptureGap.h"
 #include "TimelineCalendarMonth.h"
@@ -275,8 +278,8 @@ TimelineHeaderView::TimelineHeaderView(QWidget* parent, DayCalendar calendar, st
     m_mascot->raise();
 
     m_popover = new QWidget(this, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    m_popover->setAttribute(Qt::WA_TranslucentBackground);
     m_popover->setObjectName(QStringLiteral("timeline-calendar-popover"));
+    WindowEdge::install(*m_popover, 12, DesktopCompositing::isActive(), Theme::Surface::background());
     auto* popoverLayout = new QVBoxLayout(m_popover);
     popoverLayout->setContentsMargins(0, 0, 0, 0);
     Theme::applyDarkAppearance(*m_popover);

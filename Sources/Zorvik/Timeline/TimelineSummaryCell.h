@@ -41,6 +41,7 @@ public:
     const std::optional<TimelineSummary>& summary() const { return m_summary; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* bodyLabel() const { return m_body; }
+    QLabel* startLabel() const { return m_startLabel; }
     QLabel* endLabel() const { return m_endLabel; }
     ContentActionButton* inspectButton() const { return m_inspect; }
     ContentActionButton* skillButton() const { return m_skillButton; }

@@ -1,3 +1,5 @@
+#include "Onboarding/OnboardingProgressSegments.h"
+#include "Onboarding/OnboardingView.h"
 #include "ActivityServiceTestSupport.h"
 #include "FakeModelServer.h"
 
@@ -132,8 +134,11 @@ TEST_F(OnboardingControllerTest, WindowImagesNeedNoStepWhereTheyNeedNoPermission
     screenGranted = true;
     accessibilityGranted = true;
     OnboardingWindowController& onboarding = make(OnboardingStep::permission);
+    EXPECT_EQ(onboarding.view().progress()->accessibleValue(), "Step 2 of 6");
     onboarding.primary();
     EXPECT_EQ(onboarding.step(), OnboardingStep::capture);
+    // The passed-over step has no segment: capture follows permission.
+    EXPECT_EQ(onboarding.view().progress()->accessibleValue(), "Step 3 of 6");
     onboarding.back();
     EXPECT_EQ(onboarding.step(), OnboardingStep::permission);
 }

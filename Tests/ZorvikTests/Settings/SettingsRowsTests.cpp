@@ -101,6 +101,9 @@ TEST(SettingsNavigationRowTest, AnyPartOfTheRowReactsAndADisabledRowDoesNot)
     }
     EXPECT_EQ(calls, parts.size());
     EXPECT_DOUBLE_EQ(row->rowOpacity(), 1.0);
+    // The subtitle keeps its own colour inside the button, not the button's text colour.
+    const QLabel* subtitle = row->row()->subtitleLabel();
+    EXPECT_EQ(subtitle->palette().color(subtitle->foregroundRole()), Theme::secondary());
 
     row->setEnabled(false);
     EXPECT_DOUBLE_EQ(row->rowOpacity(), 0.45);

@@ -81,7 +81,8 @@ protected:
         system.accessibilityTrusted = [this] { return trusted; };
         system.accessibilityTrust = &trust;
         system.openApplications = [this] { return openApplications; };
-        system.popUpMenu = [this](QMenu& menu, QWidget*, QPoint) {
+        system.popUpMenu = [this](QMenu& menu, QWidget* view, QPoint position) {
+            menuAt = view->mapToGlobal(position);
             menuItems.clear();
             for (QAction* action : menu.actions())
                 menuItems.append({ action->text(), action->isEnabled(), action->isChecked() });
@@ -124,6 +125,7 @@ protected:
     FakeAppshots appshots;
     QList<RunningApplication> openApplications;
     QList<Item> menuItems;
+    QPoint menuAt;
     std::function<void(QMenu&)> choose;
     bool confirmClear = false;
     int confirmations = 0;
@@ -287,11 +289,21 @@ TEST_F(SettingsCoordinatorTest, ShortcutRecordingNeedsAppshotsAndAWindow)
 TEST_F(SettingsCoordinatorTest, ExcludedAppsMenuListsOpenAppsAndTogglesSortedIDs)
 {
     ZorvikSettingsCoordinator& settings = makeCoordinator();
+    settings.showSection(SettingsSection::capture);
     render();
+    page->setParent(&window); // as the panel holds it
+    page->resize(400, 900);
+    window.resize(400, 900);
+    window.show();
+    QCoreApplication::processEvents();
     settings.makeActions().chooseExcludedApps();
     ASSERT_EQ(menuItems.size(), 1);
     EXPECT_EQ(menuItems.first().title, "No open apps");
     EXPECT_FALSE(menuItems.first().enabled);
+    // The menu opens at its row, just under the row's text.
+    const QWidget* row = window.findChild<QWidget*>("settings-excluded-apps");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(menuAt, row->mapToGlobal(QPoint(46, row->height())));
 
     const QString protectedID = *CapturePolicy::protectedApplicationIDs().cbegin();
     openApplications = { application("org.gnome.Terminal", "Terminal"), application("", "Nameless id"),

@@ -1,0 +1,65 @@
+#include "ApplicationLook.h"
+
+#include "Theme.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolTip>
+
+namespace zorvik {
+
+namespace {
+
+/// Fusion, which draws every control from the palette alone, with the dark
+/// palette as its standard one and the kit's borders on menus and tooltips.
+class ZorvikStyle : public QProxyStyle {
+public:
+    ZorvikStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    QPalette standardPalette() const override { return Theme::darkPalette(); }
+
+    void polish(QPalette& palette) override { palette = Theme::darkPalette(); }
+    using QProxyStyle::polish;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelTipLabel || element == PE_FrameMenu) {
+            // An opaque surface with the kit's hairline border: these are top-level
+            // windows of their own, with nothing of the panel behind them.
+            painter->save();
+            if (element == PE_PanelTipLabel)
+                painter->fillRect(option->rect, Theme::darkPalette().color(QPalette::ToolTipBase));
+            painter->setPen(Theme::opaque(Theme::Border::selected()));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTipLabel_Opacity)
+            return 255;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+QStyle* ApplicationLook::makeStyle() { return new ZorvikStyle; }
+
+void ApplicationLook::apply(QApplication& application)
+{
+    QApplication::setStyle(makeStyle());
+    Theme::applyDarkAppearance(application);
+    QToolTip::setPalette(Theme::darkPalette());
+}
+
+} // namespace zorvik

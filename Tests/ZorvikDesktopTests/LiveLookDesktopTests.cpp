@@ -1,0 +1,401 @@
+// The running app as a user sees it: the real program in the session, its panel
+// found through the accessibility tree and measured on screenshots of the screen.
+// With ZORVIK_LIVE_SHOTS set to a folder, the pictures of every state are kept
+// there (scripts/live-shots does that).
+
+#include "AppHome.h"
+#include "DesktopSession.h"
+#include "TestWindow.h"
+
+#include "Platform/AccessibilityJob.h"
+#include "Platform/Linux/AtspiThread.h"
+
+#include "AppLanguage.h"
+#include "L10n.h"
+#include "Theme.h"
+#include "UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
+
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <optional>
+
+using namespace zorvik;
+
+namespace {
+
+const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(30);
+    }
+    return true;
+}
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+/// The visible X windows of process `pid` with their frames on the screen.
+QList<QRect> windowsOf(qint64 pid, const QString& name = {})
+{
+    QList<QRect> result;
+    QStringList arguments { "search", "--onlyvisible", "--pid", QString::number(pid) };
+    if (!name.isEmpty())
+        arguments << "--name" << name;
+    else
+        arguments << "--name" << ".*";
+    const QStringList ids = output(QStringLiteral("xdotool"), arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString info = output(QStringLiteral("xwininfo"), { "-id", id.trimmed() });
+        const auto number = [&](const char* label) {
+            const QRegularExpression pattern(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
+            return pattern.match(info).captured(1).toInt();
+        };
+        if (info.contains(QLatin1String("IsViewable")))
+            result.append(QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                                number("Height")));
+    }
+    return result;
+}
+
+void click(QPoint at)
+{
+    output(QStringLiteral("xdotool"),
+           { "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
+}
+
+void press(const QString& key) { output(QStringLiteral("xdotool"), { "key", key }); }
+
+/// Clicks the tray item of process `pid`, as the tray host does on a click.
+void activateTrayItem(qint64 pid)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString service;
+    waitFor([&] {
+        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                               QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
+        for (const QString& item : watcher.property("RegisteredStatusNotifierItems").toStringList()) {
+            const QDBusReply<uint> owner = bus.interface()->servicePid(item.section(QLatin1Char('/'), 0, 0));
+            if (owner.isValid() && qint64(owner.value()) == pid)
+                service = item.section(QLatin1Char('/'), 0, 0);
+        }
+        return !service.isEmpty();
+    });
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                       QStringLiteral("org.kde.StatusNotifierItem"),
+                                                       QStringLiteral("Activate"));
+    call << 0 << 0;
+    bus.call(call, QDBus::Block, 5000);
+}
+
+/// One element of the app's accessibility tree that shows on screen.
+struct Element {
+    AccessibilityRole role;
+    QString name;
+    QRect box;
+};
+
+QList<Element> elementsOf(qint64 pid)
+{
+    QObject receiver;
+    std::optional<std::optional<QList<Element>>> answer;
+    AtspiThread::shared().run<QList<Element>>(
+        20.0, &receiver,
+        [pid](AccessibilityJob& job) {
+            QList<Element> elements;
+            QList<std::pair<AccessibilityElementRef, int>> pending;
+            if (AccessibilityElementRef application = job.desktop().application(pid))
+                pending.append({ application, 0 });
+            while (!pending.isEmpty() && elements.size() < 4000 && !job.expired()) {
+                auto [element, depth] = pending.takeFirst();
+                const AccessibilityStates states = element->states().optional().value_or(AccessibilityStates {});
+                if (!states.showing && depth > 1)
+                    continue;
+                const QString name = element->name().optional().value_or(QString());
+                const QRect box = element->extents().optional().value_or(QRect());
+                if (!name.isEmpty() && !box.isEmpty())
+                    elements.append({ element->role().optional().value_or(AccessibilityRole {}), name, box });
+                const int children = std::min(element->childCount().optional().value_or(0), 300);
+                for (int i = 0; i < children && depth < 40; ++i)
+                    if (auto child = element->child(i).optional(); child && *child)
+                        pending.append({ *child, depth + 1 });
+            }
+            return elements;
+        },
+        [&](std::optional<QList<Element>> elements) { answer = elements; });
+    waitFor([&] { return answer.has_value(); }, 25000);
+    return answer && *answer ? **answer : QList<Element>();
+}
+
+std::optional<Element> find(const QList<Element>& elements, const QString& name,
+                            std::optional<AccessibilityRole> role = std::nullopt)
+{
+    for (const Element& element : elements)
+        if (element.name == name && (!role || element.role == *role))
+            return element;
+    return std::nullopt;
+}
+
+/// WCAG 2 relative luminance of an sRGB colour.
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+/// The contrast of a text's box: its background is the box's most common
+/// colour, its text the pixel that differs most from that in luminance (the
+/// core of a glyph). Nothing but background: no text, nullopt.
+std::optional<double> contrastOf(const QImage& box)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            ++counts[box.pixel(x, y) & 0xffffff];
+    if (counts.size() < 2)
+        return std::nullopt;
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    const double b = luminance(background);
+    double best = 1.0;
+    for (const auto& [colour, count] : counts) {
+        const double l = luminance(colour);
+        best = std::max(best, (std::max(l, b) + 0.05) / (std::min(l, b) + 0.05));
+    }
+    return best;
+}
+
+bool isText(AccessibilityRole role)
+{
+    return role == AccessibilityRole::label || role == AccessibilityRole::staticText
+        || role == AccessibilityRole::paragraph;
+}
+
+/// The real program with a home of its own, showing its panel.
+class LiveApp {
+public:
+    explicit LiveApp(AppLanguage language)
+    {
+        QProcessEnvironment environment = m_home.environment();
+        environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), language.rawValue());
+        m_home.onboarded();
+        m_process.setProcessEnvironment(environment);
+        m_process.start(kProgram, { QStringLiteral("--show") });
+        m_process.waitForStarted(5000);
+    }
+    ~LiveApp()
+    {
+        if (m_process.state() == QProcess::Running) {
+            ::kill(pid_t(m_process.processId()), SIGTERM);
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+        }
+    }
+    qint64 pid() const { return m_process.processId(); }
+
+    /// The panel's frame once it shows.
+    std::optional<QRect> panel() const
+    {
+        const QList<QRect> windows = windowsOf(pid(), QStringLiteral("^Zorvik$"));
+        if (windows.isEmpty())
+            return std::nullopt;
+        return windows.first();
+    }
+
+private:
+    test::AppHome m_home;
+    QProcess m_process;
+};
+
+/// What one look at a state found wrong, in words.
+struct Findings {
+    QStringList lowContrast;
+    QStringList tooTall;
+};
+
+QImage grab(const QRect& area)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+void keep(const QImage& image, const QString& state, AppLanguage language)
+{
+    const QString folder = qEnvironmentVariable("ZORVIK_LIVE_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    image.save(QStringLiteral("%1/%2.%3.png").arg(folder, state, language.rawValue()));
+}
+
+/// Measures every text of the panel: its contrast on the screen, and that a text
+/// that fits its width on one line is one line tall.
+Findings look(const QList<Element>& elements, const QRect& panel, const QString& state, bool settingsPage)
+{
+    Findings findings;
+    const QImage screen = grab(panel);
+    const QFontMetrics metrics(Theme::font(12));
+    for (const Element& element : elements) {
+        if (!isText(element.role) || !panel.contains(element.box))
+            continue;
+        const QRect box = element.box.translated(-panel.topLeft());
+        const std::optional<double> contrast = contrastOf(screen.copy(box));
+        if (contrast && *contrast < 4.5)
+            findings.lowContrast.append(
+                QStringLiteral("%1: \"%2\" %3:1").arg(state, element.name).arg(*contrast, 0, 'f', 2));
+        // The settings pages set every text at 12 px: one that fits its width is one line tall.
+        const bool oneLine = settingsPage && !element.name.contains(QLatin1Char('\n'))
+            && metrics.horizontalAdvance(element.name) + 4 < element.box.width();
+        if (oneLine && element.box.height() > metrics.lineSpacing() * 3 / 2)
+            findings.tooTall.append(QStringLiteral("%1: \"%2\" %3 px tall at %4 px wide")
+                                        .arg(state, element.name)
+                                        .arg(element.box.height())
+                                        .arg(element.box.width()));
+    }
+    return findings;
+}
+
+} // namespace
+
+TEST(LiveLookDesktop, EveryTextOfThePanelIsReadableAndRowsKeepTheirHeightInBothLanguages)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    // Two windows for the recorder to see, one of each toolkit: the day has entries.
+    test::TestWindow qt(test::TestWindow::Toolkit::qt);
+    test::TestWindow gtk(test::TestWindow::Toolkit::gtk);
+    ASSERT_TRUE(qt.start()) << qt.errorString().toStdString();
+    ASSERT_TRUE(gtk.start()) << gtk.errorString().toStdString();
+
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        LiveApp app(language);
+        ASSERT_TRUE(waitFor([&] { return app.panel().has_value(); }, 15000)) << "no panel";
+        // The recorder notes both windows; the panel closes as they take the focus.
+        ASSERT_TRUE(qt.command(QStringLiteral("focus edit")));
+        ASSERT_TRUE(gtk.command(QStringLiteral("focus edit")));
+        QThread::msleep(500);
+        if (!app.panel())
+            activateTrayItem(app.pid());
+        ASSERT_TRUE(waitFor([&] { return app.panel().has_value(); }, 10000)) << "no panel after the tray click";
+        const QRect panel = *app.panel();
+
+        Findings all;
+        const auto visit = [&](const QString& state, const std::function<bool(const QList<Element>&)>& arrived) {
+            QList<Element> elements;
+            const bool there = waitFor(
+                [&] {
+                    elements = elementsOf(app.pid());
+                    return arrived(elements);
+                },
+                10000);
+            EXPECT_TRUE(there) << state.toStdString() << " did not show";
+            // Let fades end before measuring.
+            QThread::msleep(400);
+            elements = elementsOf(app.pid());
+            keep(grab(panel), state, language);
+            const bool settingsPage = state.startsWith(QLatin1String("settings")) || state == QLatin1String("agent")
+                || state == QLatin1String("recording-scope");
+            const Findings found = look(elements, panel, state, settingsPage);
+            all.lowContrast += found.lowContrast;
+            all.tooTall += found.tooTall;
+            return elements;
+        };
+        const auto open = [&](const QList<Element>& elements, const QString& name) {
+            const std::optional<Element> target = find(elements, name);
+            EXPECT_TRUE(target.has_value()) << "no " << name.toStdString();
+            if (target)
+                click(target->box.center());
+        };
+
+        QList<Element> elements = visit(QStringLiteral("panel"), [](const QList<Element>& e) { return !e.isEmpty(); });
+        open(elements, text("Timeline"));
+        elements = visit(QStringLiteral("timeline"), [](const QList<Element>& e) { return !e.isEmpty(); });
+        open(elements, text("Chat"));
+        elements = visit(QStringLiteral("chat"), [&](const QList<Element>& e) {
+            return find(e, text("Message to AI")).has_value();
+        });
+        open(elements, text("Settings"));
+        elements = visit(QStringLiteral("settings"), [&](const QList<Element>& e) {
+            return find(e, text("Recording scope")).has_value();
+        });
+
+        // An open drop-down, drawn in the app's look; a second click closes it.
+        std::optional<Element> picker;
+        for (const Element& element : elements)
+            if (element.role == AccessibilityRole::comboBox && panel.contains(element.box)) {
+                picker = element;
+                break;
+            }
+        ASSERT_TRUE(picker.has_value()) << "no drop-down on the settings page";
+        const int windows = windowsOf(app.pid()).size();
+        click(picker->box.center());
+        ASSERT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() > windows; })) << "the list did not open";
+        QThread::msleep(300);
+        QRect shown = panel;
+        for (const QRect& window : windowsOf(app.pid()))
+            if (window.width() < 1000 && window.height() < 1000)
+                shown |= window;
+        keep(grab(shown), QStringLiteral("settings-drop-down"), language);
+        click(picker->box.center());
+        EXPECT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == windows; })) << "the list stayed open";
+        ASSERT_TRUE(app.panel().has_value()) << "closing the list closed the panel";
+
+        open(elements, text("Recording scope"));
+        elements = visit(QStringLiteral("recording-scope"), [&](const QList<Element>& e) {
+            return find(e, text("Excluded apps")).has_value();
+        });
+        open(elements, text("Back"));
+        elements = visit(QStringLiteral("settings-again"), [&](const QList<Element>& e) {
+            return find(e, text("Connect your agent")).has_value();
+        });
+        open(elements, text("Connect your agent"));
+        visit(QStringLiteral("agent"), [&](const QList<Element>& e) {
+            return find(e, text("Back")).has_value() && !find(e, text("Recording scope")).has_value();
+        });
+
+        // The pointer back where no tray is, for the tests that follow.
+        output(QStringLiteral("xdotool"), { "mousemove", "960", "540" });
+        EXPECT_TRUE(all.lowContrast.isEmpty()) << all.lowContrast.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(all.tooTall.isEmpty()) << all.tooTall.join(QLatin1Char('\n')).toStdString();
+    }
+}

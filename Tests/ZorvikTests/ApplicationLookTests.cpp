@@ -1,0 +1,134 @@
+#include "ApplicationLook.h"
+#include "Settings/SettingsPickerStyle.h"
+#include "Theme.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+
+namespace {
+
+/// Installs the application's look for one test and puts the test binary's
+/// own style and palette back afterwards, so later suites see what they expect.
+class ApplicationLookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_style = QApplication::style()->name();
+        m_palette = QApplication::palette();
+        m_tipPalette = QToolTip::palette();
+        ApplicationLook::apply(*qApp);
+    }
+    void TearDown() override
+    {
+        QApplication::setStyle(m_style);
+        QApplication::setPalette(m_palette);
+        QToolTip::setPalette(m_tipPalette);
+        qApp->setProperty("zorvikForcedDark", QVariant());
+    }
+
+private:
+    QString m_style;
+    QPalette m_palette;
+    QPalette m_tipPalette;
+};
+
+QImage grab(QWidget& widget, QSize size)
+{
+    widget.resize(size);
+    widget.ensurePolished();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white); // what a window system without the app's colours would show
+    QPainter painter(&image);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+qreal meanLightness(const QImage& image)
+{
+    qreal sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += QColor(image.pixel(x, y)).lightnessF();
+    return sum / (image.width() * image.height());
+}
+
+} // namespace
+
+// Widgets the app opens as windows of their own, or that a screen builds without
+// a palette of its own, are drawn dark: no light stock piece inside the panel.
+TEST_F(ApplicationLookTest, StockPiecesAreDrawnDark)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        QSize size;
+        /// The part to look at: the widget itself or, for a combo box, its popup list.
+        bool list = false;
+    };
+    auto combo = [](bool picker) {
+        auto combo = std::make_unique<QComboBox>();
+        combo->addItems({ QStringLiteral("Every hour"), QStringLiteral("Every day") });
+        if (picker)
+            applySettingsPickerStyle(*combo);
+        return std::unique_ptr<QWidget>(std::move(combo));
+    };
+    const std::vector<Case> cases {
+        { "menu",
+          [] {
+              auto menu = std::make_unique<QMenu>();
+              menu->addAction(QStringLiteral("Open source"));
+              menu->addAction(QStringLiteral("Copy link"));
+              return std::unique_ptr<QWidget>(std::move(menu));
+          },
+          { 160, 60 } },
+        { "combo list", [&] { return combo(false); }, { 160, 60 }, true },
+        { "settings picker list", [&] { return combo(true); }, { 160, 60 }, true },
+        { "scroll bar", [] { return std::unique_ptr<QWidget>(new QScrollBar(Qt::Vertical)); }, { 12, 120 } },
+        { "check box", [] { return std::unique_ptr<QWidget>(new QCheckBox(QStringLiteral("Read history"))); }, { 160, 24 } },
+        { "file dialog",
+          [] {
+              auto dialog = std::make_unique<QFileDialog>();
+              dialog->setOption(QFileDialog::DontUseNativeDialog);
+              return std::unique_ptr<QWidget>(std::move(dialog));
+          },
+          { 480, 320 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = c.make();
+        QWidget* widget = owner.get();
+        if (c.list)
+            widget = static_cast<QComboBox*>(owner.get())->view()->window();
+        EXPECT_LT(meanLightness(grab(*widget, c.size)), 0.3);
+        EXPECT_GT(widget->palette().color(QPalette::Text).lightnessF(), 0.8);
+        EXPECT_TRUE(Theme::isDark(*widget));
+    }
+    EXPECT_LT(QToolTip::palette().color(QPalette::ToolTipBase).lightnessF(), 0.3);
+    EXPECT_GT(QToolTip::palette().color(QPalette::ToolTipText).lightnessF(), 0.8);
+}
+
+TEST(ThemeOpaque, ComposesOverTheWindowColour)
+{
+    const QColor window = Theme::darkPalette().color(QPalette::Window);
+    EXPECT_EQ(Theme::opaque(QColor(Qt::transparent)).rgb(), window.rgb());
+    EXPECT_EQ(Theme::opaque(QColor(10, 200, 30)).rgb(), QColor(10, 200, 30).rgb());
+    const QColor half = Theme::opaque(Theme::withAlpha(Qt::white, 0.5));
+    EXPECT_EQ(half.alpha(), 255);
+    EXPECT_NEAR(half.redF(), (1.0 + window.redF()) / 2, 0.01);
+}
