@@ -7,6 +7,7 @@
 #include "AIError.h"
 #include "AIResultStore.h"
 #include "CancellationError.h"
+#include "Dispatch.h"
 #include "FakeModelServer.h"
 #include "JsonDecodeError.h"
 #include "Redaction/Redaction.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QMap>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -584,6 +586,56 @@ TEST_F(AIServiceTest, AnAnswersLinksNeverCarryARestoredSecret)
         EXPECT_TRUE(run.link.isEmpty()) << run.link.toStdString();
     EXPECT_EQ(ReplyMarkdown::html(runs, "#000000", "#0000ff").count(token), 1);
     EXPECT_EQ(savedAnswers().first().answer.text, text);
+}
+
+TEST_F(AIServiceTest, AQuestionNeverWaitsBehindBackgroundCallsNorOtherWorkBehindModelCalls)
+{
+    makeAI();
+    configure();
+    script->gate = std::make_shared<Gate>();
+    script->answers = { {}, {}, {}, QStringLiteral("Here is your day.") };
+
+    // A small machine: the app's shared pool has two threads.
+    QThreadPool& shared = *QThreadPool::globalInstance();
+    std::atomic<bool> release { false };
+    struct Restore {
+        QThreadPool& pool;
+        int threads;
+        std::atomic<bool>& release;
+        Gate& gate;
+        ~Restore()
+        {
+            release = true;
+            gate.open = true;
+            pool.waitForDone();
+            pool.setMaxThreadCount(threads);
+        }
+    } restore { shared, shared.maxThreadCount(), release, *script->gate };
+    shared.setMaxThreadCount(2);
+
+    // Three background calls in flight at once leave the shared pool free.
+    std::atomic<int> notes { 0 };
+    for (int i = 0; i < 3; ++i)
+        ai->morningNote(MorningNoteInput {}, [&](AsyncResult<MorningNote>) { ++notes; });
+    ASSERT_TRUE(waitUntil([&] { return script->gate->waiting == 3; }));
+    std::atomic<bool> otherWorkRan { false };
+    Dispatch::background([&] { otherWorkRan = true; });
+    ASSERT_TRUE(waitUntil([&] { return otherWorkRan.load(); }));
+
+    // With the shared pool taken by other work, a question is still answered.
+    for (int i = 0; i < 2; ++i)
+        Dispatch::background([&] {
+            while (!release)
+                QThread::msleep(2);
+        });
+    ASSERT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now()));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(ai->status(), "Answer ready.");
+    ASSERT_EQ(ai->answers().size(), 1);
+    EXPECT_EQ(ai->answers().first().answer.text, "Here is your day.");
+
+    script->gate->open = true;
+    EXPECT_TRUE(waitUntil([&] { return notes == 3; }));
 }
 
 TEST_F(AIServiceTest, SettingsSavedDuringATodoRefreshSaveNothing)
