@@ -151,7 +151,7 @@ protected:
         };
         dependencies.connectionTester = [](const AIConfiguration&, const QString&, const CancellationToken&) {};
         dependencies.prepareReview = [this](ActivityStore& store, Instant day, const DayCalendar& days, bool, qint64,
-                                            const RedactionOptions&) {
+                                            const RedactionOptions&, const CancellationToken&) {
             AIService::PreparedReview prepared;
             prepared.input.date = day;
             prepared.revision = store.historyRevision();
@@ -636,6 +636,28 @@ TEST_F(AIServiceTest, AQuestionNeverWaitsBehindBackgroundCallsNorOtherWorkBehind
 
     script->gate->open = true;
     EXPECT_TRUE(waitUntil([&] { return notes == 3; }));
+}
+
+TEST_F(AIServiceTest, ACancelledTodoRefreshStopsReadingTheDayAndNeverAsksTheModel)
+{
+    makeService();
+    AIService::Dependencies dependencies;
+    dependencies.engineFactory = [script = script](const AIConfiguration&, const QString&) {
+        return std::make_unique<FakeEngine>(script);
+    };
+    dependencies.clock = clock;
+    dependencies.calendar = calendar;
+    ai = std::make_unique<AIService>(*service, defaults, credentials, log, dependencies);
+    configure();
+    storeMoment();
+    CancellationToken cancellation;
+    cancellation.cancel();
+    std::optional<AsyncResult<TodoSnapshot>> refreshed;
+    ai->refreshTodos(clock->now(), true, 3600, [&](AsyncResult<TodoSnapshot> result) { refreshed = result; },
+                     cancellation);
+    ASSERT_TRUE(waitUntil([&] { return refreshed.has_value(); }));
+    EXPECT_THROW(refreshed->get(), CancellationError);
+    EXPECT_EQ(script->calls, 0);
 }
 
 TEST_F(AIServiceTest, SettingsSavedDuringATodoRefreshSaveNothing)

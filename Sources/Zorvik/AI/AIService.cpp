@@ -86,9 +86,10 @@ AIService::AIService(ActivityService& activity, UserDefaults defaults, std::shar
     }
     if (!m_dependencies.prepareReview) {
         m_dependencies.prepareReview = [](ActivityStore& store, Instant day, const DayCalendar& calendar,
-                                          bool includeContent, qint64 maximumBytes, const RedactionOptions& masking) {
-            zorvik::PreparedReview prepared
-                = ReviewPreparation::prepare(store, day, calendar, includeContent, maximumBytes, masking);
+                                          bool includeContent, qint64 maximumBytes, const RedactionOptions& masking,
+                                          const CancellationToken& cancellation) {
+            zorvik::PreparedReview prepared = ReviewPreparation::prepare(store, day, calendar, includeContent,
+                                                                         maximumBytes, masking, cancellation);
             return PreparedReview { std::move(prepared.input), prepared.revision, std::move(prepared.sourceEventIDs) };
         };
     }
@@ -604,7 +605,8 @@ void AIService::generateReview(Instant day)
         Lane::interactive, [=] {
             const RedactionOptions masking = maskingStore ? maskingStore->load() : RedactionOptions::secrets;
             PreparedReview prepared = prepare(*context.store, start, calendar,
-                                              context.configuration.includeAppContent, reviewMaximumBytes, masking);
+                                              context.configuration.includeAppContent, reviewMaximumBytes, masking,
+                                              token);
             token.check();
             DailyReview review = [&] {
                 DiagnosticContext::Binding binding(run);
@@ -954,8 +956,8 @@ void AIService::refreshTodos(Instant day, bool force, double maximumAge, AsyncCo
         Lane::background, [=] {
             const RedactionOptions masking = maskingStore ? maskingStore->load() : RedactionOptions::secrets;
             auto outcome = std::make_shared<Outcome>();
-            outcome->prepared =
-                prepare(*store, day, calendar, validated.includeAppContent, reviewMaximumBytes, masking);
+            outcome->prepared = prepare(*store, day, calendar, validated.includeAppContent, reviewMaximumBytes,
+                                        masking, cancellation);
             const QStringList& ids = outcome->prepared.sourceEventIDs;
             TodoToolSession session(snapshot, QSet<QString>(ids.begin(), ids.end()), clock);
             engine->reconcileTodos(outcome->prepared.input, session, cancellation);

@@ -81,10 +81,12 @@ public:
     /// Performs a connection test; blocks (off the main thread) and throws.
     using ConnectionTester = std::function<void(const AIConfiguration& configuration, const QString& apiKey,
                                                 const CancellationToken& cancellation)>;
-    /// Reads one day for a review (off the main thread); throws.
+    /// Reads one day for a review (off the main thread), stopping with a
+    /// CancellationError once `cancellation` is cancelled; throws.
     using ReviewPreparer = std::function<PreparedReview(ActivityStore& store, Instant day, const DayCalendar& calendar,
                                                         bool includeContent, qint64 maximumBytes,
-                                                        const RedactionOptions& masking)>;
+                                                        const RedactionOptions& masking,
+                                                        const CancellationToken& cancellation)>;
 
     /// What a test or the app may put in place of the defaults.
     struct Dependencies {
