@@ -281,6 +281,7 @@ TEST_F(AIServiceTest, RefusedSettingsChangeNothing)
         AIConfiguration configuration;
         std::optional<int32_t> keyringFailure;
         QString expected;
+        QString key = QStringLiteral("sk-other");
     };
     AIConfiguration plainHTTP = cloud("http://api.example.com/v1");
     AIConfiguration noModel = cloud();
@@ -290,13 +291,18 @@ TEST_F(AIServiceTest, RefusedSettingsChangeNothing)
         { "no model", noModel, std::nullopt, messageOf(AIError::Case::invalidConfiguration) },
         { "keyring locked", cloud("https://new.example.com/v1"), KeychainStatus::userCanceled,
           "Keyring authorization was canceled. Retry and allow Zorvik to access the saved key." },
+        // No request could carry it: it is refused, not stored.
+        { "key with a pasted zero-width space", cloud(), std::nullopt, messageOf(AIError::Case::invalidAPIKey),
+          QString::fromUtf8("sk-other\u200b") },
+        { "key with a letter outside ASCII", cloud(), std::nullopt, messageOf(AIError::Case::invalidAPIKey),
+          QString::fromUtf8("sk-\u00f6ther") },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         credentials->failure = row.keyringFailure;
         QSignalSpy changes(ai.get(), &AIService::didChange);
         try {
-            ai->saveConfiguration(row.configuration, QStringLiteral("sk-other"));
+            ai->saveConfiguration(row.configuration, row.key);
             ADD_FAILURE() << "saved";
         } catch (...) {
             EXPECT_EQ(AIService::safeMessage(std::current_exception()), row.expected);
@@ -308,7 +314,7 @@ TEST_F(AIServiceTest, RefusedSettingsChangeNothing)
     }
     credentials->failure.reset();
     const QList<DiagnosticRecord> saves = records(DiagnosticOperation::aiConfigurationSave);
-    EXPECT_EQ(saves.size(), 8);
+    EXPECT_EQ(saves.size(), 12);
     for (const DiagnosticRecord& record : saves)
         EXPECT_FALSE(record.toJson().contains("count"));
 }

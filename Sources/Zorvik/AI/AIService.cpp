@@ -18,6 +18,7 @@
 #include "JsonDecodeError.h"
 #include "KeychainAICredentials.h"
 #include "L10n.h"
+#include "ModelClient/OpenAICompatibleProvider.h"
 #include "TodoManualMarks.h"
 #include "TodoToolSession.h"
 
@@ -334,6 +335,8 @@ void AIService::saveConfiguration(const AIConfiguration& configuration, const st
         const QString endpoint = validated.baseURL;
         const int previous = presenceState(endpoint);
         const QString key = apiKey.value_or(QString()).trimmed();
+        if (!key.isEmpty() && !OpenAICompatibleProvider::acceptsAPIKey(key))
+            throw AIError(AIError::Case::invalidAPIKey);
         if (!key.isEmpty()) {
             m_credentials->save(key, endpoint);
             m_credentialPresence.insert(endpoint, true);
@@ -496,6 +499,8 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
         draft.cloudEnabled = true;
         validated = draft.validated();
         key = apiKey.value_or(QString()).trimmed();
+        if (!key.isEmpty() && !OpenAICompatibleProvider::acceptsAPIKey(key))
+            throw AIError(AIError::Case::invalidAPIKey);
         if (key.isEmpty())
             key = savedAPIKey(validated.baseURL, true).value_or(QString()).trimmed();
         if (key.isEmpty())
