@@ -2424,6 +2424,10 @@
         <translation>正在录制 — 前台窗口未提供辅助功能信息</translation>
     </message>
     <message>
+        <source>Paste your API key to connect.</source>
+        <translation>请粘贴 API 密钥后再连接。</translation>
+    </message>
+    <message>
         <source>The API key contains a character that cannot be sent, such as a space or an invisible character. Paste the key again.</source>
         <translation>API 密钥中含有无法发送的字符，例如空格或不可见字符。请重新粘贴密钥。</translation>
     </message>
