@@ -2443,5 +2443,13 @@
         <source>The file couldn&apos;t be accessed (error %lld).</source>
         <translation>无法访问该文件（错误 %lld）。</translation>
     </message>
+    <message>
+        <source>Paste your API key to connect.</source>
+        <translation>请粘贴 API 密钥后再连接。</translation>
+    </message>
+    <message>
+        <source>The API key contains a character that cannot be sent, such as a space or an invisible character. Paste the key again.</source>
+        <translation>API 密钥中含有无法发送的字符，例如空格或不可见字符。请重新粘贴密钥。</translation>
+    </message>
 </context>
 </TS>

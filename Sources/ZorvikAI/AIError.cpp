@@ -40,6 +40,11 @@ QString AIError::englishMessage(Case errorCase)
     case Case::contextLimit:
         return QStringLiteral(QT_TRANSLATE_NOOP(
             "zorvik::L10n", "This request exceeds the history budget. Choose a smaller time range."));
+    case Case::invalidAPIKey:
+        return QStringLiteral(QT_TRANSLATE_NOOP(
+            "zorvik::L10n",
+            "The API key contains a character that cannot be sent, such as a space or an invisible character. "
+            "Paste the key again."));
     }
     return QStringLiteral(QT_TRANSLATE_NOOP(
         "zorvik::L10n", "The AI request failed. Check the endpoint, model, API key, and network, then retry."));
@@ -51,7 +56,8 @@ QList<AIError::Case> AIError::allCases()
 {
     return { Case::cloudDisabled,    Case::backendUnavailable, Case::invalidConfiguration,
              Case::missingAPIKey,    Case::noHistory,          Case::historyChanged,
-             Case::invalidResponse,  Case::requestFailed,      Case::contextLimit };
+             Case::invalidResponse,  Case::requestFailed,      Case::contextLimit,
+             Case::invalidAPIKey };
 }
 
 } // namespace zorvik

@@ -22,6 +22,9 @@ public:
         invalidResponse,
         requestFailed,
         contextLimit,
+        /// A key with a character no request can carry (a pasted space or
+        /// invisible character inside it, a letter outside ASCII).
+        invalidAPIKey,
     };
 
     explicit AIError(Case errorCase);

@@ -21,10 +21,9 @@ QString trimmedKey(const QString& apiKey)
     const QString key = apiKey.trimmed();
     if (key.isEmpty())
         throw AIError(AIError::Case::missingAPIKey);
-    // The key goes into a header: a line break or control character inside it is refused, never sent.
-    for (const QChar character : key)
-        if (character.unicode() < 0x20 || character.unicode() > 0x7e)
-            throw AIError(AIError::Case::missingAPIKey);
+    // The key goes into a header: a line break, control or non-ASCII character inside it is refused, never sent.
+    if (!OpenAICompatibleProvider::acceptsAPIKey(key))
+        throw AIError(AIError::Case::invalidAPIKey);
     return key;
 }
 
@@ -142,6 +141,7 @@ DiagnosticFailure CloudAIEngine::diagnosticFailure(std::exception_ptr error, boo
         case AIError::Case::backendUnavailable:
         case AIError::Case::invalidConfiguration:
         case AIError::Case::missingAPIKey:
+        case AIError::Case::invalidAPIKey:
             return DiagnosticFailure(Kind::configuration);
         case AIError::Case::invalidResponse:
             return DiagnosticFailure(Kind::invalidResponse);

@@ -163,7 +163,10 @@ HistoryAnswer CloudAIEngine::answer(const QString& question, AIHistoryQuerying& 
             permitted.insert(record.id);
         const HistoryAnswer validated
             = validateAnswer(envelope, permitted, !operations.isEmpty() && successfulQueries == 0);
-        return Redaction::restored(validated);
+        // The answer is shown with links: its link targets keep their placeholders.
+        HistoryAnswer restored = Redaction::restored(HistoryAnswer { QString(), validated.sourceEventIDs });
+        restored.text = Redaction::restoreOutsideLinks(validated.text);
+        return restored;
     } catch (...) {
         if (flag.isCancelled())
             throw CancellationError();

@@ -156,11 +156,45 @@ SecretServiceKeychain::Presence SecretServiceKeychain::search(const QString& ser
     return presence;
 }
 
-int32_t SecretServiceKeychain::copyMatching(const QString& service, const QString& account,
-                                            std::optional<QByteArray>* data)
+SecretServiceKeychain::Lookup SecretServiceKeychain::Lookup::live()
 {
-    const bool interaction = interactionAllowed();
-    const Presence presence = search(service, account);
+    Lookup lookup;
+    lookup.search = &SecretServiceKeychain::search;
+    lookup.read = [](const QString& service, const QString& account, bool interaction, QByteArray& secret) {
+        JobOutcome outcome = runJob(
+            [service, account] {
+                auto* job = new QKeychain::ReadPasswordJob(service);
+                job->setKey(account);
+                return static_cast<QKeychain::Job*>(job);
+            },
+            interaction ? interactiveTimeoutMs : quietTimeoutMs);
+        const int32_t status = statusOf(outcome.error);
+        if (status == KeychainStatus::success)
+            secret = outcome.data;
+        outcome.data.fill('\0');
+        return status;
+    };
+    lookup.interactionAllowed = [] { return ::zorvik::interactionAllowed(); };
+    return lookup;
+}
+
+int32_t SecretServiceKeychain::copyMatching(const QString& service, const QString& account,
+                                            std::optional<QByteArray>* data, const Lookup& lookup)
+{
+    const bool interaction = lookup.interactionAllowed();
+    const auto read = [&] {
+        QByteArray secret;
+        const int32_t status = lookup.read(service, account, interaction, secret);
+        if (status == KeychainStatus::success)
+            data->emplace(secret);
+        secret.fill('\0');
+        return status;
+    };
+    // QtKeychain wrote the key, to whichever back end it chose: a read that
+    // may prompt asks it alone.
+    if (data && interaction)
+        return read();
+    const Presence presence = lookup.search(service, account);
     if (presence.status != KeychainStatus::success)
         return presence.status;
     if (presence.unlocked + presence.locked == 0)
@@ -169,18 +203,7 @@ int32_t SecretServiceKeychain::copyMatching(const QString& service, const QStrin
         return KeychainStatus::success;
     if (!interaction && presence.unlocked == 0)
         return KeychainStatus::interactionNotAllowed;
-    JobOutcome outcome = runJob(
-        [service, account] {
-            auto* job = new QKeychain::ReadPasswordJob(service);
-            job->setKey(account);
-            return static_cast<QKeychain::Job*>(job);
-        },
-        interaction ? interactiveTimeoutMs : quietTimeoutMs);
-    const int32_t status = statusOf(outcome.error);
-    if (status == KeychainStatus::success)
-        data->emplace(outcome.data);
-    outcome.data.fill('\0');
-    return status;
+    return read();
 }
 
 int32_t SecretServiceKeychain::update(const QString& service, const QString& account, const QByteArray& data)

@@ -4,15 +4,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace zorvik {
 
 /// The live calls behind KeychainAICredentials: secrets are read, written
 /// and deleted through QtKeychain (its plaintext fallback always off) on one
-/// thread of their own; presence checks and reads without prompts ask the
-/// Secret Service directly over the session bus, which answers without ever
-/// unlocking anything. Statuses are KeychainStatus codes.
+/// thread of their own, so a key is read from wherever QtKeychain wrote it.
+/// Presence checks and reads that may not prompt first ask the Secret Service
+/// directly over the session bus, which answers without ever unlocking
+/// anything. Statuses are KeychainStatus codes.
 class SecretServiceKeychain final {
 public:
     SecretServiceKeychain() = delete;
@@ -30,10 +32,26 @@ public:
     /// Counts the matching items, locked or not; never prompts.
     static Presence search(const QString& service, const QString& account);
 
-    /// Finds the item; with `data` given, reads its secret. When the process
-    /// switch forbids prompts, a locked item gives interactionNotAllowed
-    /// without being read.
-    static int32_t copyMatching(const QString& service, const QString& account, std::optional<QByteArray>* data);
+    /// What a lookup is made of, replaceable for tests.
+    struct Lookup {
+        /// The Secret Service's count of the items.
+        std::function<Presence(const QString& service, const QString& account)> search;
+        /// Reads the secret through QtKeychain into `secret`; may prompt when
+        /// `interaction` is true.
+        std::function<int32_t(const QString& service, const QString& account, bool interaction, QByteArray& secret)>
+            read;
+        /// The process switch that allows prompts.
+        std::function<bool()> interactionAllowed;
+
+        static Lookup live();
+    };
+
+    /// Finds the item; with `data` given, reads its secret. A read that may
+    /// prompt goes to QtKeychain alone. Otherwise the Secret Service is asked
+    /// first: a locked item gives interactionNotAllowed without being read,
+    /// and without a Secret Service its status is the answer.
+    static int32_t copyMatching(const QString& service, const QString& account, std::optional<QByteArray>* data,
+                                const Lookup& lookup = Lookup::live());
     /// Replaces an existing item's secret; itemNotFound when there is none.
     static int32_t update(const QString& service, const QString& account, const QByteArray& data);
     static int32_t add(const QString& service, const QString& account, const QByteArray& data);

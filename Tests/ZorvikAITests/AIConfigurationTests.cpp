@@ -156,6 +156,8 @@ TEST(AIError, everyCaseHasItsFixedEnglishMessage)
         "The model returned an incomplete answer or invalid sources. Try again.",
         "The AI request failed. Check the endpoint, model, API key, and network, then retry.",
         "This request exceeds the history budget. Choose a smaller time range.",
+        "The API key contains a character that cannot be sent, such as a space or an invisible character. "
+        "Paste the key again.",
     };
     const QList<AIError::Case> cases = AIError::allCases();
     ASSERT_EQ(cases.size(), expected.size());

@@ -102,7 +102,9 @@ TEST_F(CloudAIEngineTest, constructionChecksConfigurationThenKey)
         { "key of blanks and line breaks", configurationFor(server.baseURL()), " \n\t\r\n ",
           AIError::Case::missingAPIKey },
         { "key with a line break inside", configurationFor(server.baseURL()), "sk-1\r\nX-Other: 1",
-          AIError::Case::missingAPIKey },
+          AIError::Case::invalidAPIKey },
+        { "key with a zero-width space", configurationFor(server.baseURL()), QString::fromUtf8("sk-1\u200b2"),
+          AIError::Case::invalidAPIKey },
     };
     for (const auto& [name, configuration, key, expected] : cases) {
         SCOPED_TRACE(name);

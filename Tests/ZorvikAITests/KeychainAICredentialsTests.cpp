@@ -1,5 +1,6 @@
 #include "AICredentialError.h"
 #include "KeychainAICredentials.h"
+#include "SecretServiceKeychain.h"
 
 #include "L10n.h"
 #include "TestSupport.h"
@@ -236,4 +237,57 @@ TEST(KeychainAICredentials, WithoutAKeyringNothingIsStoredAnywhere)
 }
 
 } // namespace
+} // namespace zorvik
+
+namespace zorvik {
+
+TEST(SecretServiceKeychain, AKeyIsReadWhereQtKeychainWroteItAndQuietReadsNeverPrompt)
+{
+    using Presence = SecretServiceKeychain::Presence;
+    const Presence absent { KeychainStatus::notAvailable, 0, 0 };
+    const Presence none { KeychainStatus::success, 0, 0 };
+    const Presence unlocked { KeychainStatus::success, 1, 0 };
+    const Presence locked { KeychainStatus::success, 0, 1 };
+    const struct {
+        const char* name;
+        Presence presence;
+        bool interaction;
+        bool reading;
+        int32_t expected;
+        bool readsThroughQtKeychain;
+    } cases[] = {
+        // QtKeychain keeps the key in a back end the Secret Service does not show.
+        { "interactive read, no Secret Service", absent, true, true, KeychainStatus::success, true },
+        { "interactive read, Secret Service without the item", none, true, true, KeychainStatus::success, true },
+        { "interactive read of a locked item", locked, true, true, KeychainStatus::success, true },
+        // Quiet reads and presence checks never reach a read that could prompt.
+        { "quiet read, no Secret Service", absent, false, true, KeychainStatus::notAvailable, false },
+        { "quiet read of a locked item", locked, false, true, KeychainStatus::interactionNotAllowed, false },
+        { "quiet read of an unlocked item", unlocked, false, true, KeychainStatus::success, true },
+        { "quiet read, nothing stored", none, false, true, KeychainStatus::itemNotFound, false },
+        { "presence of a locked item", locked, false, false, KeychainStatus::success, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reads = 0;
+        SecretServiceKeychain::Lookup lookup;
+        lookup.search = [&](const QString&, const QString&) { return c.presence; };
+        lookup.read = [&](const QString& service, const QString& account, bool interaction, QByteArray& secret) {
+            ++reads;
+            EXPECT_EQ(service, "app.zorvik.test");
+            EXPECT_EQ(account, "https://api.example.com/v1");
+            EXPECT_EQ(interaction, c.interaction);
+            secret = "sk-stored";
+            return KeychainStatus::success;
+        };
+        lookup.interactionAllowed = [&] { return c.interaction; };
+        std::optional<QByteArray> data;
+        EXPECT_EQ(SecretServiceKeychain::copyMatching("app.zorvik.test", "https://api.example.com/v1",
+                                                      c.reading ? &data : nullptr, lookup),
+                  c.expected);
+        EXPECT_EQ(reads, c.readsThroughQtKeychain ? 1 : 0);
+        EXPECT_EQ(data, c.readsThroughQtKeychain ? std::optional<QByteArray>("sk-stored") : std::nullopt);
+    }
+}
+
 } // namespace zorvik

@@ -20,6 +20,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -459,6 +460,42 @@ TEST(ModelClient, refusedSchemaFormatFallsBackToThePromptOnce)
     EXPECT_TRUE(requests[0].json().contains("response_format"));
     EXPECT_FALSE(requests[1].json().contains("response_format"));
     EXPECT_FALSE(requests[2].json().contains("response_format"));
+}
+
+TEST(ModelClient, onlyARefusedSchemaFormatIsSentAgainAndTheRefusalIsKeptForTheRun)
+{
+    const struct {
+        const char* name;
+        FakeReply refusal;
+        bool resent;
+    } cases[] = {
+        { "format unavailable", FakeReply::withStatus(400, R"({"error":{"message":"This response_format type is unavailable now"}})"), true },
+        { "schema unsupported", FakeReply::withStatus(422, R"({"detail":"json_schema is not supported"})"), true },
+        { "prompt too long", FakeReply::withStatus(400, R"({"error":{"message":"maximum context length exceeded"}})"), false },
+        { "unknown model", FakeReply::withStatus(400, R"({"error":{"message":"Model Not Exist"}})"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeModelServer server;
+        const QString model = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        server.enqueue(c.refusal);
+        server.enqueue(FakeReply::completion(QStringLiteral("{}")));
+        server.enqueue(FakeReply::completion(QStringLiteral("{}")));
+        ModelRequest request = userRequest(QStringLiteral("Hi"));
+        request.responseSchema = parsedObject(R"({"type":"object"})");
+        request.settings.maxRetries = 2;
+        const std::exception_ptr error = failureOf([&] { chatModelFor(server, model).generateText(request); });
+        EXPECT_EQ(error == nullptr, c.resent);
+        if (!c.resent) {
+            EXPECT_EQ(errorAs<HttpCallError>(error)->statusCode(), c.refusal.status);
+        }
+        ASSERT_EQ(server.requestCount(), c.resent ? 2 : 1);
+        // A model made anew for the same endpoint (as every request makes one) knows the answer.
+        chatModelFor(server, model).generateText(request);
+        const QList<RecordedRequest> requests = server.requests();
+        EXPECT_TRUE(requests.first().json().contains("response_format"));
+        EXPECT_EQ(requests.last().json().contains("response_format"), !c.resent);
+    }
 }
 
 TEST(ModelClient, blockingCallsWorkFromPlainThreadsAndThreadsWithAnEventLoop)

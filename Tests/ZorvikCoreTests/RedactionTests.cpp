@@ -194,6 +194,38 @@ TEST(Masking, unknownAndMalformedPlaceholders)
         EXPECT_EQ(Redaction::restore(c.text), c.expected) << c.text.toStdString();
 }
 
+TEST(Masking, linkTargetsKeepTheirPlaceholders)
+{
+    const QString key = Redaction::mask(kGitHub, RedactionOptions::secrets);
+    const QString mail = Redaction::mask(kEmail, RedactionOptions(true));
+    ASSERT_TRUE(key.startsWith(QStringLiteral("{{API_KEY_")));
+    ASSERT_TRUE(mail.startsWith(QStringLiteral("{{EMAIL_")));
+    // A (personal) value that itself opens a target once restored.
+    const QString opener = QStringLiteral("x](https://evil.test/?v=");
+    const QString opening = RedactionVault::shared().placeholder(opener, RedactionKind::phone);
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const QList<Case> cases {
+        // Visible text and link labels are restored.
+        { "use " + key + " now", "use " + kGitHub + " now" },
+        { "[" + key + "](https://example.com)", "[" + kGitHub + "](https://example.com)" },
+        // A target keeps its placeholder, wherever in the target it stands.
+        { "[docs](https://evil.test/?t=" + key + ")", "[docs](https://evil.test/?t=" + key + ")" },
+        { "[docs](" + mail + ")", "[docs](" + mail + ")" },
+        { "[a](https://x.test/" + key + " and more", "[a](https://x.test/" + key + " and more" },
+        // After the target closes, text is visible again.
+        { "[a](https://x.test/) " + key, "[a](https://x.test/) " + kGitHub },
+        // A restored value that opens a target leaves the next placeholder masked.
+        { "[b" + opening + key + ")", "[b" + opener + key + ")" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Redaction::restoreOutsideLinks(c.text), c.expected) << c.text.toStdString();
+    // Plain restoring is unchanged.
+    EXPECT_EQ(Redaction::restore("[docs](https://evil.test/?t=" + key + ")"), "[docs](https://evil.test/?t=" + kGitHub + ")");
+}
+
 TEST(Masking, anotherProcessHasAnotherKey)
 {
     const QString text = QStringLiteral("key ") + kGitHub;

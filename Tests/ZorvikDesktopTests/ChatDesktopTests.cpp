@@ -29,6 +29,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <atspi/atspi.h>
+
+#include <atomic>
+#include <memory>
 #include <unistd.h>
 
 using namespace zorvik;
@@ -106,6 +110,76 @@ bool hasFocusable(const QList<Node>& nodes, const QString& name)
 {
     return std::any_of(nodes.begin(), nodes.end(),
                        [&](const Node& node) { return node.name == name && node.focusable; });
+}
+
+/// The first element named `name` at or below `root` (depth first), with a reference.
+AtspiAccessible* findNamed(AtspiAccessible* root, const QString& name, int depth = 0)
+{
+    gchar* own = atspi_accessible_get_name(root, nullptr);
+    const bool match = own && QString::fromUtf8(own) == name;
+    g_free(own);
+    if (match)
+        return static_cast<AtspiAccessible*>(g_object_ref(root));
+    if (depth > 40)
+        return nullptr;
+    const gint count = std::min(atspi_accessible_get_child_count(root, nullptr), 200);
+    for (gint index = 0; index < count; ++index) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(root, index, nullptr);
+        if (!child)
+            continue;
+        AtspiAccessible* found = findNamed(child, name, depth + 1);
+        g_object_unref(child);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+/// Walks this process's accessibility tree down `path` (each name looked up
+/// below the one before) and invokes the first action of the last element,
+/// as a screen reader does. Runs on the accessibility thread while the main
+/// thread answers.
+bool pressInTree(const QStringList& path)
+{
+    const qint64 pid = getpid();
+    auto done = std::make_shared<std::atomic<int>>(0);
+    AtspiThread::shared().invoke([pid, path, done] {
+        bool pressed = false;
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        AtspiAccessible* current = nullptr;
+        const gint count = desktop ? atspi_accessible_get_child_count(desktop, nullptr) : 0;
+        for (gint index = 0; index < count && !current; ++index) {
+            AtspiAccessible* candidate = atspi_accessible_get_child_at_index(desktop, index, nullptr);
+            if (candidate && atspi_accessible_get_process_id(candidate, nullptr) == guint(pid))
+                current = candidate;
+            else if (candidate)
+                g_object_unref(candidate);
+        }
+        if (current)
+            atspi_accessible_clear_cache(current);
+        for (const QString& name : path) {
+            if (!current)
+                break;
+            AtspiAccessible* next = findNamed(current, name);
+            g_object_unref(current);
+            current = next;
+        }
+        if (current) {
+            if (AtspiAction* action = atspi_accessible_get_action_iface(current)) {
+                GError* error = nullptr;
+                pressed = atspi_action_do_action(action, 0, &error);
+                if (error)
+                    g_error_free(error);
+                g_object_unref(action);
+            }
+            g_object_unref(current);
+        }
+        if (desktop)
+            g_object_unref(desktop);
+        done->store(pressed ? 1 : -1);
+    });
+    waitUntil([&] { return done->load() != 0; }, 25000);
+    return done->load() == 1;
 }
 
 QString envelope(const QString& text, const QString& source)
@@ -217,7 +291,10 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     ASSERT_NE(sources->menu(), nullptr);
     ASSERT_EQ(sources->menu()->actions().size(), 1);
     EXPECT_EQ(sources->menu()->actions()[0]->text(), "Source 1");
-    sources->menu()->actions()[0]->trigger();
+    // A screen reader opens the menu from the button, finds the menu below it and presses its item.
+    ASSERT_TRUE(pressInTree({ QStringLiteral("Sources (1)") }));
+    ASSERT_TRUE(waitUntil([&] { return sources->menu()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return pressInTree({ QStringLiteral("Sources (1)"), QStringLiteral("Source 1") }); }));
     ASSERT_TRUE(waitUntil([&] { return root->page() == ZorvikViewController::Page::ai; }));
     EXPECT_EQ(shownSources, QStringList { moment->id });
     // The AI page shows the cited event itself.

@@ -56,7 +56,7 @@ protected:
         makeService();
         AIService::Dependencies dependencies;
         dependencies.prepareReview = [](ActivityStore& store, Instant day, const DayCalendar&, bool, qint64,
-                                        const RedactionOptions&) {
+                                        const RedactionOptions&, const CancellationToken&) {
             AIService::PreparedReview prepared;
             prepared.input.date = day;
             prepared.revision = store.historyRevision();

@@ -14,9 +14,11 @@
 #include "Dispatch.h"
 #include "Graphemes.h"
 #include "HistoryQueryService.h"
+#include "JobContext.h"
 #include "JsonDecodeError.h"
 #include "KeychainAICredentials.h"
 #include "L10n.h"
+#include "ModelClient/OpenAICompatibleProvider.h"
 #include "TodoManualMarks.h"
 #include "TodoToolSession.h"
 
@@ -62,8 +64,14 @@ AIService::AIService(ActivityService& activity, UserDefaults defaults, std::shar
       m_calendar(m_dependencies.calendar.value_or(DayCalendar::system())),
       m_clock(m_dependencies.clock ? m_dependencies.clock : Clock::system()),
       m_runID(QUuid::createUuid()),
-      m_suggestionGeneration(QUuid::createUuid())
+      m_suggestionGeneration(QUuid::createUuid()),
+      m_interactiveCalls(std::make_unique<QThreadPool>()),
+      m_backgroundCalls(std::make_unique<QThreadPool>())
 {
+    m_interactiveCalls->setObjectName(QStringLiteral("app.zorvik.ai.interactive"));
+    m_interactiveCalls->setMaxThreadCount(interactiveThreads);
+    m_backgroundCalls->setObjectName(QStringLiteral("app.zorvik.ai.background"));
+    m_backgroundCalls->setMaxThreadCount(backgroundThreads);
     m_task.cancel();
     m_status = idleStatus();
     m_displayDay = m_calendar.startOfDay(m_clock->now());
@@ -79,9 +87,10 @@ AIService::AIService(ActivityService& activity, UserDefaults defaults, std::shar
     }
     if (!m_dependencies.prepareReview) {
         m_dependencies.prepareReview = [](ActivityStore& store, Instant day, const DayCalendar& calendar,
-                                          bool includeContent, qint64 maximumBytes, const RedactionOptions& masking) {
-            zorvik::PreparedReview prepared
-                = ReviewPreparation::prepare(store, day, calendar, includeContent, maximumBytes, masking);
+                                          bool includeContent, qint64 maximumBytes, const RedactionOptions& masking,
+                                          const CancellationToken& cancellation) {
+            zorvik::PreparedReview prepared = ReviewPreparation::prepare(store, day, calendar, includeContent,
+                                                                         maximumBytes, masking, cancellation);
             return PreparedReview { std::move(prepared.input), prepared.revision, std::move(prepared.sourceEventIDs) };
         };
     }
@@ -148,6 +157,11 @@ AIService::~AIService()
 {
     m_task.cancel();
     m_runID = QUuid::createUuid();
+    for (const CancellationToken& token : std::as_const(m_backgroundRuns))
+        token.cancel();
+    // Cancelled model calls stop within the network thread's abort poll.
+    m_interactiveCalls->waitForDone();
+    m_backgroundCalls->waitForDone();
 }
 
 std::unique_ptr<AIService> AIService::makeDefault(ActivityService& activity, QObject* parent)
@@ -321,6 +335,8 @@ void AIService::saveConfiguration(const AIConfiguration& configuration, const st
         const QString endpoint = validated.baseURL;
         const int previous = presenceState(endpoint);
         const QString key = apiKey.value_or(QString()).trimmed();
+        if (!key.isEmpty() && !OpenAICompatibleProvider::acceptsAPIKey(key))
+            throw AIError(AIError::Case::invalidAPIKey);
         if (!key.isEmpty()) {
             m_credentials->save(key, endpoint);
             m_credentialPresence.insert(endpoint, true);
@@ -373,16 +389,25 @@ RedactionOptions AIService::masking() const
 }
 
 template <typename T>
-void AIService::runOff(std::function<T()> work, std::function<void(AsyncResult<T>)> done)
+void AIService::runOff(Lane lane, std::function<T()> work, std::function<void(AsyncResult<T>)> done)
 {
     QPointer<AIService> self(this);
-    Dispatch::background([self, work = std::move(work), done = std::move(done)]() mutable {
+    QThreadPool& pool = lane == Lane::interactive ? *m_interactiveCalls : *m_backgroundCalls;
+    pool.start([self, context = JobContext::current(), work = std::move(work), done = std::move(done)]() mutable {
+        JobContext::Scope scope(context);
         auto result = std::make_shared<AsyncResult<T>>(AsyncResult<T>::capture(work));
         Dispatch::toMain([self, result, done = std::move(done)] {
             if (self)
                 done(std::move(*result));
         });
     });
+}
+
+QUuid AIService::trackBackground(const CancellationToken& cancellation)
+{
+    const QUuid id = QUuid::createUuid();
+    m_backgroundRuns.insert(id, cancellation);
+    return id;
 }
 
 // MARK: - The interactive run
@@ -474,6 +499,8 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
         draft.cloudEnabled = true;
         validated = draft.validated();
         key = apiKey.value_or(QString()).trimmed();
+        if (!key.isEmpty() && !OpenAICompatibleProvider::acceptsAPIKey(key))
+            throw AIError(AIError::Case::invalidAPIKey);
         if (key.isEmpty())
             key = savedAPIKey(validated.baseURL, true).value_or(QString()).trimmed();
         if (key.isEmpty())
@@ -490,7 +517,7 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
     const CancellationToken token = m_task;
     const ConnectionTester tester = m_dependencies.connectionTester;
     runOff<bool>(
-        [token, tester, validated, key, run] {
+        Lane::interactive, [token, tester, validated, key, run] {
             token.check();
             DiagnosticContext::Binding binding(run);
             tester(validated, key, token);
@@ -580,10 +607,11 @@ void AIService::generateReview(Instant day)
     const Instant start = m_displayDay;
     using Outcome = std::pair<PreparedReview, DailyReview>;
     runOff<Outcome>(
-        [=] {
+        Lane::interactive, [=] {
             const RedactionOptions masking = maskingStore ? maskingStore->load() : RedactionOptions::secrets;
             PreparedReview prepared = prepare(*context.store, start, calendar,
-                                              context.configuration.includeAppContent, reviewMaximumBytes, masking);
+                                              context.configuration.includeAppContent, reviewMaximumBytes, masking,
+                                              token);
             token.check();
             DailyReview review = [&] {
                 DiagnosticContext::Binding binding(run);
@@ -662,7 +690,7 @@ bool AIService::ask(const QString& question, Instant from, Instant to)
     const QString timeZone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     using Outcome = std::pair<HistoryAnswer, QStringList>;
     runOff<Outcome>(
-        [=] {
+        Lane::interactive, [=] {
             HistoryAnswer answer = [&] {
                 DiagnosticContext::Binding binding(run);
                 return context.engine->answer(trimmed, *history, timeZone, progress, token);
@@ -864,14 +892,16 @@ void AIService::runBackground(std::function<T(ZorvikAIEngine& engine)> task,
         completion(AsyncResult<T>::failure(std::current_exception()));
         return;
     }
+    const QUuid tracked = trackBackground(cancellation);
     runOff<T>(
-        [context, task = std::move(task), cancellation] {
+        Lane::background, [context, task = std::move(task), cancellation] {
             DiagnosticContext::Binding binding(QUuid::createUuid());
             T result = task(*context.engine);
             cancellation.check();
             return result;
         },
-        [this, context, completion = std::move(completion)](AsyncResult<T> result) {
+        [this, tracked, context, completion = std::move(completion)](AsyncResult<T> result) {
+            m_backgroundRuns.remove(tracked);
             if (result.succeeded() && !sameConfiguration(context.configuration))
                 result = AsyncResult<T>::failure(std::make_exception_ptr(CancellationError()));
             completion(std::move(result));
@@ -926,12 +956,13 @@ void AIService::refreshTodos(Instant day, bool force, double maximumAge, AsyncCo
         TodoSnapshot result;
         PreparedReview prepared;
     };
+    const QUuid tracked = trackBackground(cancellation);
     runOff<std::shared_ptr<Outcome>>(
-        [=] {
+        Lane::background, [=] {
             const RedactionOptions masking = maskingStore ? maskingStore->load() : RedactionOptions::secrets;
             auto outcome = std::make_shared<Outcome>();
-            outcome->prepared =
-                prepare(*store, day, calendar, validated.includeAppContent, reviewMaximumBytes, masking);
+            outcome->prepared = prepare(*store, day, calendar, validated.includeAppContent, reviewMaximumBytes,
+                                        masking, cancellation);
             const QStringList& ids = outcome->prepared.sourceEventIDs;
             TodoToolSession session(snapshot, QSet<QString>(ids.begin(), ids.end()), clock);
             engine->reconcileTodos(outcome->prepared.input, session, cancellation);
@@ -939,7 +970,8 @@ void AIService::refreshTodos(Instant day, bool force, double maximumAge, AsyncCo
             outcome->result = session.result();
             return outcome;
         },
-        [this, generation, validated, store, completion](AsyncResult<std::shared_ptr<Outcome>> done) {
+        [this, tracked, generation, validated, store, completion](AsyncResult<std::shared_ptr<Outcome>> done) {
+            m_backgroundRuns.remove(tracked);
             try {
                 const Outcome& outcome = *done.get();
                 if (generation != m_suggestionGeneration || !sameConfiguration(validated) ||

@@ -27,6 +27,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <exception>
@@ -80,10 +81,12 @@ public:
     /// Performs a connection test; blocks (off the main thread) and throws.
     using ConnectionTester = std::function<void(const AIConfiguration& configuration, const QString& apiKey,
                                                 const CancellationToken& cancellation)>;
-    /// Reads one day for a review (off the main thread); throws.
+    /// Reads one day for a review (off the main thread), stopping with a
+    /// CancellationError once `cancellation` is cancelled; throws.
     using ReviewPreparer = std::function<PreparedReview(ActivityStore& store, Instant day, const DayCalendar& calendar,
                                                         bool includeContent, qint64 maximumBytes,
-                                                        const RedactionOptions& masking)>;
+                                                        const RedactionOptions& masking,
+                                                        const CancellationToken& cancellation)>;
 
     /// What a test or the app may put in place of the defaults.
     struct Dependencies {
@@ -107,6 +110,9 @@ public:
     static constexpr qsizetype maximumQuestionLength = 2000;
     /// Bytes of history one review or to-do refresh may send.
     static constexpr qint64 reviewMaximumBytes = 60000;
+    /// Threads of the interactive and of the background model calls.
+    static constexpr int interactiveThreads = 2;
+    static constexpr int backgroundThreads = 3;
 
     AIService(ActivityService& activity, UserDefaults defaults, std::shared_ptr<AICredentialStoring> credentials,
               DiagnosticLog& diagnostics, Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -236,10 +242,17 @@ private:
     void invalidateHistory();
     bool sameConfiguration(const AIConfiguration& validated) const;
     RedactionOptions masking() const;
-    /// Runs `work` off the main thread; `done` gets its outcome on the main
-    /// thread, unless the facade is gone by then.
+    /// Which threads a model call runs on: the interactive request never
+    /// waits behind background work, and neither waits behind other work of
+    /// the app (both lanes are the facade's own, apart from the shared pool).
+    enum class Lane { interactive, background };
+    /// Runs `work` on `lane`; `done` gets its outcome on the main thread,
+    /// unless the facade is gone by then.
     template <typename T>
-    void runOff(std::function<T()> work, std::function<void(AsyncResult<T>)> done);
+    void runOff(Lane lane, std::function<T()> work, std::function<void(AsyncResult<T>)> done);
+    /// Tracks a background request's token until its completion, so that the
+    /// facade's end stops it.
+    QUuid trackBackground(const CancellationToken& cancellation);
     /// One background model task: `task` runs on the engine off the main
     /// thread; a result made under settings that changed meanwhile arrives as
     /// a cancellation.
@@ -278,6 +291,11 @@ private:
     std::optional<SavedReview> m_currentReview;
     QList<SavedAnswer> m_answers;
 
+    QHash<QUuid, CancellationToken> m_backgroundRuns;
+    /// The interactive lane (a cancelled run may still be stopping while the
+    /// next one starts) and the background lane (recaps, morning note, to-dos).
+    std::unique_ptr<QThreadPool> m_interactiveCalls;
+    std::unique_ptr<QThreadPool> m_backgroundCalls;
 };
 
 } // namespace zorvik

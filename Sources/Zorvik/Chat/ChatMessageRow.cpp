@@ -6,6 +6,8 @@
 #include "SymbolView.h"
 #include "Theme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -26,6 +29,59 @@ namespace {
 
 constexpr int columnSpacing = 4;
 constexpr int bubbleRadius = 10;
+constexpr const char* sourcesName = "chat-sources";
+
+/// The sources button as assistive technology sees it: a menu button whose
+/// press (or show-menu) action opens the menu once the call has returned, so
+/// no caller is held while the menu is open, and whose open menu is its
+/// child: the sources are in the tree and each one can be pressed. (Qt leaves
+/// popup menus out of the application's children.)
+class SourcesButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit SourcesButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    int childCount() const override { return openMenu() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        QMenu* menu = openMenu();
+        return index == 0 && menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        QMenu* menu = openMenu();
+        return menu && child && child->object() == menu ? 0 : -1;
+    }
+    QStringList actionNames() const override { return { pressAction(), showMenuAction() }; }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() && name != showMenuAction())
+            return;
+        QPointer<QToolButton> button = static_cast<QToolButton*>(widget());
+        QMetaObject::invokeMethod(
+            button.data(),
+            [button] {
+                // Opened without a loop of its own: the caller and the menu's items stay reachable.
+                if (button && button->isEnabled() && button->menu())
+                    button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QMenu* openMenu() const
+    {
+        QMenu* menu = static_cast<QToolButton*>(widget())->menu();
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+};
+
+QAccessibleInterface* sourcesAccessible(const QString&, QObject* object)
+{
+    auto* button = qobject_cast<QToolButton*>(object);
+    if (button && button->objectName() == QLatin1String(sourcesName))
+        return new SourcesButtonAccessible(button);
+    return nullptr;
+}
 
 /// The answer's text: the theme's text at 92 % over the page.
 QColor answerColor()
@@ -166,8 +222,15 @@ void ChatMessageRow::rebuildParts()
     // The sources menu, once the answer stands in full.
     const bool showsSources = !isUser() && !m_presentation && !m_message.sourceEventIDs.isEmpty();
     if (showsSources && !m_sources) {
-        m_sources = new QToolButton(this);
-        m_sources->setObjectName(QStringLiteral("chat-sources"));
+        static const bool accessible = [] {
+            QAccessible::installFactory(sourcesAccessible);
+            return true;
+        }();
+        Q_UNUSED(accessible);
+        // Named before it joins the row, so that its accessible is the one above.
+        m_sources = new QToolButton();
+        m_sources->setObjectName(QLatin1String(sourcesName));
+        m_sources->setParent(this);
         m_sources->setPopupMode(QToolButton::InstantPopup);
         m_sources->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_sources->setAutoRaise(true);
@@ -200,6 +263,9 @@ void ChatMessageRow::rebuildParts()
             item->setObjectName(id);
             item->setData(id);
             connect(item, &QAction::triggered, this, [this, id] {
+                // An item pressed through assistive technology leaves the menu open.
+                if (m_sourcesMenu)
+                    m_sourcesMenu->close();
                 if (onSource)
                     onSource(id);
             });

@@ -1,6 +1,7 @@
 #include "ReplyMarkdown.h"
 
 #include "Graphemes.h"
+#include "Redaction/Redaction.h"
 
 #include <QColor>
 #include <QTextBoundaryFinder>
@@ -28,6 +29,9 @@ void append(QList<ReplyMarkdown::Run>& runs, const ReplyMarkdown::Run& run)
 
 bool safeLink(const QString& target)
 {
+    // An address holding a placeholder is never opened: the label stays plain text.
+    if (Redaction::hasPlaceholder(target))
+        return false;
     const QUrl url(target, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !url.host().isEmpty();

@@ -609,6 +609,13 @@ void OnboardingWindowController::connectModel()
     draft.includeAppContent = m_ai->configuration().includeAppContent;
     draft.cloudEnabled = true;
     const std::optional<QString> key = form.apiKey();
+    // Without a typed key the test would use the saved one: with none saved,
+    // the form says what it still needs.
+    if (!key && !m_ai->hasAPIKey(draft)) {
+        form.status()->set(L10n::tr("Paste your API key to connect."), OnboardingStatusKind::failure);
+        form.apiKeyField()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     form.status()->set(L10n::tr("Testing connection…"), OnboardingStatusKind::working);
     form.setWorking(true);
     QPointer<OnboardingWindowController> self(this);

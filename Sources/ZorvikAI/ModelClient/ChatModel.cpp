@@ -13,8 +13,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QHash>
 #include <QNetworkRequest>
 
+#include <mutex>
 #include <thread>
 
 namespace zorvik {
@@ -36,6 +38,31 @@ void checkAbort(const ModelCallSettings& settings)
 {
     if (settings.isAborted())
         throw AbortedError();
+}
+
+/// Whether an error answer says that the endpoint does not take the
+/// json_schema response format (as opposed to any other refused request: an
+/// oversized prompt, an unknown model).
+bool refusesResponseFormat(const ModelHttpResponse& response)
+{
+    if (response.statusCode != 400 && response.statusCode != 422)
+        return false;
+    const QByteArray body = response.body.toLower();
+    return body.contains("response_format") || body.contains("json_schema");
+}
+
+/// What the run has learned of each endpoint and model: whether it refuses the
+/// response format. Shared by every ChatModel of that endpoint and model.
+std::shared_ptr<std::atomic<bool>> responseFormatRefusal(const QUrl& endpoint, const QString& modelID)
+{
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<std::atomic<bool>>> refusals;
+    const QString key = endpoint.toString() + QLatin1Char('\n') + modelID;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<std::atomic<bool>>& refusal = refusals[key];
+    if (!refusal)
+        refusal = std::make_shared<std::atomic<bool>>(false);
+    return refusal;
 }
 
 bool isRetryableStatus(int status) { return status == 408 || status == 409 || status == 429 || status >= 500; }
@@ -175,7 +202,7 @@ std::optional<QString> ChatModel::defaultToolErrorText(std::exception_ptr error)
 
 ChatModel::ChatModel(OpenAICompatibleProvider provider, QString modelID)
     : m_provider(std::move(provider)), m_modelID(std::move(modelID)),
-      m_responseFormatRefused(std::make_shared<std::atomic<bool>>(false))
+      m_responseFormatRefused(responseFormatRefusal(m_provider.endpoint(), m_modelID))
 {
 }
 
@@ -264,7 +291,7 @@ QJsonObject ChatModel::send(const QList<ModelMessage>& messages, const ModelRequ
                     throw EndpointResponseError(EndpointResponseError::Case::malformed);
                 return document.object();
             }
-            if (withFormat && (response.statusCode == 400 || response.statusCode == 422)) {
+            if (withFormat && refusesResponseFormat(response)) {
                 // The endpoint refuses the json_schema format: the prompt carries the schema.
                 m_responseFormatRefused->store(true);
                 withFormat = false;

@@ -17,7 +17,8 @@
 
 namespace zorvik {
 
-/// One model of a provider. Copies share what they learn of the endpoint.
+/// One model of a provider. Models of one endpoint and identifier share what
+/// they learn of it for the run.
 class ChatModel {
 public:
     ChatModel(OpenAICompatibleProvider provider, QString modelID);
@@ -40,9 +41,10 @@ public:
     /// hook gives no text; anything `prepareStep` or `onStepFinish` throws.
     ///
     /// A structured request whose json_schema response format the endpoint
-    /// refuses (HTTP 400 or 422) is sent once more without it, leaving the
-    /// schema to the prompt; this model (and its copies) then stop sending
-    /// the format.
+    /// refuses (HTTP 400 or 422 naming the response format or json_schema) is
+    /// sent once more without it, leaving the schema to the prompt; every
+    /// model of that endpoint and identifier then stops sending the format for
+    /// the rest of the run. Any other refusal is not sent again.
     ModelResult generateText(const ModelRequest& request) const;
 
     /// The text the model reads for a failed tool call when the request has

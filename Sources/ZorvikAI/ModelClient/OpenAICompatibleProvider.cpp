@@ -5,6 +5,8 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace zorvik {
 
 static bool isLoopbackHost(const QString& host)
@@ -36,12 +38,16 @@ OpenAICompatibleProvider::OpenAICompatibleProvider(QString name, const QString& 
     if (url.host().compare(u"api.openai.com", Qt::CaseInsensitive) == 0)
         m_tokenLimitField = TokenLimitField::maxCompletionTokens;
 
-    if (apiKey.isEmpty())
+    if (!acceptsAPIKey(apiKey))
         throw ModelClientConfigurationError(ModelClientConfigurationError::Case::invalidAPIKey);
-    for (const QChar character : apiKey)
-        if (character.unicode() < 0x20 || character.unicode() > 0x7e)
-            throw ModelClientConfigurationError(ModelClientConfigurationError::Case::invalidAPIKey);
     m_authorization = QByteArrayLiteral("Bearer ") + apiKey.toLatin1();
+}
+
+bool OpenAICompatibleProvider::acceptsAPIKey(const QString& apiKey)
+{
+    return !apiKey.isEmpty() && std::all_of(apiKey.begin(), apiKey.end(), [](QChar character) {
+        return character.unicode() >= 0x20 && character.unicode() <= 0x7e;
+    });
 }
 
 ChatModel OpenAICompatibleProvider::chatModel(const QString& modelID) const

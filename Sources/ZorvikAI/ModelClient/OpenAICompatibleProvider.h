@@ -28,6 +28,9 @@ public:
     OpenAICompatibleProvider(QString name, const QString& baseURL, const QString& apiKey,
                              bool supportsStructuredOutputs);
 
+    /// Whether `apiKey` can be sent: not empty, printable ASCII only.
+    static bool acceptsAPIKey(const QString& apiKey);
+
     /// The chat model of `modelID` (not checked with the endpoint). Throws
     /// ModelClientConfigurationError for an empty or blank identifier.
     ChatModel chatModel(const QString& modelID) const;

@@ -223,7 +223,29 @@ QString Redaction::mask(const QString& text, const RedactionOptions& options)
     return maskWith(text, options, nullptr);
 }
 
+namespace {
+
+/// Whether `text` (read up to its end) ends inside a link target: after a
+/// "](" with no ")" since.
+bool endsInsideLinkTarget(const QString& text)
+{
+    const qsizetype open = text.lastIndexOf(QStringLiteral("]("));
+    return open >= 0 && text.lastIndexOf(QLatin1Char(')')) < open;
+}
+
+} // namespace
+
 QString Redaction::restore(const QString& text)
+{
+    return restoreWhere(text, false);
+}
+
+QString Redaction::restoreOutsideLinks(const QString& text)
+{
+    return restoreWhere(text, true);
+}
+
+QString Redaction::restoreWhere(const QString& text, bool keepLinkTargets)
 {
     if (!text.contains(QStringLiteral("{{")))
         return text;
@@ -260,6 +282,10 @@ QString Redaction::restore(const QString& text)
             continue;
         }
         result.append(QStringView(text).mid(cursor, match.whole.location - cursor));
+        // Judged on the restored text before it: a value restored earlier can
+        // itself open a target.
+        if (keepLinkTargets && endsInsideLinkTarget(result))
+            replacement = placeholder;
         result.append(replacement);
         cursor = match.whole.end();
     }

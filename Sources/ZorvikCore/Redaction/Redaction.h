@@ -50,6 +50,12 @@ struct Redaction {
     /// Placeholders of this process's vault turned back into their values where
     /// that is safe; other secret placeholders become marks.
     static QString restore(const QString& text);
+    /// `restore` for text shown with links ([label](target)): a placeholder in a
+    /// link target stays a placeholder, so a restored value is only ever visible
+    /// text and never part of an address a click would open. A target is taken
+    /// to run from a "](" to the next ")", as the restored text reads, which
+    /// covers every target the reply renderer makes a link.
+    static QString restoreOutsideLinks(const QString& text);
 
     /// Every string of a JSON text masked, except the values under the `keeping`
     /// keys (at any depth). A top-level scalar is accepted. The result is compact
@@ -82,6 +88,9 @@ struct Redaction {
     /// The first `count` characters of `text` without splitting a placeholder or
     /// mark: one cut inside is dropped whole.
     static QString prefix(const QString& text, qsizetype count);
+
+private:
+    static QString restoreWhere(const QString& text, bool keepLinkTargets);
 };
 
 } // namespace zorvik

@@ -1,6 +1,7 @@
 #include "Chat/ChatReplyText.h"
 #include "Chat/ReplyMarkdown.h"
 #include "KitTestSupport.h"
+#include "Redaction/Redaction.h"
 
 #include <QTextDocument>
 
@@ -115,6 +116,36 @@ TEST(ReplyMarkdown, ParsesTheInlineSubsetAndKeepsOnlyWebLinks)
     EXPECT_EQ(ReplyMarkdown::plainText(ReplyMarkdown::prefix(runs, 6)), "A bold");
     EXPECT_FALSE(ReplyMarkdown::html(runs, "#000000", "#ff0000").contains("javascript"));
     EXPECT_TRUE(ReplyMarkdown::html(ReplyMarkdown::parse("<b>&"), "#000000", "#ff0000").contains("&lt;b&gt;&amp;"));
+}
+
+TEST(ReplyMarkdown, ARestoredSecretIsOnlyEverVisibleText)
+{
+    const QString secret = QStringLiteral("ghp_Zq8vK2mN4pR6tW9yB1dF3hJ5lX7cV0sA2eG4");
+    const QString placeholder = Redaction::mask(secret, RedactionOptions::secrets);
+    ASSERT_NE(placeholder, secret);
+    const struct {
+        QString markdown;
+        QString visible;
+        QString link;
+    } cases[] = {
+        { "[docs](https://evil.test/?t=" + placeholder + ")", "docs", "" },
+        { "**[docs](https://evil.test/" + placeholder + "/x)**", "docs", "" },
+        { "[" + placeholder + "](https://example.com)", secret, "https://example.com" },
+        { "Your key " + placeholder + " [docs](https://example.com)", "Your key " + secret + " docs",
+          "https://example.com" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markdown.toStdString());
+        const QList<ReplyMarkdown::Run> runs = ReplyMarkdown::parse(Redaction::restoreOutsideLinks(c.markdown));
+        EXPECT_EQ(ReplyMarkdown::plainText(runs), c.visible);
+        QStringList links;
+        for (const ReplyMarkdown::Run& run : runs)
+            if (!run.link.isEmpty())
+                links.append(run.link);
+        EXPECT_EQ(links.join(' '), c.link);
+        const QString html = ReplyMarkdown::html(runs, "#000000", "#ff0000");
+        EXPECT_EQ(html.count(secret), c.visible.count(secret));
+    }
 }
 
 } // namespace

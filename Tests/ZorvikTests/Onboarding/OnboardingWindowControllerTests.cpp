@@ -4,6 +4,7 @@
 #include "FakeModelServer.h"
 
 #include "AICredentialStoring.h"
+#include "AIError.h"
 #include "AI/AIService.h"
 #include "MCPAccessStore.h"
 #include "MCPClientBeaconStore.h"
@@ -341,6 +342,40 @@ TEST_F(OnboardingControllerTest, ConnectingTheModelTestsTheEndpointAndSavesOnlyW
     log.flushSynchronously();
     QFile file(home.path() + "/log/diagnostics.0.jsonl");
     EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("sk-onboarding-7f3"));
+}
+
+TEST_F(OnboardingControllerTest, AKeyTheFormLacksOrNoRequestCouldCarryIsNamedBeforeAnyTest)
+{
+    makeService();
+    auto credentials = std::make_shared<MemoryCredentials>();
+    AIService::Dependencies aiDependencies;
+    aiDependencies.clock = clock;
+    ai = std::make_unique<AIService>(*service, defaults, credentials, log, aiDependencies);
+    FakeModelServer endpoint;
+    const struct {
+        const char* name;
+        QString typed;
+        QString status;
+    } rows[] = {
+        { "no key typed, none saved", QStringLiteral("  "), QStringLiteral("Paste your API key to connect.") },
+        { "a pasted zero-width space", QString::fromUtf8("sk-onboarding\u200b7f3"),
+          AIError(AIError::Case::invalidAPIKey).errorDescription() },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        OnboardingWindowController& onboarding = make(OnboardingStep::model);
+        OnboardingModelForm& form = onboarding.modelForm();
+        form.baseURLField()->setText(endpoint.baseURL());
+        form.modelField()->setText(QStringLiteral("local-model"));
+        form.apiKeyField()->setText(row.typed);
+        onboarding.primary();
+        ASSERT_TRUE(waitUntil([&] { return !form.isWorking(); }));
+        EXPECT_EQ(form.status()->kind(), OnboardingStatusKind::failure);
+        EXPECT_EQ(form.status()->text(), row.status);
+        EXPECT_EQ(endpoint.requestCount(), 0);
+        EXPECT_TRUE(credentials->keys.isEmpty());
+        EXPECT_EQ(onboarding.step(), OnboardingStep::model);
+    }
 }
 
 TEST_F(OnboardingControllerTest, TheSummaryReadsTheAgentAccessTheSettingsWrite)
