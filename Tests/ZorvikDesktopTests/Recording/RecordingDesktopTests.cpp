@@ -15,6 +15,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 
@@ -22,6 +23,7 @@
 
 #include <csignal>
 #include <functional>
+#include <vector>
 
 namespace zorvik::test {
 namespace {
@@ -85,6 +87,9 @@ public:
         }
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
+
+    /// The program has not ended (nor crashed) since it was started.
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     void killHard()
     {
@@ -368,6 +373,87 @@ TEST(RecordingDesktop, WaylandWindowsAreRecordedFromTheAccessibilityBus)
     EXPECT_EQ(withText, (QSet<QString> { QStringLiteral("zorvikwaylandgtk"), QStringLiteral("zorvikwaylandqt") }));
     const QString everything = app.query(QStringLiteral("SELECT CAST(payload AS TEXT) FROM activity_events"));
     EXPECT_FALSE(everything.contains(QStringLiteral("hunter2-zorvik-secret")));
+}
+
+/// Short-lived programs, one after another: each opens its window, which takes
+/// the front, and quits 0.1 to 1 s after it started; a new one starts every
+/// 150 ms, so a few live at once. Three in four are GTK programs, whose bridge
+/// gives each a bus connection of its own. The accessibility layer meets every
+/// one of them and loses it again.
+void runShortLivedWindows(int rounds, const QProcessEnvironment& environment)
+{
+    struct Round {
+        std::unique_ptr<QProcess> process;
+        qint64 quitAt;
+        bool asked = false;
+    };
+    QProcessEnvironment merged = QProcessEnvironment::systemEnvironment();
+    merged.insert(environment);
+    std::vector<Round> alive;
+    QElapsedTimer clock;
+    clock.start();
+    for (int started = 0; started < rounds || !alive.empty();) {
+        const qint64 elapsed = clock.elapsed();
+        if (started < rounds && elapsed >= started * 150) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(merged);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->setStandardErrorFile(QProcess::nullDevice());
+            const bool gtk = started % 4 != 3;
+            process->start(QStringLiteral(ZORVIK_BIN_DIR "/") + (gtk ? "zorvik-test-window-gtk" : "zorvik-test-window-qt"),
+                           { QStringLiteral("--class"), gtk ? QStringLiteral("ZorvikBriefGtk") : QStringLiteral("ZorvikBriefQt"),
+                             QStringLiteral("--title"), QStringLiteral("Brief %1").arg(started) });
+            alive.push_back({ std::move(process), elapsed + 100 + (started % 10) * 100 });
+            ++started;
+        }
+        for (auto it = alive.begin(); it != alive.end();) {
+            if (!it->asked && elapsed >= it->quitAt) {
+                it->process->write("quit\n");
+                it->process->closeWriteChannel();
+                it->asked = true;
+            }
+            if (it->process->state() == QProcess::NotRunning) {
+                it = alive.erase(it);
+                continue;
+            }
+            // A program that has not answered its quit within 5 s is ended.
+            if (it->asked && elapsed >= it->quitAt + 5000) {
+                it->process->kill();
+                it->process->waitForFinished(2000);
+            }
+            ++it;
+        }
+        spin(10);
+    }
+}
+
+// 200 programs that come and go within a second while the app records: the
+// app stays up through all of them and still records, on X11 and on Wayland.
+TEST(RecordingDesktop, ProgramsComingAndGoingQuicklyDoNotCrashTheRecorder)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const bool onWayland : { false, true }) {
+        SCOPED_TRACE(onWayland ? "Wayland" : "X11");
+        WaylandCompositor compositor;
+        QProcessEnvironment windows;
+        QProcessEnvironment session;
+        if (onWayland) {
+            ASSERT_TRUE(compositor.start()) << compositor.errorString().toStdString();
+            windows = compositor.clientEnvironment();
+            session = windows;
+            session.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            session.remove(QStringLiteral("GDK_BACKEND"));
+        }
+        // Content capture walks every window it meets: the most traffic with each program.
+        RecordingApp app([](UserDefaults& defaults) { defaults.setBool(QStringLiteral("captureAppContent"), true); },
+                         session);
+        const double since = now();
+        runShortLivedWindows(200, windows);
+        spin(500);
+        EXPECT_TRUE(app.isRunning()) << "the app ended while programs came and went";
+        EXPECT_FALSE(app.rows(since).isEmpty()) << "nothing was recorded of the programs";
+        EXPECT_TRUE(app.terminate());
+    }
 }
 
 } // namespace
