@@ -343,6 +343,14 @@ void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningAppl
     if (snapshot->titleIsUnread && !m_processChanged && m_currentContext
         && (!snapshot->window || (m_observedWindow && snapshot->window->isSame(*m_observedWindow))))
         return;
+    // A window losing the front drops its focus first and may still be the
+    // active one when it is read: without a focus the read tells neither its
+    // title nor its document, which is no change of either, so nothing of the
+    // window's record changes (a focused password field is a change: it hides
+    // the title).
+    if (!snapshot->focusIsKnown && !snapshot->isSensitiveContext && !m_processChanged && m_currentContext
+        && snapshot->window && m_observedWindow && snapshot->window->isSame(*m_observedWindow))
+        return;
     // A private browser window is recorded as the browser alone: its title
     // tells what the user chose not to keep.
     if (snapshot->isLikelyPrivateBrowsing) {

@@ -456,5 +456,63 @@ TEST(RecordingDesktop, ProgramsComingAndGoingQuicklyDoNotCrashTheRecorder)
     }
 }
 
+/// A Wayland session on a compositor with a seat, the app on it too.
+struct WaylandSession {
+    WaylandCompositor compositor;
+    QProcessEnvironment windows;
+    QProcessEnvironment app;
+
+    bool start()
+    {
+        if (!compositor.start())
+            return false;
+        windows = compositor.clientEnvironment();
+        app = windows;
+        app.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        app.remove(QStringLiteral("GDK_BACKEND"));
+        return true;
+    }
+};
+
+/// Waits (reading the database now and then) until the summary of the rows
+/// since `since` holds `wanted`.
+bool waitForRow(const RecordingApp& app, double since, const QStringList& titles, const QString& wanted,
+                int milliseconds = 10000)
+{
+    return waitUntil(
+        [&] {
+            if (summary(app.rows(since), titles).contains(wanted))
+                return true;
+            spin(200);
+            return false;
+        },
+        milliseconds);
+}
+
+// A window losing the front drops its focus before it is deactivated: read in
+// between, it shows no title, which is no change of its record.
+TEST(RecordingDesktop, AWaylandWindowWithoutFocusKeepsItsRecord)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.start()) << wayland.compositor.errorString().toStdString();
+    TestWindow gtk(TestWindow::Toolkit::gtk, { "--class", "ZorvikLedger", "--title", "Ledger" }, wayland.windows);
+    ASSERT_TRUE(gtk.start()) << gtk.errorString().toStdString();
+    RecordingApp app({}, wayland.app);
+    const QStringList titles { "Ledger", "Summary" };
+    ASSERT_TRUE(waitForRow(app, 0, titles, QStringLiteral("app_activated zorvikledger Ledger")));
+
+    ASSERT_TRUE(gtk.command(QStringLiteral("unfocus")));
+    spin(3000);
+    TestWindow qt(TestWindow::Toolkit::qt, { "--class", "ZorvikSummary", "--title", "Summary" }, wayland.windows);
+    ASSERT_TRUE(qt.start()) << qt.errorString().toStdString();
+    ASSERT_TRUE(waitForRow(app, 0, titles, QStringLiteral("app_activated zorviksummary Summary")));
+    ASSERT_TRUE(qt.command(QStringLiteral("unfocus")));
+    spin(3000);
+    EXPECT_TRUE(app.terminate());
+    EXPECT_EQ(summary(app.rows(), titles), (QStringList { "app_activated zorvikledger Ledger",
+                                                          "app_activated zorviksummary Summary" }));
+}
+
 } // namespace
 } // namespace zorvik::test

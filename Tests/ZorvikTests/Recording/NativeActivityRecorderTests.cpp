@@ -353,6 +353,7 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
         focusRoleFails,
         noWindowOfTheProcess,
         neitherFocusNorWindow,
+        focusGoneFromTheActiveWindow,
         realEmptyName
     };
     struct Row {
@@ -368,6 +369,8 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
         { "role of the focus unreadable", Fault::focusRoleFails, {} },
         { "the process shows no window", Fault::noWindowOfTheProcess, {} },
         { "a closing process shows neither focus nor window", Fault::neitherFocusNorWindow, {} },
+        { "a window losing the front has dropped its focus but is still active", Fault::focusGoneFromTheActiveWindow,
+          {} },
         { "the name really is empty", Fault::realEmptyName, { "window mail " } },
     };
     for (const Row& row : rows) {
@@ -412,6 +415,9 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
             break;
         case Fault::neitherFocusNorWindow:
             desktop.processes[mailPID].window = AccessibilityRead<AccessibilityElementRef>::absent();
+            desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::absent();
+            break;
+        case Fault::focusGoneFromTheActiveWindow:
             desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::absent();
             break;
         case Fault::realEmptyName:
