@@ -318,11 +318,17 @@ void NativeActivityRecorder::refreshContext()
     }
     m_snapshotInFlight = true;
     const quint64 generation = m_generation;
+    // Only a read begun once the settle is due confirms the pending change.
+    const bool confirms = m_settleAwaitsRead;
     AccessibilityContextReader::requestSnapshot(
         *m_dependencies.worker, *application, m_policy, this,
-        [this, generation, application = *application](std::optional<AccessibilityContextSnapshot> snapshot) {
+        [this, generation, confirms, application = *application](std::optional<AccessibilityContextSnapshot> snapshot) {
             m_snapshotInFlight = false;
             applySnapshot(generation, application, snapshot);
+            // The read found the pending change as it was (a change it found
+            // arms a new settle instead): it is recorded now.
+            if (confirms && std::exchange(m_settleAwaitsRead, false) && !m_settleTask)
+                finishSettle();
             if (std::exchange(m_refreshAgain, false))
                 refreshContext();
         });
@@ -386,6 +392,7 @@ void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningAppl
 
     const bool processChanged = std::exchange(m_processChanged, false);
     if (processChanged || contextChanged) {
+        m_titleIsPolled = !application.windowTitle;
         const Instant now = m_dependencies.clock->now();
         const double uptime = m_dependencies.uptime->now();
         const QList<ActivityEvent> events = m_contextChanges.observe(
@@ -458,6 +465,7 @@ void NativeActivityRecorder::cancelContentWork() { m_content->invalidate(); }
 
 void NativeActivityRecorder::flushContextChange()
 {
+    m_settleAwaitsRead = false;
     if (m_settleTask) {
         m_settleTask->cancel();
         m_settleTask.reset();
@@ -468,6 +476,7 @@ void NativeActivityRecorder::flushContextChange()
 
 void NativeActivityRecorder::scheduleContextSettle()
 {
+    m_settleAwaitsRead = false;
     if (m_settleTask)
         m_settleTask->cancel();
     CancellationToken token;
@@ -482,6 +491,24 @@ void NativeActivityRecorder::scheduleContextSettle()
 void NativeActivityRecorder::settleContextChange()
 {
     m_settleTask.reset();
+    // A title that the window system does not announce is seen only when it is
+    // read again (every reconcile): a change settles once a read begun after its
+    // quiet period has found nothing newer, so that a burst of titles read
+    // halfway through keeps only its last one.
+    if (m_titleIsPolled && m_contextChanges.isPending() && isRecording() && isProtectedDataAvailable()) {
+        m_settleAwaitsRead = true;
+        refreshContext();
+        if (m_snapshotInFlight && m_settleAwaitsRead)
+            return;
+        m_settleAwaitsRead = false;
+        if (m_settleTask)
+            return;
+    }
+    finishSettle();
+}
+
+void NativeActivityRecorder::finishSettle()
+{
     if (isRecording() && isProtectedDataAvailable()) {
         if (const std::optional<ActivityEvent> event = m_contextChanges.flush())
             emit(*event);

@@ -124,6 +124,7 @@ private:
     void flushContextChange();
     void scheduleContextSettle();
     void settleContextChange();
+    void finishSettle();
     void emit(const ActivityEvent& event);
     void updateCapturing(std::optional<CaptureGapReason> reason);
     void reportStatus();
@@ -159,6 +160,10 @@ private:
     std::optional<QString> m_lastStatus;
     bool m_snapshotInFlight = false;
     bool m_refreshAgain = false;
+    /// The pending change was observed in a title that is re-read, not announced.
+    bool m_titleIsPolled = false;
+    /// The settle is due and waits for a read to confirm the pending change.
+    bool m_settleAwaitsRead = false;
     ContextChangeCoalescer m_contextChanges;
     bool m_capturing = false;
     ElectronAccessibility m_electronAccessibility;

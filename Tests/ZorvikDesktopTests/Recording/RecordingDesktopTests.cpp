@@ -489,6 +489,39 @@ bool waitForRow(const RecordingApp& app, double since, const QStringList& titles
         milliseconds);
 }
 
+// Qt announces no title change on Wayland: the title is read again every 2 s,
+// and a burst read halfway keeps only its last title.
+TEST(RecordingDesktop, WaylandTitlesReadAgainKeepOnlyTheLastOfABurst)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.start()) << wayland.compositor.errorString().toStdString();
+    TestWindow qt(TestWindow::Toolkit::qt, { "--class", "ZorvikBudget", "--title", "Budget sheet 1" },
+                  wayland.windows);
+    ASSERT_TRUE(qt.start()) << qt.errorString().toStdString();
+    RecordingApp app({}, wayland.app);
+    QStringList titles;
+    for (int sheet = 1; sheet <= 11; ++sheet)
+        titles.append(QStringLiteral("Budget sheet %1").arg(sheet));
+    ASSERT_TRUE(waitForRow(app, 0, titles, QStringLiteral("app_activated zorvikbudget Budget sheet 1")));
+    const double since = now();
+
+    // Two bursts of five titles over 1.8 s each.
+    for (const int first : { 2, 7 }) {
+        for (int sheet = first; sheet < first + 5; ++sheet) {
+            ASSERT_TRUE(qt.command(QStringLiteral("title Budget sheet %1").arg(sheet)));
+            spin(450);
+        }
+        const QString last = QStringLiteral("window_changed zorvikbudget Budget sheet %1").arg(first + 4);
+        ASSERT_TRUE(waitForRow(app, since, titles, last));
+    }
+    spin(2500);
+    EXPECT_TRUE(app.terminate());
+    EXPECT_EQ(summary(app.rows(since), titles),
+              (QStringList { "window_changed zorvikbudget Budget sheet 6",
+                             "window_changed zorvikbudget Budget sheet 11" }));
+}
+
 // A window losing the front drops its focus before it is deactivated: read in
 // between, it shows no title, which is no change of its record.
 TEST(RecordingDesktop, AWaylandWindowWithoutFocusKeepsItsRecord)

@@ -447,6 +447,40 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
     EXPECT_EQ(eventSummary(), (QStringList { "app mail " }));
 }
 
+TEST_F(NativeActivityRecorderTest, ATitleThatIsOnlyReadAgainSettlesOnceARereadFindsItUnchanged)
+{
+    // The window system gives no title and nothing announces its changes: it
+    // is the window element's name, read again by every reconcile.
+    auto frame = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].window.value());
+    frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Budget sheet 1"));
+    frame->stateValue.active = true;
+    WindowInfo mail = window(mailPID, QString());
+    mail.title.reset();
+    windows->activate(mail);
+    recorder->start();
+    settleReads();
+    advance(3.1);
+    ASSERT_EQ(eventSummary(), (QStringList { "app mail Budget sheet 1" }));
+
+    // Five titles over 1.8 s; the reconcile at 4 s reads one halfway.
+    for (int sheet = 2; sheet <= 6; ++sheet) {
+        frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Budget sheet %1").arg(sheet));
+        advance(0.45);
+    }
+    advance(0.6);
+    // The read of the next reconcile, at 6 s, takes a while: the quiet period
+    // of the change it read halfway ends meanwhile.
+    uptime->advance(0.2);
+    scheduler->advance(0.2);
+    advance(6);
+    EXPECT_EQ(eventSummary().mid(1), (QStringList { "window mail Budget sheet 6" }));
+
+    // A single change is recorded once the next read has found it again.
+    frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Budget sheet 7"));
+    advance(4.1);
+    EXPECT_EQ(eventSummary().mid(2), (QStringList { "window mail Budget sheet 7" }));
+}
+
 TEST_F(NativeActivityRecorderTest, MomentContextExpiresAfterThirtySeconds)
 {
     activate(mailPID, QStringLiteral("Inbox"));
