@@ -330,11 +330,18 @@ void NativeActivityRecorder::refreshContext()
     }
     m_snapshotInFlight = true;
     const quint64 generation = m_generation;
+    // Only a read begun once the settle is due confirms the pending change.
+    const bool confirms = m_settleAwaitsRead;
     AccessibilityContextReader::requestSnapshot(
         *m_dependencies.worker, *application, m_policy, this,
-        [this, generation, moment, application = *application](std::optional<AccessibilityContextSnapshot> snapshot) {
+        [this, generation, moment, confirms,
+         application = *application](std::optional<AccessibilityContextSnapshot> snapshot) {
             m_snapshotInFlight = false;
             applySnapshot(generation, application, snapshot, moment);
+            // The read found the pending change as it was (a change it found
+            // arms a new settle instead): it is recorded now.
+            if (confirms && std::exchange(m_settleAwaitsRead, false) && !m_settleTask)
+                finishSettle();
             if (std::exchange(m_refreshAgain, false))
                 refreshContext();
         });
@@ -355,6 +362,14 @@ void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningAppl
     // without its title, as one that has none.
     if (snapshot->titleIsUnread && !m_processChanged && m_currentContext
         && (!snapshot->window || (m_observedWindow && snapshot->window->isSame(*m_observedWindow))))
+        return;
+    // A window losing the front drops its focus first and may still be the
+    // active one when it is read: without a focus the read tells neither its
+    // title nor its document, which is no change of either, so nothing of the
+    // window's record changes (a focused password field is a change: it hides
+    // the title).
+    if (!snapshot->focusIsKnown && !snapshot->isSensitiveContext && !m_processChanged && m_currentContext
+        && snapshot->window && m_observedWindow && snapshot->window->isSame(*m_observedWindow))
         return;
     // A private browser window is recorded as the browser alone: its title
     // tells what the user chose not to keep.
@@ -391,6 +406,7 @@ void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningAppl
 
     const bool processChanged = std::exchange(m_processChanged, false);
     if (processChanged || contextChanged) {
+        m_titleIsPolled = !application.windowTitle;
         const QList<ActivityEvent> events = m_contextChanges.observe(
             processChanged ? ActivityKind::appActivated : ActivityKind::windowChanged, snapshot->context,
             windowChanged, moment.at, moment.uptime);
@@ -461,6 +477,7 @@ void NativeActivityRecorder::cancelContentWork() { m_content->invalidate(); }
 
 void NativeActivityRecorder::flushContextChange()
 {
+    m_settleAwaitsRead = false;
     if (m_settleTask) {
         m_settleTask->cancel();
         m_settleTask.reset();
@@ -471,6 +488,7 @@ void NativeActivityRecorder::flushContextChange()
 
 void NativeActivityRecorder::scheduleContextSettle()
 {
+    m_settleAwaitsRead = false;
     if (m_settleTask)
         m_settleTask->cancel();
     CancellationToken token;
@@ -485,6 +503,24 @@ void NativeActivityRecorder::scheduleContextSettle()
 void NativeActivityRecorder::settleContextChange()
 {
     m_settleTask.reset();
+    // A title that the window system does not announce is seen only when it is
+    // read again (every reconcile): a change settles once a read begun after its
+    // quiet period has found nothing newer, so that a burst of titles read
+    // halfway through keeps only its last one.
+    if (m_titleIsPolled && m_contextChanges.isPending() && isRecording() && isProtectedDataAvailable()) {
+        m_settleAwaitsRead = true;
+        refreshContext();
+        if (m_snapshotInFlight && m_settleAwaitsRead)
+            return;
+        m_settleAwaitsRead = false;
+        if (m_settleTask)
+            return;
+    }
+    finishSettle();
+}
+
+void NativeActivityRecorder::finishSettle()
+{
     if (isRecording() && isProtectedDataAvailable()) {
         if (const std::optional<ActivityEvent> event = m_contextChanges.flush())
             emit(*event);

@@ -130,6 +130,7 @@ private:
     void flushContextChange();
     void scheduleContextSettle();
     void settleContextChange();
+    void finishSettle();
     void emit(const ActivityEvent& event);
     void updateCapturing(std::optional<CaptureGapReason> reason);
     void reportStatus();
@@ -168,6 +169,10 @@ private:
     bool m_refreshAgain = false;
     /// When the refresh held back by the read in flight was first asked for.
     std::optional<RefreshMoment> m_refreshAgainMoment;
+    /// The pending change was observed in a title that is re-read, not announced.
+    bool m_titleIsPolled = false;
+    /// The settle is due and waits for a read to confirm the pending change.
+    bool m_settleAwaitsRead = false;
     ContextChangeCoalescer m_contextChanges;
     bool m_capturing = false;
     ElectronAccessibility m_electronAccessibility;

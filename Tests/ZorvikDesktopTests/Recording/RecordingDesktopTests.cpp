@@ -16,6 +16,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 
@@ -23,6 +24,7 @@
 
 #include <csignal>
 #include <functional>
+#include <vector>
 
 namespace zorvik::test {
 namespace {
@@ -86,6 +88,9 @@ public:
         }
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
+
+    /// The program has not ended (nor crashed) since it was started.
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     void killHard()
     {
@@ -473,6 +478,178 @@ TEST(RecordingDesktop, WaylandWindowsAreRecordedFromTheAccessibilityBus)
     EXPECT_EQ(withText, (QSet<QString> { QStringLiteral("zorvikwaylandgtk"), QStringLiteral("zorvikwaylandqt") }));
     const QString everything = app.query(QStringLiteral("SELECT CAST(payload AS TEXT) FROM activity_events"));
     EXPECT_FALSE(everything.contains(QStringLiteral("hunter2-zorvik-secret")));
+}
+
+/// Short-lived programs, one after another: each opens its window, which takes
+/// the front, and quits 0.1 to 1 s after it started; a new one starts every
+/// 150 ms, so a few live at once. Three in four are GTK programs, whose bridge
+/// gives each a bus connection of its own. The accessibility layer meets every
+/// one of them and loses it again.
+void runShortLivedWindows(int rounds, const QProcessEnvironment& environment)
+{
+    struct Round {
+        std::unique_ptr<QProcess> process;
+        qint64 quitAt;
+        bool asked = false;
+    };
+    QProcessEnvironment merged = QProcessEnvironment::systemEnvironment();
+    merged.insert(environment);
+    std::vector<Round> alive;
+    QElapsedTimer clock;
+    clock.start();
+    for (int started = 0; started < rounds || !alive.empty();) {
+        const qint64 elapsed = clock.elapsed();
+        if (started < rounds && elapsed >= started * 150) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(merged);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->setStandardErrorFile(QProcess::nullDevice());
+            const bool gtk = started % 4 != 3;
+            process->start(QStringLiteral(ZORVIK_BIN_DIR "/") + (gtk ? "zorvik-test-window-gtk" : "zorvik-test-window-qt"),
+                           { QStringLiteral("--class"), gtk ? QStringLiteral("ZorvikBriefGtk") : QStringLiteral("ZorvikBriefQt"),
+                             QStringLiteral("--title"), QStringLiteral("Brief %1").arg(started) });
+            alive.push_back({ std::move(process), elapsed + 100 + (started % 10) * 100 });
+            ++started;
+        }
+        for (auto it = alive.begin(); it != alive.end();) {
+            if (!it->asked && elapsed >= it->quitAt) {
+                it->process->write("quit\n");
+                it->process->closeWriteChannel();
+                it->asked = true;
+            }
+            if (it->process->state() == QProcess::NotRunning) {
+                it = alive.erase(it);
+                continue;
+            }
+            // A program that has not answered its quit within 5 s is ended.
+            if (it->asked && elapsed >= it->quitAt + 5000) {
+                it->process->kill();
+                it->process->waitForFinished(2000);
+            }
+            ++it;
+        }
+        spin(10);
+    }
+}
+
+// 200 programs that come and go within a second while the app records: the
+// app stays up through all of them and still records, on X11 and on Wayland.
+TEST(RecordingDesktop, ProgramsComingAndGoingQuicklyDoNotCrashTheRecorder)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const bool onWayland : { false, true }) {
+        SCOPED_TRACE(onWayland ? "Wayland" : "X11");
+        WaylandCompositor compositor;
+        QProcessEnvironment windows;
+        QProcessEnvironment session;
+        if (onWayland) {
+            ASSERT_TRUE(compositor.start()) << compositor.errorString().toStdString();
+            windows = compositor.clientEnvironment();
+            session = windows;
+            session.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            session.remove(QStringLiteral("GDK_BACKEND"));
+        }
+        // Content capture walks every window it meets: the most traffic with each program.
+        RecordingApp app([](UserDefaults& defaults) { defaults.setBool(QStringLiteral("captureAppContent"), true); },
+                         session);
+        const double since = now();
+        runShortLivedWindows(200, windows);
+        spin(500);
+        EXPECT_TRUE(app.isRunning()) << "the app ended while programs came and went";
+        EXPECT_FALSE(app.rows(since).isEmpty()) << "nothing was recorded of the programs";
+        EXPECT_TRUE(app.terminate());
+    }
+}
+
+/// A Wayland session on a compositor with a seat, the app on it too.
+struct WaylandSession {
+    WaylandCompositor compositor;
+    QProcessEnvironment windows;
+    QProcessEnvironment app;
+
+    bool start()
+    {
+        if (!compositor.start())
+            return false;
+        windows = compositor.clientEnvironment();
+        app = windows;
+        app.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        app.remove(QStringLiteral("GDK_BACKEND"));
+        return true;
+    }
+};
+
+/// Waits (reading the database now and then) until the summary of the rows
+/// since `since` holds `wanted`.
+bool waitForRow(const RecordingApp& app, double since, const QStringList& titles, const QString& wanted,
+                int milliseconds = 10000)
+{
+    return waitUntil(
+        [&] {
+            if (summary(app.rows(since), titles).contains(wanted))
+                return true;
+            spin(200);
+            return false;
+        },
+        milliseconds);
+}
+
+// Qt announces no title change on Wayland: the title is read again every 2 s,
+// and a burst read halfway keeps only its last title.
+TEST(RecordingDesktop, WaylandTitlesReadAgainKeepOnlyTheLastOfABurst)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.start()) << wayland.compositor.errorString().toStdString();
+    TestWindow qt(TestWindow::Toolkit::qt, { "--class", "ZorvikBudget", "--title", "Budget sheet 1" },
+                  wayland.windows);
+    ASSERT_TRUE(qt.start()) << qt.errorString().toStdString();
+    RecordingApp app({}, wayland.app);
+    QStringList titles;
+    for (int sheet = 1; sheet <= 11; ++sheet)
+        titles.append(QStringLiteral("Budget sheet %1").arg(sheet));
+    ASSERT_TRUE(waitForRow(app, 0, titles, QStringLiteral("app_activated zorvikbudget Budget sheet 1")));
+    const double since = now();
+
+    // Two bursts of five titles over 1.8 s each.
+    for (const int first : { 2, 7 }) {
+        for (int sheet = first; sheet < first + 5; ++sheet) {
+            ASSERT_TRUE(qt.command(QStringLiteral("title Budget sheet %1").arg(sheet)));
+            spin(450);
+        }
+        const QString last = QStringLiteral("window_changed zorvikbudget Budget sheet %1").arg(first + 4);
+        ASSERT_TRUE(waitForRow(app, since, titles, last));
+    }
+    spin(2500);
+    EXPECT_TRUE(app.terminate());
+    EXPECT_EQ(summary(app.rows(since), titles),
+              (QStringList { "window_changed zorvikbudget Budget sheet 6",
+                             "window_changed zorvikbudget Budget sheet 11" }));
+}
+
+// A window losing the front drops its focus before it is deactivated: read in
+// between, it shows no title, which is no change of its record.
+TEST(RecordingDesktop, AWaylandWindowWithoutFocusKeepsItsRecord)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.start()) << wayland.compositor.errorString().toStdString();
+    TestWindow gtk(TestWindow::Toolkit::gtk, { "--class", "ZorvikLedger", "--title", "Ledger" }, wayland.windows);
+    ASSERT_TRUE(gtk.start()) << gtk.errorString().toStdString();
+    RecordingApp app({}, wayland.app);
+    const QStringList titles { "Ledger", "Summary" };
+    ASSERT_TRUE(waitForRow(app, 0, titles, QStringLiteral("app_activated zorvikledger Ledger")));
+
+    ASSERT_TRUE(gtk.command(QStringLiteral("unfocus")));
+    spin(3000);
+    TestWindow qt(TestWindow::Toolkit::qt, { "--class", "ZorvikSummary", "--title", "Summary" }, wayland.windows);
+    ASSERT_TRUE(qt.start()) << qt.errorString().toStdString();
+    ASSERT_TRUE(waitForRow(app, 0, titles, QStringLiteral("app_activated zorviksummary Summary")));
+    ASSERT_TRUE(qt.command(QStringLiteral("unfocus")));
+    spin(3000);
+    EXPECT_TRUE(app.terminate());
+    EXPECT_EQ(summary(app.rows(), titles), (QStringList { "app_activated zorvikledger Ledger",
+                                                          "app_activated zorviksummary Summary" }));
 }
 
 } // namespace

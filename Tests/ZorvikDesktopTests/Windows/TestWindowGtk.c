@@ -100,6 +100,9 @@ static void run(TestWindow* window, const char* line)
         }
         gtk_window_present(GTK_WINDOW(window->window));
         gtk_widget_grab_focus(target);
+    } else if (strcmp(command, "unfocus") == 0) {
+        /* The window stays active, nothing in it has the focus. */
+        gtk_window_set_focus(GTK_WINDOW(window->window), NULL);
     } else if (strcmp(command, "quit") == 0) {
         reply("ok");
         g_free(command);

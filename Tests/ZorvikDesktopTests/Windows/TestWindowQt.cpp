@@ -102,6 +102,9 @@ public:
             }
             activateWindow();
             target->setFocus(Qt::OtherFocusReason);
+        } else if (command == QLatin1String("unfocus")) {
+            if (QWidget* focused = focusWidget())
+                focused->clearFocus(); // the window stays active, nothing in it has the focus
         } else if (command == QLatin1String("hide")) {
             hide(); // the program goes on without a window
         } else if (command == QLatin1String("quit")) {

@@ -384,6 +384,7 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
         focusRoleFails,
         noWindowOfTheProcess,
         neitherFocusNorWindow,
+        focusGoneFromTheActiveWindow,
         realEmptyName
     };
     struct Row {
@@ -399,6 +400,8 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
         { "role of the focus unreadable", Fault::focusRoleFails, {} },
         { "the process shows no window", Fault::noWindowOfTheProcess, {} },
         { "a closing process shows neither focus nor window", Fault::neitherFocusNorWindow, {} },
+        { "a window losing the front has dropped its focus but is still active", Fault::focusGoneFromTheActiveWindow,
+          {} },
         { "the name really is empty", Fault::realEmptyName, { "window mail " } },
     };
     for (const Row& row : rows) {
@@ -443,6 +446,9 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
             break;
         case Fault::neitherFocusNorWindow:
             desktop.processes[mailPID].window = AccessibilityRead<AccessibilityElementRef>::absent();
+            desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::absent();
+            break;
+        case Fault::focusGoneFromTheActiveWindow:
             desktop.processes[mailPID].focused = AccessibilityRead<AccessibilityElementRef>::absent();
             break;
         case Fault::realEmptyName:
@@ -528,6 +534,40 @@ TEST_F(NativeActivityRecorderTest, ABusyProgramRecordsNothingUntilItAnswersAndNo
         advance(3);
         EXPECT_EQ(eventSummary(), (QStringList { "app mail Inbox", "window mail Draft" }));
     }
+}
+
+TEST_F(NativeActivityRecorderTest, ATitleThatIsOnlyReadAgainSettlesOnceARereadFindsItUnchanged)
+{
+    // The window system gives no title and nothing announces its changes: it
+    // is the window element's name, read again by every reconcile.
+    auto frame = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].window.value());
+    frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Budget sheet 1"));
+    frame->stateValue.active = true;
+    WindowInfo mail = window(mailPID, QString());
+    mail.title.reset();
+    windows->activate(mail);
+    recorder->start();
+    settleReads();
+    advance(3.1);
+    ASSERT_EQ(eventSummary(), (QStringList { "app mail Budget sheet 1" }));
+
+    // Five titles over 1.8 s; the reconcile at 4 s reads one halfway.
+    for (int sheet = 2; sheet <= 6; ++sheet) {
+        frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Budget sheet %1").arg(sheet));
+        advance(0.45);
+    }
+    advance(0.6);
+    // The read of the next reconcile, at 6 s, takes a while: the quiet period
+    // of the change it read halfway ends meanwhile.
+    uptime->advance(0.2);
+    scheduler->advance(0.2);
+    advance(6);
+    EXPECT_EQ(eventSummary().mid(1), (QStringList { "window mail Budget sheet 6" }));
+
+    // A single change is recorded once the next read has found it again.
+    frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Budget sheet 7"));
+    advance(4.1);
+    EXPECT_EQ(eventSummary().mid(2), (QStringList { "window mail Budget sheet 7" }));
 }
 
 TEST_F(NativeActivityRecorderTest, MomentContextExpiresAfterThirtySeconds)

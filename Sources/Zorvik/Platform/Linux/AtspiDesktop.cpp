@@ -35,9 +35,8 @@ AtspiDesktop::AtspiDesktop(AtspiThread& thread)
     m_connected = status == 0 || status == 1;
     if (!m_connected)
         return;
-    // libatspi attaches its bus connection to the default main context (the
-    // main thread's event loop); move it onto this thread's own context before
-    // anything is dispatched.
+    // The library's own sources (the queue of events it defers) go to this
+    // thread's context too; its connections already do (see AtspiThread).
     atspi_set_main_context(AtspiThread::context());
     // Names and descriptions are asked for every time, so that a re-read sees
     // what changed; the rest is kept current by the toolkits' events.

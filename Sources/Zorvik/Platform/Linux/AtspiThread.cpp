@@ -6,11 +6,14 @@
 #include <QThread>
 
 #include <atspi/atspi.h>
+// Not part of atspi.h; needs GLib's declarations first.
+#include <atspi/atspi-gmain.h>
 
 #include <glib.h>
 
 #include <future>
 
+#include <dlfcn.h>
 #include <pthread.h>
 
 namespace zorvik {
@@ -57,6 +60,27 @@ gboolean unrefObject(gpointer object)
 }
 
 } // namespace
+
+// libatspi serves every bus connection through this function: the
+// accessibility bus at start-up, and the private connection of each
+// application it meets later (GTK's bridge offers one), which it hands to
+// GLib's global default context whatever context it was told to use. That
+// context is the one the main thread's Qt event loop iterates, so replies and
+// signals of those programs were dispatched on the main thread while the
+// AT-SPI thread used the same connection, and libdbus crashed when one of them
+// quit. The library calls the function through the dynamic linker, so this
+// definition in the program stands in for it and hands every connection to
+// the AT-SPI thread's context instead.
+extern "C" void atspi_dbus_connection_setup_with_g_main(DBusConnection* connection, GMainContext* context)
+{
+    using Setup = void (*)(DBusConnection*, GMainContext*);
+    static const auto library
+        = reinterpret_cast<Setup>(dlsym(RTLD_NEXT, "atspi_dbus_connection_setup_with_g_main"));
+    if (atspiContext)
+        context = atspiContext;
+    if (library)
+        library(connection, context);
+}
 
 AtspiThread& AtspiThread::shared()
 {
