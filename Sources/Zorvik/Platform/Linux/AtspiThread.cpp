@@ -61,7 +61,7 @@ gboolean unrefObject(gpointer object)
 
 } // namespace
 
-// libatspi serves every bus connection through this function: the
+// libatspi (2.46, Debian 12) serves every bus connection through this function: the
 // accessibility bus at start-up, and the private connection of each
 // application it meets later (GTK's bridge offers one), which it hands to
 // GLib's global default context whatever context it was told to use. That
