@@ -5,6 +5,7 @@
 #include "AppHome.h"
 #include "DesktopSession.h"
 #include "TestSupport.h"
+#include "TrayMenu.h"
 
 #include "UserDefaults.h"
 
@@ -48,78 +49,17 @@ bool showsWindow(qint64 pid, const QString& pattern)
                 .isEmpty();
 }
 
-/// The bus name of the tray item process `pid` registered, once it has.
-QString trayItemOf(qint64 pid)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QString found;
-    waitUntil([&] {
-        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                               QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
-        for (const QString& item : watcher.property("RegisteredStatusNotifierItems").toStringList()) {
-            const QString service = item.section(QLatin1Char('/'), 0, 0);
-            const QDBusReply<uint> owner = bus.interface()->servicePid(service);
-            if (owner.isValid() && qint64(owner.value()) == pid) {
-                found = service;
-                return true;
-            }
-        }
-        return false;
-    }, 10000);
-    return found;
-}
+using zorvik::test::trayItemOf;
 
 /// Clicks the top-level item labelled `label` of the tray item's exported menu.
 bool clickMenuItem(const QString& service, const QString& label)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage aboutToShow = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
-                                                              QStringLiteral("com.canonical.dbusmenu"),
-                                                              QStringLiteral("AboutToShow"));
-    aboutToShow << 0;
-    bus.call(aboutToShow, QDBus::Block, 5000);
-    QDBusMessage layout = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
-                                                         QStringLiteral("com.canonical.dbusmenu"),
-                                                         QStringLiteral("GetLayout"));
-    layout << 0 << -1 << QStringList();
-    const QDBusMessage reply = bus.call(layout, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+    const auto entries = zorvik::test::trayMenuEntries(service);
+    if (!entries)
         return false;
-    const QDBusArgument root = reply.arguments().at(1).value<QDBusArgument>();
-    int id = 0;
-    QVariantMap properties;
-    QVariantList children;
-    root.beginStructure();
-    root >> id >> properties;
-    root.beginArray();
-    while (!root.atEnd()) {
-        QDBusVariant child;
-        root >> child;
-        children.append(child.variant());
-    }
-    root.endArray();
-    root.endStructure();
-    for (const QVariant& value : children) {
-        const QDBusArgument item = value.value<QDBusArgument>();
-        int childID = 0;
-        QVariantMap childProperties;
-        item.beginStructure();
-        item >> childID >> childProperties;
-        item.beginArray();
-        while (!item.atEnd()) {
-            QDBusVariant ignored;
-            item >> ignored;
-        }
-        item.endArray();
-        item.endStructure();
-        if (childProperties.value(QStringLiteral("label")).toString() != label)
-            continue;
-        QDBusMessage event = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
-                                                            QStringLiteral("com.canonical.dbusmenu"),
-                                                            QStringLiteral("Event"));
-        event << childID << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
-        return bus.call(event, QDBus::Block, 5000).type() != QDBusMessage::ErrorMessage;
-    }
+    for (const zorvik::test::TrayMenuEntry& entry : *entries)
+        if (entry.properties.value(QStringLiteral("label")).toString() == label)
+            return zorvik::test::clickTrayMenuEntry(service, entry.id);
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "AppHome.h"
 #include "DesktopSession.h"
+#include "TrayMenu.h"
 
 #include "UserDefaults.h"
 
@@ -127,27 +128,7 @@ QList<QRect> panelWindows(qint64 pid)
     return result;
 }
 
-/// The bus name of the tray item that process `pid` registered, once it has.
-QString trayItemOf(qint64 pid)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QString found;
-    waitFor([&] {
-        QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                               QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
-        const QStringList items = watcher.property("RegisteredStatusNotifierItems").toStringList();
-        for (const QString& item : items) {
-            const QString service = item.section(QLatin1Char('/'), 0, 0);
-            const QDBusReply<uint> owner = bus.interface()->servicePid(service);
-            if (owner.isValid() && qint64(owner.value()) == pid) {
-                found = service;
-                return true;
-            }
-        }
-        return false;
-    });
-    return found;
-}
+using zorvik::test::trayItemOf;
 
 void activate(const QString& service)
 {
@@ -162,57 +143,22 @@ void activate(const QString& service)
 /// The labels of the exported menu's top level ("-" for a separator, "(label)" when disabled), after AboutToShow.
 QStringList menuItems(const QString& service)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage aboutToShow = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
-                                                              QStringLiteral("com.canonical.dbusmenu"),
-                                                              QStringLiteral("AboutToShow"));
-    aboutToShow << 0;
-    bus.call(aboutToShow, QDBus::Block, 5000);
-
-    QDBusMessage layout = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"),
-                                                         QStringLiteral("com.canonical.dbusmenu"),
-                                                         QStringLiteral("GetLayout"));
-    layout << 0 << -1 << QStringList();
-    const QDBusMessage reply = bus.call(layout, QDBus::Block, 5000);
+    QString error;
+    const auto entries = zorvik::test::trayMenuEntries(service, &error);
+    if (!entries)
+        return { QStringLiteral("error: ") + error };
     QStringList result;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
-        return { QStringLiteral("error: ") + reply.errorMessage() };
-    const QDBusArgument root = reply.arguments().at(1).value<QDBusArgument>();
-    int id = 0;
-    QVariantMap properties;
-    QVariantList children;
-    root.beginStructure();
-    root >> id >> properties;
-    root.beginArray();
-    while (!root.atEnd()) {
-        QDBusVariant child;
-        root >> child;
-        children.append(child.variant());
-    }
-    root.endArray();
-    root.endStructure();
-    for (const QVariant& value : children) {
-        const QDBusArgument item = value.value<QDBusArgument>();
-        int childID = 0;
-        QVariantMap childProperties;
-        item.beginStructure();
-        item >> childID >> childProperties;
-        item.beginArray();
-        while (!item.atEnd()) {
-            QDBusVariant ignored;
-            item >> ignored;
-        }
-        item.endArray();
-        item.endStructure();
-        if (childProperties.value(QStringLiteral("visible"), true).toBool() == false)
+    for (const zorvik::test::TrayMenuEntry& entry : *entries) {
+        const QVariantMap& properties = entry.properties;
+        if (properties.value(QStringLiteral("visible"), true).toBool() == false)
             continue;
-        if (childProperties.value(QStringLiteral("type")).toString() == QLatin1String("separator")) {
+        if (properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")) {
             result.append(QStringLiteral("-"));
             continue;
         }
-        const QString label = childProperties.value(QStringLiteral("label")).toString();
-        result.append(childProperties.value(QStringLiteral("enabled"), true).toBool() ? label
-                                                                                       : QLatin1Char('(') + label + QLatin1Char(')'));
+        const QString label = properties.value(QStringLiteral("label")).toString();
+        result.append(properties.value(QStringLiteral("enabled"), true).toBool() ? label
+                                                                                  : QLatin1Char('(') + label + QLatin1Char(')'));
     }
     return result;
 }
