@@ -1,6 +1,7 @@
 #include "Platform/Linux/X11DisplayPower.h"
 
 #include "Platform/Linux/XcbReply.h"
+#include "Platform/Linux/XcbScreen.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -77,22 +78,11 @@ bool isPowerLevelAsleep(quint16 level, bool enabled) { return enabled && level !
 X11DisplayPower::X11DisplayPower(const QByteArray& display, QObject* parent)
     : QObject(parent)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-    if (!connection || xcb_connection_has_error(connection)) {
-        if (connection)
-            xcb_disconnect(connection);
+    const std::optional<XcbScreen> screen = XcbScreen::connect(display);
+    if (!screen)
         return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        xcb_disconnect(connection);
-        return;
-    }
-    m_connection = connection;
-    m_root = screens.data->root;
+    m_connection = screen->connection;
+    m_root = screen->root;
     setupDPMS();
     setupScreenSaver();
     if (!isAvailable()) {

@@ -2,6 +2,7 @@
 
 #include "Platform/KeyboardLayout.h"
 #include "Platform/Linux/DisplayServer.h"
+#include "Platform/Linux/XcbScreen.h"
 #include "Platform/Linux/PortalGlobalShortcuts.h"
 #include "X11KeyCodes.h"
 
@@ -48,21 +49,11 @@ X11GlobalShortcuts::X11GlobalShortcuts(const QByteArray& display)
     const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display;
     if (name.isEmpty())
         return;
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(name.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const std::optional<XcbScreen> screen = XcbScreen::connect(name);
+    if (!screen)
         return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int index = 0; index < screenNumber && screens.rem; ++index)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        xcb_disconnect(connection);
-        return;
-    }
-    m_connection = connection;
-    m_root = screens.data->root;
+    m_connection = screen->connection;
+    m_root = screen->root;
     m_symbols = xcb_key_symbols_alloc(m_connection);
 
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(m_connection, &xcb_input_id);
