@@ -28,8 +28,8 @@ public:
     ~AccessibilityWorker() override = default;
 
     /// Runs `job` on the accessibility thread within `timeout` seconds and
-    /// calls `done` on `receiver`'s thread (which must have an event loop and
-    /// be the calling thread) with its result, or nothing when the deadline
+    /// calls `done` on the main thread, where `receiver` lives and which is
+    /// the calling thread, with its result, or nothing when the deadline
     /// passed, the job threw or the worker is gone. `done` is never called
     /// after `receiver` is destroyed, and always exactly once otherwise.
     template <typename T>
@@ -44,7 +44,14 @@ public:
         auto answer = [shared, guard, done](std::optional<T> value) {
             if (shared->answered.exchange(true))
                 return;
-            Dispatch::toOwner(guard.data(), [done, value = std::move(value)] { done(value); });
+            // The answer may come on the accessibility thread while the receiver
+            // is being destroyed on its own: only that thread may look at the
+            // guard, so the answer goes through the application object (which
+            // outlives every receiver) and the guard is read there.
+            Dispatch::toMain([guard, done, value = std::move(value)] {
+                if (guard)
+                    done(value);
+            });
         };
         const auto deadline = std::chrono::steady_clock::now()
             + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeout));
