@@ -70,9 +70,9 @@ TimerfdWallClockChanges::~TimerfdWallClockChanges()
 void TimerfdWallClockChanges::arm()
 {
     // Far ahead: only the cancellation is wanted, never the expiry.
-    itimerspec spec {};
-    spec.it_value.tv_sec = std::time(nullptr) + 10L * 365 * 24 * 3600;
-    ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    itimerspec farAhead {};
+    farAhead.it_value.tv_sec = std::time(nullptr) + 10L * 365 * 24 * 3600;
+    ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farAhead, nullptr);
 }
 
 void TimerfdWallClockChanges::timerFired()
