@@ -208,42 +208,23 @@ public:
     std::vector<Element> elements() const
     {
         std::vector<Element> found;
-        Accessible desktop(atspi_get_desktop(0));
-        if (!desktop)
-            return found;
-        atspi_accessible_clear_cache(desktop.get());
-        const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
-        for (gint index = 0; index < count; ++index) {
-            Accessible candidate(atspi_accessible_get_child_at_index(desktop.get(), index, nullptr));
-            if (candidate && atspi_accessible_get_process_id(candidate.get(), nullptr) == guint(pid())) {
-                collect(candidate.get(), found);
-                break;
-            }
-        }
+        if (Accessible app = application())
+            collect(app.get(), found);
         return found;
     }
 
     /// The app's showing top-level window named `name`.
     std::optional<Element> window(const QString& name) const
     {
-        Accessible desktop(atspi_get_desktop(0));
-        if (!desktop)
-            return std::nullopt;
-        atspi_accessible_clear_cache(desktop.get());
-        const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
+        Accessible app = application();
+        const gint count = app ? atspi_accessible_get_child_count(app.get(), nullptr) : 0;
         for (gint index = 0; index < count; ++index) {
-            Accessible candidate(atspi_accessible_get_child_at_index(desktop.get(), index, nullptr));
-            if (!candidate || atspi_accessible_get_process_id(candidate.get(), nullptr) != guint(pid()))
+            Accessible child(atspi_accessible_get_child_at_index(app.get(), index, nullptr));
+            if (!child)
                 continue;
-            const gint windows = atspi_accessible_get_child_count(candidate.get(), nullptr);
-            for (gint at = 0; at < windows; ++at) {
-                Accessible child(atspi_accessible_get_child_at_index(candidate.get(), at, nullptr));
-                if (!child)
-                    continue;
-                const QString title = takeString(atspi_accessible_get_name(child.get(), nullptr));
-                if (title == name && hasState(child.get(), ATSPI_STATE_SHOWING))
-                    return Element { atspi_accessible_get_role(child.get(), nullptr), title, std::move(child) };
-            }
+            const QString title = takeString(atspi_accessible_get_name(child.get(), nullptr));
+            if (title == name && hasState(child.get(), ATSPI_STATE_SHOWING))
+                return Element { atspi_accessible_get_role(child.get(), nullptr), title, std::move(child) };
         }
         return std::nullopt;
     }
@@ -310,6 +291,22 @@ public:
     }
 
 private:
+    /// The app in the registry, caches cleared.
+    Accessible application() const
+    {
+        Accessible desktop(atspi_get_desktop(0));
+        if (!desktop)
+            return Accessible();
+        atspi_accessible_clear_cache(desktop.get());
+        const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
+        for (gint index = 0; index < count; ++index) {
+            Accessible candidate(atspi_accessible_get_child_at_index(desktop.get(), index, nullptr));
+            if (candidate && atspi_accessible_get_process_id(candidate.get(), nullptr) == guint(pid()))
+                return candidate;
+        }
+        return Accessible();
+    }
+
     QProcess m_process;
 };
 
