@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -286,10 +287,18 @@ TEST(AppDelegate, EveryWindowCarriesTheMainMenusShortcutsFromItsFirstShowing)
         shortcuts.append(action->shortcut().toString());
     EXPECT_TRUE(shortcuts.contains("Ctrl+Q")) << shortcuts.join(", ").toStdString();
     EXPECT_TRUE(shortcuts.contains("Ctrl+C"));
+    // With no global menu bar, the menu is the window's context menu.
+    EXPECT_EQ(window.contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_NE(window.findChild<QMenu*>(QStringLiteral("main-menu")), nullptr);
     // A pop-up menu is no window of its own to carry them.
     QWidget popup(nullptr, Qt::Popup);
     popup.show();
     EXPECT_TRUE(popup.actions().isEmpty());
+    // A window that never takes the focus (the appshot toast) has the shortcuts but no menu.
+    QWidget toast(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    toast.show();
+    EXPECT_EQ(toast.contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_EQ(toast.findChild<QMenu*>(QStringLiteral("main-menu")), nullptr);
 }
 
 TEST(AppDelegate, AQuitFromElsewhereTakesTheSameShutDown)

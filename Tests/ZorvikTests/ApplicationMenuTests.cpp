@@ -2,9 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -81,4 +85,104 @@ TEST(ApplicationMenu, EditCommandsReachTheFocusedField)
     EXPECT_TRUE(field->text().isEmpty());
     action(*bar, QStringLiteral("Undo"))->trigger();
     EXPECT_EQ(field->text(), QStringLiteral("hello world"));
+}
+
+namespace {
+
+/// Right-clicks `target` at its centre, as the window system reports it.
+void rightClick(QWidget& target)
+{
+    const QPoint centre = target.rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centre, target.mapToGlobal(centre));
+    QApplication::sendEvent(&target, &event);
+}
+
+QStringList enabledItems(const QMenu& menu)
+{
+    QStringList titles;
+    for (const QAction* item : menu.actions())
+        if (!item->isSeparator() && item->isEnabled())
+            titles.append(item->text());
+    return titles;
+}
+
+} // namespace
+
+TEST(ApplicationMenu, TheWindowsBackgroundOpensTheMainMenuWhoseEditItemsFollowTheFocusedField)
+{
+    int quits = 0;
+    const auto bar = ApplicationMenu::makeMainMenu(nullptr, [&] { ++quits; });
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(QStringLiteral("hello world"));
+    auto* secret = new QLineEdit(QStringLiteral("sk-hidden"));
+    secret->setEchoMode(QLineEdit::Password);
+    auto* button = new QPushButton(QStringLiteral("Open"));
+    auto* background = new QWidget;
+    background->setMinimumSize(80, 40);
+    for (QWidget* widget : { static_cast<QWidget*>(field), static_cast<QWidget*>(secret), static_cast<QWidget*>(button),
+                             background })
+        layout->addWidget(widget);
+    ApplicationMenu::install(window, *bar);
+    ApplicationMenu::installContextMenu(window, *bar);
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("main-menu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (const QAction* item : menu->actions())
+        items.append(item->isSeparator() ? QStringLiteral("-") : item->text() + QLatin1Char(' ') + item->shortcut().toString());
+    EXPECT_EQ(items, (QStringList { "Undo Ctrl+Z", "Redo Ctrl+Shift+Z", "-", "Cut Ctrl+X", "Copy Ctrl+C",
+                                    "Paste Ctrl+V", "Delete ", "-", "Select All Ctrl+A", "-", "Quit Zorvik Ctrl+Q" }));
+
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != field)
+        GTEST_SKIP() << "the platform gave the field no focus";
+    QGuiApplication::clipboard()->clear();
+
+    // A right-click on the background or on a control without a menu of its own opens it.
+    for (QWidget* target : { background, static_cast<QWidget*>(button) }) {
+        rightClick(*target);
+        EXPECT_TRUE(menu->isVisible()) << target->metaObject()->className();
+        menu->hide();
+    }
+    const auto openedEnabled = [&] {
+        rightClick(*background);
+        const QStringList enabled = enabledItems(*menu);
+        menu->hide();
+        return enabled;
+    };
+    EXPECT_EQ(openedEnabled(), (QStringList { "Select All", "Quit Zorvik" }));
+    field->selectAll();
+    EXPECT_EQ(openedEnabled(), (QStringList { "Cut", "Copy", "Delete", "Select All", "Quit Zorvik" }));
+
+    // The items act on the focused field as the main menu's do.
+    const auto choose = [&](const QString& title) {
+        for (QAction* item : menu->actions())
+            if (item->text() == title)
+                item->trigger();
+    };
+    choose(QStringLiteral("Cut"));
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello world"));
+    EXPECT_EQ(openedEnabled(), (QStringList { "Undo", "Paste", "Quit Zorvik" }));
+
+    // A hidden entry gives nothing to the clipboard.
+    secret->setFocus();
+    secret->selectAll();
+    EXPECT_EQ(openedEnabled(), (QStringList { "Paste", "Delete", "Select All", "Quit Zorvik" }));
+
+    // A text field keeps its own menu.
+    int opened = 0;
+    QObject::connect(menu, &QMenu::aboutToShow, [&] { ++opened; });
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    rightClick(*field);
+    EXPECT_EQ(opened, 0);
+
+    choose(QStringLiteral("Quit Zorvik"));
+    EXPECT_EQ(quits, 1);
 }

@@ -73,7 +73,9 @@ AppDelegate::AppDelegate(LaunchOptions options, AppServices services, Environmen
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     // This desktop has no global menu bar: every window of the app carries
-    // the main menu's shortcuts (Ctrl+Q, the edit commands) from its first showing.
+    // the main menu's shortcuts (Ctrl+Q, the edit commands) from its first
+    // showing, and the menu itself as the context menu of its background;
+    // windows that never take the focus (the appshot toast and flash) have no menu.
     if (event->type() == QEvent::Show && m_mainMenu && watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
         const Qt::WindowType type = window->windowType();
@@ -81,6 +83,8 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
             && !window->property(mainMenuInstalledProperty).toBool()) {
             window->setProperty(mainMenuInstalledProperty, true);
             ApplicationMenu::install(*window, *m_mainMenu);
+            if (!window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+                ApplicationMenu::installContextMenu(*window, *m_mainMenu);
         }
     }
     // Quitting (the tray's Quit, Settings' Quit, a relaunch) closes every

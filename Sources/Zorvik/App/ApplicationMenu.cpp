@@ -5,12 +5,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace zorvik {
 
@@ -37,9 +42,71 @@ void sendToFocus(const char* command)
         QMetaObject::invokeMethod(focus, command);
 }
 
+bool clipboardHasText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+/// Whether text area `area` can carry out an edit command.
+template <typename TextArea>
+bool textAreaCan(const TextArea& area, const QString& command)
+{
+    const bool editable = !area.isReadOnly();
+    const bool selection = area.textCursor().hasSelection();
+    if (command == QLatin1String("undo"))
+        return editable && area.document()->isUndoAvailable();
+    if (command == QLatin1String("redo"))
+        return editable && area.document()->isRedoAvailable();
+    if (command == QLatin1String("cut") || command == QLatin1String("del"))
+        return editable && selection;
+    if (command == QLatin1String("copy"))
+        return selection;
+    if (command == QLatin1String("paste"))
+        return area.canPaste();
+    return !area.document()->isEmpty();
+}
+
+/// Whether the focused widget can carry out an edit command, as a menu asks
+/// its first responder before showing an item enabled.
+bool focusCan(const QString& command)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        const bool editable = !line->isReadOnly();
+        const bool selection = line->hasSelectedText();
+        // A hidden entry (a key, a password) gives nothing to the clipboard.
+        const bool shown = line->echoMode() == QLineEdit::Normal;
+        if (command == QLatin1String("undo"))
+            return editable && line->isUndoAvailable();
+        if (command == QLatin1String("redo"))
+            return editable && line->isRedoAvailable();
+        if (command == QLatin1String("cut"))
+            return editable && selection && shown;
+        if (command == QLatin1String("copy"))
+            return selection && shown;
+        if (command == QLatin1String("paste"))
+            return editable && clipboardHasText();
+        if (command == QLatin1String("del"))
+            return editable && selection;
+        return !line->text().isEmpty();
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return textAreaCan(*text, command);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return textAreaCan(*plain, command);
+    if (command == QLatin1String("del"))
+        return false;
+    const QByteArray signature = command.toLatin1() + "()";
+    return focus->metaObject()->indexOfMethod(signature.constData()) >= 0;
+}
+
 QAction* addEditAction(QMenu& menu, const char* title, const char* command, const QKeySequence& shortcut)
 {
     QAction* action = menu.addAction(L10n::tr(QString::fromUtf8(title)));
+    action->setObjectName(QString::fromLatin1(command));
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action, &QAction::triggered, action, [command] { sendToFocus(command); });
@@ -91,6 +158,65 @@ void ApplicationMenu::install(QWidget& window, const QMenuBar& menu)
             }
         }
     }
+}
+
+QMenu* ApplicationMenu::makeContextMenu(const QMenuBar& menu, QWidget& parent)
+{
+    auto* context = new QMenu(&parent);
+    context->setObjectName(QStringLiteral("main-menu"));
+    // The edit commands first, the app's items (Quit) last, as context menus end.
+    QList<QMenu*> submenus;
+    for (QAction* top : menu.actions()) {
+        if (QMenu* submenu = top->menu())
+            submenus.append(submenu);
+    }
+    if (!submenus.isEmpty())
+        submenus.move(0, submenus.size() - 1);
+    QList<std::pair<QAction*, QPointer<QAction>>> items;
+    QList<QAction*> edits;
+    for (QMenu* submenu : submenus) {
+        if (!context->isEmpty())
+            context->addSeparator();
+        const bool editing = submenu != submenus.last();
+        for (QAction* source : submenu->actions()) {
+            if (source->isSeparator()) {
+                context->addSeparator();
+                continue;
+            }
+            // Each item stands for its main-menu action, whose shortcut it
+            // shows; the window's own copy of that shortcut does the work.
+            QAction* item = context->addAction(source->text());
+            item->setObjectName(source->objectName());
+            item->setShortcut(source->shortcut());
+            item->setShortcutContext(Qt::WidgetShortcut);
+            QObject::connect(item, &QAction::triggered, item, [source = QPointer<QAction>(source)] {
+                if (source)
+                    source->trigger();
+            });
+            items.append(std::make_pair(item, QPointer<QAction>(source)));
+            if (editing)
+                edits.append(item);
+        }
+    }
+    QObject::connect(context, &QMenu::aboutToShow, context, [items, edits] {
+        for (const auto& [item, source] : items)
+            item->setEnabled(source && (edits.contains(item) ? focusCan(source->objectName()) : source->isEnabled()));
+    });
+    return context;
+}
+
+void ApplicationMenu::installContextMenu(QWidget& window, const QMenuBar& menu)
+{
+    if (window.contextMenuPolicy() != Qt::DefaultContextMenu)
+        return;
+    // A right-click reaches the window only when nothing below the pointer
+    // took it: text fields and controls with their own menu keep theirs.
+    window.setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu* context = makeContextMenu(menu, window);
+    QObject::connect(&window, &QWidget::customContextMenuRequested, context,
+                     [window = &window, context](const QPoint& position) {
+                         context->popup(window->mapToGlobal(position));
+                     });
 }
 
 } // namespace zorvik
