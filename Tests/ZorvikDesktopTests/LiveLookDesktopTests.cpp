@@ -497,7 +497,7 @@ QList<MeasuredRow> settingsRows(const QList<Node>& nodes)
 
 /// What is off in one row against the settings row's geometry: at least 40 px
 /// high, 40 exactly for one line beside a control of at most 30 px; a 12 px
-/// medium title on one line; the subtitle as tall as its wrapped lines, 2 px
+/// medium title one line tall; the subtitle as tall as its wrapped lines, 2 px
 /// under the title; at least 6 px above and below the text and 5 px beside the
 /// control; text and control centred. Each measure within 2 px.
 QStringList rowFaults(const MeasuredRow& row)
@@ -507,10 +507,13 @@ QStringList rowFaults(const MeasuredRow& row)
         if (std::abs(measured - expected) > 2)
             faults.append(QStringLiteral("\"%1\": %2 %3 px, expected %4").arg(row.title, QLatin1String(what)).arg(measured).arg(expected));
     };
+    // Line heights of the texts themselves: Chinese lines take the taller fallback font.
     const QFontMetrics title(Theme::font(12, QFont::Medium));
     const QFontMetrics subtitle(Theme::font(12));
-    off("title height", row.titleBox.height(), title.height());
-    int text = title.height();
+    const int titleLine = title.boundingRect(QRect(0, 0, 100000, 1000), Qt::AlignLeft | Qt::TextSingleLine, row.title)
+                              .height();
+    off("title height", row.titleBox.height(), titleLine);
+    int text = titleLine;
     if (row.subtitleBox) {
         const int lines = subtitle.boundingRect(QRect(0, 0, row.subtitleBox->width(), 100000),
                                                 Qt::AlignLeft | Qt::TextWordWrap, row.subtitle)
