@@ -8,6 +8,7 @@
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -65,6 +66,53 @@ icu::DateFormat::EStyle icuStyle(L10n::DateStyle style)
     case L10n::DateStyle::fullStyle: return icu::DateFormat::kFull;
     }
     return icu::DateFormat::kNone;
+}
+
+bool isSpace(char16_t c) { return c == u' ' || c == u'\u00A0' || c == u'\u202F'; }
+
+/// `pattern` with its time of day on the 24-hour clock and two-digit hours,
+/// the way the timeline writes times ("09:05", "13:49:13"): every hour field
+/// becomes "HH" and the day-period field ("PM", "下午") goes with the space
+/// beside it. Quoted literals stay as they are.
+icu::UnicodeString twentyFourHourPattern(const icu::UnicodeString& pattern)
+{
+    std::u16string out;
+    bool quoted = false;
+    bool droppedPeriod = false;
+    for (int32_t i = 0; i < pattern.length();) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (quoted) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        int32_t end = i;
+        while (end < pattern.length() && pattern.charAt(end) == c)
+            ++end;
+        if (c == u'h' || c == u'H' || c == u'k' || c == u'K') {
+            out += u"HH";
+        } else if (c == u'a' || c == u'b' || c == u'B') {
+            // The space before the period goes; one that only followed it goes instead.
+            if (!out.empty() && isSpace(out.back()))
+                out.pop_back();
+            else
+                droppedPeriod = true;
+        } else if (droppedPeriod && isSpace(c)) {
+            end = i + 1;
+        } else {
+            out.append(end - i, c);
+        }
+        if (c != u'a' && c != u'b' && c != u'B')
+            droppedPeriod = false;
+        i = end;
+    }
+    return icu::UnicodeString(out.data(), int32_t(out.size()));
 }
 
 } // namespace
@@ -156,6 +204,12 @@ QString L10n::date(Instant instant, DateStyle dateStyle, DateStyle timeStyle, Ap
         icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
     if (!formatter)
         return QString();
+    if (timeStyle != DateStyle::none) {
+        if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(formatter.get())) {
+            icu::UnicodeString pattern;
+            simple->applyPattern(twentyFourHourPattern(simple->toPattern(pattern)));
+        }
+    }
     if (!timeZoneID.isEmpty()) {
         const QByteArray id = timeZoneID.toUtf8();
         formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));

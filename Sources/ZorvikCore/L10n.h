@@ -56,7 +56,9 @@ public:
     static QString formatIn(AppLanguage language, const QString& key, const QVariantList& arguments);
 
     /// CLDR date and time formats of the interface locale in the given time
-    /// zone (the system zone when empty).
+    /// zone (the system zone when empty). Times of day are on the 24-hour clock
+    /// with two-digit hours in every language ("09:05", "13:49:13"), as the
+    /// timeline writes them, so every screen shows a time the same way.
     static QString date(Instant instant, DateStyle dateStyle, DateStyle timeStyle,
                         const QString& timeZoneID = QString());
     static QString date(Instant instant, DateStyle dateStyle, DateStyle timeStyle, AppLanguage language,

@@ -146,17 +146,41 @@ TEST(L10n, FormatsFillPlaceholdersInBothLanguages)
     EXPECT_EQ(L10n::formatIn(AppLanguage::simplifiedChinese, "%d items", { 5 }), "5 items");
 }
 
-TEST(L10n, DatesUseCldrFormats)
+TEST(L10n, DatesUseCldrFormatsWithTimesOnTheTwentyFourHourClock)
 {
-    const Instant instant = 1700000000; // 2023-11-14 22:13:20 UTC
+    const Instant evening = 1700000000; // 2023-11-14 22:13:20 UTC
+    const Instant morning = 1699953780; // 2023-11-14 09:23:00 UTC
     using S = L10n::DateStyle;
-    EXPECT_EQ(L10n::date(instant, S::mediumStyle, S::shortStyle, AppLanguage::english, "UTC"),
-              QString::fromUtf8("Nov 14, 2023, 10:13\u202fPM"));
-    EXPECT_EQ(L10n::date(instant, S::mediumStyle, S::shortStyle, AppLanguage::simplifiedChinese, "UTC"),
-              QString::fromUtf8("2023年11月14日 22:13"));
-    EXPECT_EQ(L10n::date(instant, S::fullStyle, S::none, AppLanguage::simplifiedChinese, "Asia/Shanghai"),
-              QString::fromUtf8("2023年11月15日星期三"));
-    EXPECT_EQ(L10n::date(instant, S::none, S::none, AppLanguage::english, "UTC"), QString());
+    const AppLanguage en = AppLanguage::english;
+    const AppLanguage zh = AppLanguage::simplifiedChinese;
+    struct Case {
+        Instant instant;
+        S dateStyle;
+        S timeStyle;
+        AppLanguage language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { evening, S::mediumStyle, S::shortStyle, en, "Nov 14, 2023, 22:13" },
+        { evening, S::mediumStyle, S::shortStyle, zh, "2023年11月14日 22:13" },
+        { morning, S::none, S::shortStyle, en, "09:23" },
+        { morning, S::none, S::shortStyle, zh, "09:23" },
+        { evening, S::none, S::mediumStyle, en, "22:13:20" },
+        { morning, S::mediumStyle, S::mediumStyle, en, "Nov 14, 2023, 09:23:00" },
+        { morning, S::mediumStyle, S::mediumStyle, zh, "2023年11月14日 09:23:00" },
+        // The source viewer's line: the quoted "at" of the full form stays.
+        { evening, S::fullStyle, S::mediumStyle, en, "Tuesday, November 14, 2023 at 22:13:20" },
+        { evening, S::fullStyle, S::mediumStyle, zh, "2023年11月14日星期二 22:13:20" },
+        { evening, S::shortStyle, S::shortStyle, en, "11/14/23, 22:13" },
+        { evening, S::fullStyle, S::none, zh, "2023年11月14日星期二" },
+        { evening, S::none, S::none, en, "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(L10n::date(c.instant, c.dateStyle, c.timeStyle, c.language, "UTC"), QString::fromUtf8(c.expected))
+            << int(c.dateStyle) << "/" << int(c.timeStyle) << " " << c.language.rawValue().toStdString();
+    // Each zone its own clock time.
+    EXPECT_EQ(L10n::date(evening, S::fullStyle, S::none, zh, "Asia/Shanghai"), QString::fromUtf8("2023年11月15日星期三"));
+    EXPECT_EQ(L10n::date(evening, S::none, S::shortStyle, en, "Asia/Shanghai"), QStringLiteral("06:13"));
 }
 
 } // namespace

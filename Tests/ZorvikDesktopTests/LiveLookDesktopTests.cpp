@@ -26,10 +26,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 
 #include <cmath>
@@ -37,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 
 using namespace zorvik;
 
@@ -397,5 +400,249 @@ TEST(LiveLookDesktop, EveryTextOfThePanelIsReadableAndRowsKeepTheirHeightInBothL
         output(QStringLiteral("xdotool"), { "mousemove", "960", "540" });
         EXPECT_TRUE(all.lowContrast.isEmpty()) << all.lowContrast.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(all.tooTall.isEmpty()) << all.tooTall.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+namespace {
+
+/// One element of the app's accessibility tree, named or not, with its parent's
+/// place in the list (-1 for the application).
+struct Node {
+    AccessibilityRole role;
+    QString name;
+    QRect box;
+    int parent;
+};
+
+QList<Node> treeOf(qint64 pid)
+{
+    QObject receiver;
+    std::optional<std::optional<QList<Node>>> answer;
+    AtspiThread::shared().run<QList<Node>>(
+        20.0, &receiver,
+        [pid](AccessibilityJob& job) {
+            QList<Node> nodes;
+            QList<std::tuple<AccessibilityElementRef, int, int>> pending;
+            if (AccessibilityElementRef application = job.desktop().application(pid))
+                pending.append({ application, -1, 0 });
+            while (!pending.isEmpty() && nodes.size() < 6000 && !job.expired()) {
+                auto [element, parent, depth] = pending.takeFirst();
+                const AccessibilityStates states = element->states().optional().value_or(AccessibilityStates {});
+                if (!states.showing && depth > 1)
+                    continue;
+                nodes.append({ element->role().optional().value_or(AccessibilityRole {}),
+                               element->name().optional().value_or(QString()),
+                               element->extents().optional().value_or(QRect()), parent });
+                const int index = int(nodes.size()) - 1;
+                const int children = std::min(element->childCount().optional().value_or(0), 300);
+                for (int i = 0; i < children && depth < 40; ++i)
+                    if (auto child = element->child(i).optional(); child && *child)
+                        pending.append({ *child, index, depth + 1 });
+            }
+            return nodes;
+        },
+        [&](std::optional<QList<Node>> nodes) { answer = nodes; });
+    waitFor([&] { return answer.has_value(); }, 25000);
+    return answer && *answer ? **answer : QList<Node>();
+}
+
+/// A settings row as the accessibility tree shows it: the row, its text column's
+/// title and optional subtitle, and the control at its end.
+struct MeasuredRow {
+    QRect row;
+    QString title;
+    QRect titleBox;
+    QString subtitle;
+    std::optional<QRect> subtitleBox;
+    std::optional<QRect> accessory;
+};
+
+/// The settings rows among `nodes`: a text column of one or two texts whose
+/// leading edge sits 46 px into its row (10 margin, the 28 px badge, 8 gap).
+QList<MeasuredRow> settingsRows(const QList<Node>& nodes)
+{
+    QMap<int, QList<int>> children;
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes[i].parent >= 0)
+            children[nodes[i].parent].append(i);
+    QList<MeasuredRow> rows;
+    for (auto column = children.constBegin(); column != children.constEnd(); ++column) {
+        const Node& text = nodes[column.key()];
+        if (text.parent < 0 || text.box.isEmpty())
+            continue;
+        QList<int> texts;
+        for (int child : column.value())
+            if (isText(nodes[child].role) && !nodes[child].name.isEmpty() && !nodes[child].box.isEmpty())
+                texts.append(child);
+        if (texts.isEmpty() || texts.size() > 2 || texts.size() != column.value().size())
+            continue;
+        const Node& row = nodes[text.parent];
+        if (std::abs(text.box.left() - row.box.left() - 46) > 1 || row.box.height() > 400)
+            continue;
+        MeasuredRow measured;
+        measured.row = row.box;
+        measured.title = nodes[texts[0]].name;
+        measured.titleBox = nodes[texts[0]].box;
+        if (texts.size() == 2) {
+            measured.subtitle = nodes[texts[1]].name;
+            measured.subtitleBox = nodes[texts[1]].box;
+        }
+        for (int sibling : children.value(text.parent))
+            if (sibling != column.key() && nodes[sibling].box.left() > text.box.left() && !nodes[sibling].box.isEmpty())
+                measured.accessory = nodes[sibling].box;
+        rows.append(measured);
+    }
+    return rows;
+}
+
+/// What is off in one row against the settings row's geometry: at least 40 px
+/// high, 40 exactly for one line beside a control of at most 30 px; a 12 px
+/// medium title one line tall; the subtitle as tall as its wrapped lines, 2 px
+/// under the title; at least 6 px above and below the text and 5 px beside the
+/// control; text and control centred. Each measure within 2 px.
+QStringList rowFaults(const MeasuredRow& row)
+{
+    QStringList faults;
+    const auto off = [&](const char* what, int measured, int expected) {
+        if (std::abs(measured - expected) > 2)
+            faults.append(QStringLiteral("\"%1\": %2 %3 px, expected %4").arg(row.title, QLatin1String(what)).arg(measured).arg(expected));
+    };
+    // Line heights of the texts themselves: Chinese lines take the taller fallback font.
+    const QFontMetrics title(Theme::font(12, QFont::Medium));
+    const QFontMetrics subtitle(Theme::font(12));
+    const int titleLine = title.boundingRect(QRect(0, 0, 100000, 1000), Qt::AlignLeft | Qt::TextSingleLine, row.title)
+                              .height();
+    off("title height", row.titleBox.height(), titleLine);
+    int text = titleLine;
+    if (row.subtitleBox) {
+        const int lines = subtitle.boundingRect(QRect(0, 0, row.subtitleBox->width(), 100000),
+                                                Qt::AlignLeft | Qt::TextWordWrap, row.subtitle)
+                              .height();
+        off("subtitle height", row.subtitleBox->height(), lines);
+        off("gap under the title", row.subtitleBox->top() - row.titleBox.bottom() - 1, 2);
+        text += 2 + lines;
+    }
+    int expected = std::max(40, text + 12);
+    if (row.accessory)
+        expected = std::max(expected, row.accessory->height() + 10);
+    off("row height", row.row.height(), expected);
+    const int textTop = row.titleBox.top();
+    const int textBottom = row.subtitleBox ? row.subtitleBox->bottom() : row.titleBox.bottom();
+    off("text centre", (textTop + textBottom + 1) / 2 - row.row.top(), row.row.height() / 2);
+    if (row.accessory)
+        off("control centre", row.accessory->center().y() - row.row.top(), row.row.height() / 2);
+    return faults;
+}
+
+} // namespace
+
+TEST(LiveLookDesktop, SettingsRowsMeasureTheirGeometryInBothLanguages)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        LiveApp app(language);
+        ASSERT_TRUE(waitFor([&] { return app.panel().has_value(); }, 15000)) << "no panel";
+        const auto go = [&](const QString& name, const QString& arrived) {
+            QList<Element> elements;
+            EXPECT_TRUE(waitFor([&] {
+                elements = elementsOf(app.pid());
+                return find(elements, name).has_value();
+            })) << "no " << name.toStdString();
+            if (const std::optional<Element> target = find(elements, name))
+                click(target->box.center());
+            EXPECT_TRUE(waitFor([&] { return find(elementsOf(app.pid()), arrived).has_value(); }))
+                << arrived.toStdString() << " did not show";
+        };
+
+        QStringList faults;
+        QSet<QString> measured;
+        const auto measure = [&](const QString& page) {
+            const QList<MeasuredRow> rows = settingsRows(treeOf(app.pid()));
+            EXPECT_GE(rows.size(), 2) << page.toStdString() << ": no settings rows found";
+            for (const MeasuredRow& row : rows) {
+                measured.insert(row.title);
+                for (const QString& fault : rowFaults(row))
+                    faults.append(page + QStringLiteral(": ") + fault);
+            }
+        };
+        go(text("Settings"), text("Recording scope"));
+        measure(QStringLiteral("settings"));
+        go(text("Recording scope"), text("Excluded apps"));
+        measure(QStringLiteral("recording scope"));
+        go(text("Back"), text("Connect your agent"));
+        go(text("Connect your agent"), text("History prompt"));
+        measure(QStringLiteral("agent"));
+
+        // Rows with and without a subtitle, beside switches, pickers and chevrons.
+        for (const char* key : { "Recording", "Summarize every", "Update every", "Language", "Recording scope",
+                                 "Connect your agent", "Excluded apps", "History prompt" })
+            EXPECT_TRUE(measured.contains(text(key))) << "not measured: " << key;
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(LiveLookDesktop, EscapeInAnOpenDropDownClosesOnlyItsListAndThenThePanel)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        LiveApp app(language);
+        ASSERT_TRUE(waitFor([&] { return app.panel().has_value(); }, 15000)) << "no panel";
+        const QString panelWindow = output(QStringLiteral("xdotool"),
+                                           { "search", "--onlyvisible", "--pid", QString::number(app.pid()), "--name",
+                                             "^Zorvik$" })
+                                        .section(QLatin1Char('\n'), 0, 0)
+                                        .trimmed();
+        // The panel holds the keyboard: Escape goes to it, not to a window behind.
+        const auto panelHasFocus = [&] {
+            return app.panel().has_value()
+                && output(QStringLiteral("xdotool"), { "getwindowfocus" }).trimmed() == panelWindow;
+        };
+        ASSERT_TRUE(waitFor(panelHasFocus)) << "the panel never took the focus";
+        std::optional<Element> tab;
+        ASSERT_TRUE(waitFor([&] { return (tab = find(elementsOf(app.pid()), text("Settings"))).has_value(); }));
+        click(tab->box.center());
+
+        const QRect panel = *app.panel();
+        const int windows = int(windowsOf(app.pid()).size());
+        for (const char* key : { "Summarize every", "Update every", "Language" }) {
+            SCOPED_TRACE(key);
+            // The picker in view: the page scrolls under the pointer until it is.
+            std::optional<Element> picker;
+            const bool inView = waitFor(
+                [&] {
+                    // A combo box's accessible name is its current item: the picker is the one beside its row's title.
+                    const QList<Element> elements = elementsOf(app.pid());
+                    picker.reset();
+                    if (const std::optional<Element> title = find(elements, text(key), AccessibilityRole::label))
+                        for (const Element& element : elements)
+                            if (element.role == AccessibilityRole::comboBox && element.box.left() > title->box.right()
+                                && std::abs(element.box.center().y() - title->box.center().y()) < 20)
+                                picker = element;
+                    if (picker && panel.adjusted(0, 90, 0, -40).contains(picker->box))
+                        return true;
+                    output(QStringLiteral("xdotool"), { "mousemove", QString::number(panel.center().x()),
+                                                        QString::number(panel.center().y()), "click", "5" });
+                    return false;
+                },
+                15000);
+            ASSERT_TRUE(inView) << "the picker did not come into view";
+            click(picker->box.center());
+            ASSERT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() > windows; })) << "the list did not open";
+            press(QStringLiteral("Escape"));
+            EXPECT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == windows; })) << "the list stayed open";
+            // The keyboard comes back to the panel, which stays open.
+            EXPECT_TRUE(waitFor(panelHasFocus)) << "the panel lost the focus";
+            QThread::msleep(300);
+            ASSERT_TRUE(app.panel().has_value()) << "Escape in the list closed the panel";
+            EXPECT_TRUE(panelHasFocus());
+        }
+        // With no list open, Escape closes the panel.
+        press(QStringLiteral("Escape"));
+        EXPECT_TRUE(waitFor([&] { return !app.panel().has_value(); })) << "a second Escape left the panel open";
+        output(QStringLiteral("xdotool"), { "mousemove", "960", "540" });
     }
 }

@@ -74,7 +74,7 @@ TEST(DemoContent, FormatsTimesAndDurations)
     const DayCalendar calendar(kZone);
     const DayReview review = DemoContent::review(0, calendar.instant(2026, 6, 17, 8, 0), calendar);
     EXPECT_EQ(review.focusTime, QStringLiteral("3h 42m"));
-    EXPECT_EQ(review.activities.at(0).time, QStringLiteral("9:12\u202fAM"));
+    EXPECT_EQ(review.activities.at(0).time, QStringLiteral("09:12"));
     EXPECT_EQ(review.activities.at(0).duration, QStringLiteral("12m"));
     EXPECT_EQ(review.activities.at(2).duration, QStringLiteral("1h 18m"));
     EXPECT_EQ(review.suggestions.at(1).duration, QStringLiteral("45 min"));
@@ -91,7 +91,7 @@ TEST(DemoContent, DaylightSavingDaysKeepTheirClockTimes)
         const Instant now = calendar.instant(2026, month, dayOfMonth, 22, 0);
         const DayReview review = DemoContent::review(0, now, calendar);
         EXPECT_EQ(review.date, calendar.startOfDay(2026, month, dayOfMonth));
-        EXPECT_EQ(review.activities.at(4).time, QStringLiteral("3:20\u202fPM"));
+        EXPECT_EQ(review.activities.at(4).time, QStringLiteral("15:20"));
         const QList<TimelineSummary> recaps = DemoContent::timelineSummaries(0, now, calendar);
         EXPECT_EQ(calendar.components(recaps.at(0).startedAt).hour, 15);
         EXPECT_EQ(calendar.components(recaps.at(2).startedAt).minute, 30);

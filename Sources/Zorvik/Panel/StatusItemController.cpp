@@ -324,7 +324,11 @@ bool StatusItemController::handleEscape(QWidget* target)
 {
     PanelEscapeRoute::Situation situation;
     situation.composing = m_composing && m_composing == QApplication::focusObject();
-    situation.popupOpen = QApplication::activePopupWidget() != nullptr;
+    // A list that closes on this Escape has already gone when the key, which
+    // its widgets leave unaccepted, travels on through its own popup window:
+    // a key sent to a popup's widget still belongs to the popup.
+    situation.popupOpen = QApplication::activePopupWidget() != nullptr
+                       || (target->window() && target->window()->windowType() == Qt::Popup);
     situation.inPanel = belongsToPanel(target);
     situation.panelVisible = isPanelShown();
     situation.preview = m_activity.isPreview();
