@@ -1,11 +1,13 @@
 // The chat page's home cards in the running program, reached as a screen
 // reader reaches them: the saved moments opened with "Show more" stay open
-// while the history changes.
+// while the history changes, and a ticked to-do plays its completion.
 
 #include "AppHome.h"
 #include "DesktopSession.h"
+#include "FakeModelServer.h"
 #include "TestSupport.h"
 
+#include "AI/AIService.h"
 #include "Home/HomeWidgetStore.h"
 #include "Platform/Linux/AtspiThread.h"
 #include "Recording/ActivityService.h"
@@ -15,6 +17,7 @@
 #include "DiagnosticLog.h"
 #include "UserDefaults.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 using namespace zorvik;
 using zorvik::test::waitUntil;
@@ -54,9 +58,9 @@ int visibleWindows(qint64 pid)
         .size();
 }
 
-/// What the program finds in its home when it starts: settings and a history,
-/// written from this process with the program's own services (the home is
-/// this process's for as long).
+/// What the program finds in its home when it starts: settings, a history
+/// and, when asked, a model endpoint, written from this process with the
+/// program's own services (the home is this process's for as long).
 class Seed {
 public:
     explicit Seed(const test::AppHome& home)
@@ -65,6 +69,8 @@ public:
     {
         qputenv("HOME", home.path().toLocal8Bit());
         m_defaults.setBool(QStringLiteral("recordingEnabled"), false);
+        // No recap asks the endpoint anything: its replies are the to-do card's.
+        m_defaults.setBool(QStringLiteral("automaticAISummariesEnabled"), false);
         m_log = std::make_unique<DiagnosticLog>(home.path() + QStringLiteral("/seed-log"),
                                                 DiagnosticLog::kDefaultMaxFileBytes, DiagnosticLog::kDefaultMaxFiles,
                                                 DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system());
@@ -109,6 +115,18 @@ public:
             },
             10000);
         return ids;
+    }
+
+    /// The model endpoint at `baseURL`, with a key in the session's keyring.
+    bool connectModel(const QString& baseURL)
+    {
+        AIService& ai = AIService::shared(*m_activity);
+        AIConfiguration configuration = ai.configuration();
+        configuration.baseURL = baseURL;
+        configuration.model = QStringLiteral("test-model");
+        configuration.cloudEnabled = true;
+        ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-home-cards"));
+        return waitUntil([&] { return ai.hasAPIKey(ai.configuration()); }, 10000);
     }
 
 private:
@@ -278,6 +296,92 @@ bool press(qint64 pid, const QString& name, std::optional<AtspiRole> role = std:
     });
 }
 
+/// One reading of a check box, as assistive technology sees it.
+struct CheckReading {
+    bool checked = false;
+    bool animated = false;
+    QString description;
+    bool gone = false;
+    friend bool operator==(const CheckReading&, const CheckReading&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CheckReading& reading)
+{
+    if (reading.gone)
+        return out << "[gone]";
+    return out << '[' << (reading.checked ? "checked" : "open") << (reading.animated ? ", animated" : "") << ", \""
+               << reading.description.toStdString() << "\"]";
+}
+
+CheckReading read(AtspiAccessible* box)
+{
+    atspi_accessible_clear_cache(box);
+    CheckReading reading;
+    AtspiStateSet* states = atspi_accessible_get_state_set(box);
+    reading.gone = !states || atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
+    if (states) {
+        reading.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
+        reading.animated = atspi_state_set_contains(states, ATSPI_STATE_ANIMATED);
+        g_object_unref(states);
+    }
+    GError* error = nullptr;
+    gchar* description = atspi_accessible_get_description(box, &error);
+    if (error) {
+        reading.gone = true;
+        g_error_free(error);
+    }
+    reading.description = QString::fromUtf8(description);
+    g_free(description);
+    return reading;
+}
+
+/// Ticks the check box named `name` through its first action and reads it
+/// until it shows as done and still (or five seconds pass): every distinct
+/// reading in order, the one before the tick first. Empty: no such box.
+QList<CheckReading> tickAndWatch(qint64 pid, const QString& name)
+{
+    return inTreeOf<QList<CheckReading>>(pid, [name](AtspiAccessible* application) {
+        QList<CheckReading> readings;
+        if (!application)
+            return readings;
+        AtspiAccessible* box = findShowing(
+            application, [&](AtspiAccessible* element) { return isNamed(element, name, ATSPI_ROLE_CHECK_BOX); });
+        if (!box)
+            return readings;
+        readings.append(read(box));
+        if (doFirstAction(box)) {
+            // Read on this thread without pause: the completion plays for 0.28 s.
+            const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+            while (g_get_monotonic_time() < end) {
+                const CheckReading reading = read(box);
+                if (!(reading == readings.last()))
+                    readings.append(reading);
+                if (reading.gone || (reading.checked && !reading.animated && readings.size() > 1))
+                    break;
+            }
+        }
+        g_object_unref(box);
+        return readings;
+    });
+}
+
+/// The operations in the program's diagnostic log with their outcomes.
+QString diagnostics(const test::AppHome& home)
+{
+    QStringList result;
+    QFile file(home.path() + QStringLiteral("/.local/state/Zorvik/diagnostics.0.jsonl"));
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (const QJsonObject record = QJsonDocument::fromJson(line).object(); !record.isEmpty())
+                result.append(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+    return result.join(QLatin1Char('\n'));
+}
+
+QString compact(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 TEST(HomeCardsDesktop, SavedMomentsOpenedWithShowMoreStayOpenAcrossHistoryUpdates)
@@ -331,4 +435,54 @@ TEST(HomeCardsDesktop, SavedMomentsOpenedWithShowMoreStayOpenAcrossHistoryUpdate
         EXPECT_TRUE(waitUntil(expanded, 10000))
             << "the card did not show every moment, or closed: " << names.join(" | ").toStdString();
     }
+}
+
+TEST(HomeCardsDesktop, ATickedToDoPlaysItsCompletionForAScreenReader)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    test::AppHome home;
+    FakeModelServer endpoint;
+    {
+        Seed seed(home);
+        ASSERT_TRUE(seed.isReady());
+        seed.showCards({ { QStringLiteral("builtin.tomorrowSuggestions"), HomeWidgetKind::Case::tomorrowSuggestions,
+                           true, 3 } });
+        const QStringList ids = seed.saveMoments({ QStringLiteral("Venue quotes are in, pick one tomorrow") });
+        ASSERT_EQ(ids.size(), 1);
+        // The model lists the to-dos, adds two from the moment and is done.
+        const auto create = [&](const char* id, const char* text) {
+            return ModelToolCall { id, "create_todo",
+                                   compact({ { "text", text },
+                                             { "sourceEventIDs", QJsonArray { ids.first() } },
+                                             { "reason", "Said in the saved moment" } }) };
+        };
+        endpoint.enqueue(FakeReply::toolCalls({ ModelToolCall { "c1", "list_todos", "{}" } }));
+        endpoint.enqueue(FakeReply::toolCalls({ create("c2", "Book the venue"), create("c3", "Send the quotes") }));
+        endpoint.enqueue(FakeReply::completion(QStringLiteral("Done.")));
+        ASSERT_TRUE(seed.connectModel(endpoint.baseURL()));
+    }
+    RunningApp app(home);
+    ASSERT_TRUE(waitUntil([&] { return app.showsPanel(); }, 20000)) << "no panel";
+    QStringList names;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            names = shownNames(app.pid());
+            return names.contains(QStringLiteral("Book the venue")) && names.contains(QStringLiteral("Send the quotes"));
+        },
+        20000))
+        << "no suggestions after " << endpoint.requestCount() << " requests: " << names.join(" | ").toStdString()
+        << '\n' << diagnostics(home).toStdString();
+
+    const QList<CheckReading> readings = tickAndWatch(app.pid(), QStringLiteral("Book the venue"));
+    std::ostringstream seen;
+    for (const CheckReading& reading : readings)
+        seen << reading << ' ';
+    ASSERT_GE(readings.size(), 2) << "no check box, or nothing changed: " << seen.str();
+    EXPECT_EQ(readings.first(), (CheckReading { false, false, QStringLiteral("Incomplete"), false }));
+    // Checked at once, drawn while it plays, and the same box at the end.
+    EXPECT_TRUE(std::any_of(readings.begin(), readings.end(),
+                            [](const CheckReading& reading) { return reading.checked && reading.animated; }))
+        << "the completion did not play: " << seen.str();
+    EXPECT_EQ(readings.last(), (CheckReading { true, false, QStringLiteral("Completed"), false })) << seen.str();
+    EXPECT_EQ(endpoint.requestCount(), 3);
 }
