@@ -54,6 +54,11 @@ protected:
     void SetUp() override
     {
         makeService();
+        makeAI();
+    }
+
+    void makeAI()
+    {
         AIService::Dependencies dependencies;
         dependencies.prepareReview = [](ActivityStore& store, Instant day, const DayCalendar&, bool, qint64,
                                         const RedactionOptions&, const CancellationToken&) {
@@ -168,6 +173,21 @@ TEST_F(TomorrowSuggestionsServiceTest, ADayWithNothingRecordedIsTheEmptyStateNot
     clock->advance(15 * 60);
     check();
     EXPECT_EQ(script->calls, 2);
+    EXPECT_FALSE(todos->failureSummary().has_value());
+}
+
+TEST_F(TomorrowSuggestionsServiceTest, ACheckBeforeTheHistoryIsOpenRunsOnceItIs)
+{
+    // The program just started: the card asks while the history still opens.
+    ai.reset();
+    makeService(false);
+    makeAI();
+    makeTodos();
+    ASSERT_EQ(service->store(), nullptr);
+    todos->refresh(clock->now(), false);
+    EXPECT_FALSE(todos->isLoading());
+    EXPECT_TRUE(waitUntil([this] { return script->calls == 1 && !todos->isLoading(); }))
+        << "the check counted as a day with nothing recorded";
     EXPECT_FALSE(todos->failureSummary().has_value());
 }
 

@@ -27,6 +27,7 @@ SavedMomentsWidget::SavedMomentsWidget(QList<ActivityEvent> moments, std::option
     , m_moments(std::move(moments))
     , m_day(day)
     , m_visibleLimit(visibleLimit)
+    , m_shownDay(day)
 {
     setObjectName(QStringLiteral("saved-moments-widget"));
     auto* content = new QWidget;
@@ -44,8 +45,12 @@ void SavedMomentsWidget::update(QList<ActivityEvent> moments, std::optional<QDat
 {
     if (day == m_day && moments == m_moments && visibleLimit == m_visibleLimit)
         return; // Nothing to show anew: rows, focus and the open list stay.
-    if (day != m_day)
+    // Another day collapses the list; the same day loaded again after a while
+    // without one (reloaded after a deletion) keeps it as the user left it.
+    if (day && m_shownDay && *day != *m_shownDay)
         m_showsAll = false;
+    if (day)
+        m_shownDay = day;
     m_moments = std::move(moments);
     m_day = day;
     m_visibleLimit = visibleLimit;

@@ -24,7 +24,7 @@ public:
     SavedMomentsWidget(QList<ActivityEvent> moments, std::optional<QDate> day, int visibleLimit,
                        QWidget* parent = nullptr);
 
-    /// New moments; a day other than the current one collapses the list.
+    /// New moments; a day other than the last one given collapses the list.
     void update(QList<ActivityEvent> moments, std::optional<QDate> day, int visibleLimit);
 
     std::function<void(const ActivityEvent&)> onInspect;
@@ -49,6 +49,8 @@ private:
     QList<ActivityEvent> m_moments;
     std::optional<QDate> m_day;
     int m_visibleLimit;
+    /// The last day the moments belonged to, kept while none is given.
+    std::optional<QDate> m_shownDay;
     bool m_showsAll = false;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_column;

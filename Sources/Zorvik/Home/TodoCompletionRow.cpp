@@ -8,6 +8,8 @@
 
 #include "L10n.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,11 +64,71 @@ private:
     qreal m_progress = 0;
 };
 
+namespace {
+
+/// The check box as assistive technology sees it. Qt's own button interface
+/// would flip the checked state on its toggle action without asking the item.
+class TodoCheckBoxAccessible final : public QAccessibleWidget {
+public:
+    explicit TodoCheckBoxAccessible(TodoCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = box()->isChecked();
+        state.animated = box()->isAnimating();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList { toggleAction(), pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name != toggleAction() && name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (box()->isEnabled())
+            box()->click();
+    }
+
+private:
+    TodoCheckBox* box() const { return static_cast<TodoCheckBox*>(widget()); }
+};
+
+QAccessibleInterface* checkBoxAccessible(const QString&, QObject* object)
+{
+    if (auto* box = qobject_cast<TodoCheckBox*>(object))
+        return new TodoCheckBoxAccessible(box);
+    return nullptr;
+}
+
+} // namespace
+
 TodoCheckBox::TodoCheckBox(QWidget* parent)
     : QAbstractButton(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(checkBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setCheckable(true);
     setFixedSize(28, 28);
     setCursor(Qt::PointingHandCursor);
+}
+
+void TodoCheckBox::setAnimating(bool animating)
+{
+    if (m_animating == animating)
+        return;
+    m_animating = animating;
+    QAccessible::State changed;
+    changed.animated = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TodoCheckBox::setProgress(qreal progress)
@@ -127,6 +189,8 @@ TodoCompletionRow::TodoCompletionRow(const TodoItem& item, std::function<void()>
     m_animation.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { apply(value.toReal()); });
+    connect(&m_animation, &QAbstractAnimation::stateChanged, this,
+            [this](QAbstractAnimation::State state) { m_box->setAnimating(state == QAbstractAnimation::Running); });
     setItem(item);
     apply(isCompleted() ? 1 : 0);
 }
@@ -143,6 +207,7 @@ void TodoCompletionRow::setItem(const TodoItem& item)
     m_box->setToolTip(completed ? L10n::tr("Mark as incomplete") : L10n::tr("Mark as completed"));
     m_box->setAccessibleName(item.text);
     m_box->setAccessibleDescription(completed ? L10n::tr("Completed") : L10n::tr("Incomplete"));
+    m_box->setChecked(completed);
     if (was == completed)
         return;
     const qreal target = completed ? 1 : 0;

@@ -15,20 +15,28 @@ namespace zorvik {
 class TodoStrikeView;
 
 /// The round check box of a to-do row: a ring and a check mark drawn up to
-/// `progress` of its length, in a 28 × 28 click area.
+/// `progress` of its length, in a 28 × 28 click area. Assistive technology
+/// sees a check box, checked as its item is and animated while the mark is
+/// drawn; a click (or its toggle action) only asks, it changes nothing.
 class TodoCheckBox : public QAbstractButton {
     Q_OBJECT
 public:
     explicit TodoCheckBox(QWidget* parent = nullptr);
     void setProgress(qreal progress);
     qreal progress() const { return m_progress; }
+    /// Whether the completion is playing.
+    void setAnimating(bool animating);
+    bool isAnimating() const { return m_animating; }
     QSize sizeHint() const override { return {28, 28}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    /// The item, not the click, decides the checked state.
+    void nextCheckState() override {}
 
 private:
     qreal m_progress = 0;
+    bool m_animating = false;
 };
 
 /// One suggested to-do: the check box and the text. Shows what its item

@@ -33,6 +33,13 @@ TomorrowSuggestionsService::TomorrowSuggestionsService(AIService& ai, UserDefaul
 {
     updateReadiness();
     connect(&m_ai.activity(), &ActivityService::didDelete, this, [this] { invalidate(); });
+    connect(&m_ai.activity(), &ActivityService::historyDidChange, this, [this] {
+        if (!m_waitsForHistory || !m_ai.activity().store())
+            return;
+        const bool force = *m_waitsForHistory;
+        m_waitsForHistory.reset();
+        refresh(m_clock->now(), force);
+    });
     connect(&m_ai, &AIService::didClearResults, this, [this] { invalidate(); });
     connect(&m_ai, &AIService::credentialsDidChange, this, [this] { invalidate(); });
     connect(&m_ai, &AIService::didChange, this, [this] {
@@ -65,6 +72,7 @@ void TomorrowSuggestionsService::updateReadiness()
 
 void TomorrowSuggestionsService::invalidate()
 {
+    m_waitsForHistory.reset();
     m_updatedAt.reset();
     m_retryAfter.reset();
     m_generation = QUuid::createUuid();
@@ -123,6 +131,12 @@ void TomorrowSuggestionsService::refresh(Instant date, bool force, CancellationT
         return;
     if (!m_allowsAutomaticRefresh && !force)
         return;
+    if (!store) {
+        // The history is still opening (the panel shown right at start-up):
+        // the check runs once it is open, not as a day with nothing recorded.
+        m_waitsForHistory = m_waitsForHistory.value_or(false) || force;
+        return;
+    }
 
     const QUuid generation = m_generation;
     assign(m_isLoading, true);

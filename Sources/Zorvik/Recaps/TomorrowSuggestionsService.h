@@ -92,6 +92,8 @@ private:
     std::optional<CancellationToken> m_timer;
     std::optional<Instant> m_updatedAt;
     std::optional<Instant> m_retryAfter;
+    /// A check asked for before the history was open (forced or not).
+    std::optional<bool> m_waitsForHistory;
     QUuid m_generation = QUuid::createUuid();
     AIConfiguration m_configuration;
 };

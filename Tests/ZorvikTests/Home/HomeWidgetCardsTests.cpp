@@ -114,9 +114,15 @@ TEST(SavedMomentsWidget, ShowsTheLimitAndTogglesAll)
     EXPECT_EQ(widget.findChild<QToolButton*>("overview-toggle-moments")->text(), "Show less");
     EXPECT_FALSE(widget.findChild<ClampedTextLabel*>("moment-text")->isClamped());
 
-    // New moments of the same day keep the list open; another day collapses it.
+    // New moments of the same day keep the list open, also after the day was
+    // reloaded from nothing (a deleted moment); another day collapses it.
     widget.update(moments, QDate(2026, 5, 12), 2);
     EXPECT_TRUE(widget.showsAll());
+    const QList<ActivityEvent> left = moments.mid(0, 2) + QList<ActivityEvent>{moment("d")};
+    widget.update({}, std::nullopt, 2);
+    widget.update(left, QDate(2026, 5, 12), 2);
+    EXPECT_TRUE(widget.showsAll()) << "deleting a moment closed the list";
+    widget.update({}, std::nullopt, 2);
     widget.update(moments, QDate(2026, 5, 13), 2);
     EXPECT_FALSE(widget.showsAll());
     EXPECT_EQ(rowIDs(widget, "overview-moment-").size(), 2);

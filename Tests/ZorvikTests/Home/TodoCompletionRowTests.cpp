@@ -3,6 +3,7 @@
 
 #include "Motion.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -58,13 +59,25 @@ TEST(TodoCompletionRow, FollowsTheItem)
     EXPECT_EQ(row.checkBox()->accessibleDescription(), "Incomplete");
     const qreal open = row.title()->palette().color(QPalette::WindowText).alphaF();
 
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(row.checkBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(box->state().checkable);
+
     row.checkBox()->click();
     EXPECT_EQ(toggles, 1);
     EXPECT_EQ(row.progress(), 0); // only the item changes the row
+    EXPECT_FALSE(box->state().checked);
+    // A screen reader's toggle only asks as well.
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(toggles, 2);
+    EXPECT_FALSE(box->state().checked);
 
     item.status = TodoStatus::completed;
     row.setItem(item);
     EXPECT_EQ(row.progress(), 1);
+    EXPECT_TRUE(box->state().checked);
+    EXPECT_FALSE(box->state().animated); // Reduce Motion: shown at once
     EXPECT_EQ(row.checkBox()->toolTip(), "Mark as incomplete");
     EXPECT_EQ(row.checkBox()->accessibleDescription(), "Completed");
     EXPECT_NEAR(row.title()->palette().color(QPalette::WindowText).alphaF(), 0.7 * open, 0.01);

@@ -4,6 +4,7 @@
 
 #include "Motion.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -152,7 +153,13 @@ TEST(TomorrowSuggestionsWidget, ATickedRowIsKeptAndPlaysItsCompletion)
     ASSERT_EQ(widget.rows(), before);
     EXPECT_TRUE(before[1]->isCompleted());
     EXPECT_LT(before[1]->progress(), 1) << "the completion jumped instead of playing";
+    // Assistive technology is told the box is checked and animating while it plays.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(before[1]->checkBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->state().checked);
+    EXPECT_TRUE(box->state().animated);
     EXPECT_TRUE(QTest::qWaitFor([&] { return before[1]->progress() == 1; }, 2000));
+    EXPECT_FALSE(box->state().animated);
     EXPECT_EQ(before[0]->progress(), 0);
 
     // A new item joins without making the others again.
