@@ -1,4 +1,5 @@
 #include "DesktopSession.h"
+#include "TestSupport.h"
 
 #include "AICredentialError.h"
 #include "KeychainAICredentials.h"
@@ -10,6 +11,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -167,6 +170,83 @@ TEST(KeyringCredentials, SavesReadsReplacesAndDeletesInTheSessionKeyring)
     EXPECT_EQ(store.key(account, false), QStringLiteral("sk-locked"));
     store.remove(account);
     EXPECT_FALSE(store.containsKey(account));
+}
+
+/// Runs xdotool; its output.
+QString xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+/// The keyring's unlock prompt (gcr-prompter) on the session's display, or nothing.
+QString unlockPrompt()
+{
+    return xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                     QStringLiteral("gcr-prompter") })
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+TEST(KeyringCredentials, AnInteractiveReadWaitsForTheUnlockPromptWithoutHoldingUpTheMainThread)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    const QString service = QStringLiteral("app.zorvik.ai-provider.test-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString account = QStringLiteral("https://api.example.com/v1");
+    KeychainAICredentials store(service);
+    TemporaryDefaultCollection collection;
+    ASSERT_TRUE(collection.isReady()) << "the keyring did not make a test collection";
+    store.save(QStringLiteral("sk-locked"), account);
+
+    const struct {
+        const char* name;
+        bool unlocks;
+    } rows[] = { { "prompt dismissed", false }, { "prompt answered", true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(collection.lock());
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        std::optional<AsyncResult<std::optional<QString>>> result;
+        store.readKey(account, [&](AsyncResult<std::optional<QString>> answer) { result = std::move(answer); });
+        QString prompt;
+        ASSERT_TRUE(test::waitUntil([&] { return result || !(prompt = unlockPrompt()).isEmpty(); }, 20000))
+            << "no unlock prompt appeared";
+        ASSERT_FALSE(result) << "answered without the prompt";
+        // The prompt is open: the main thread goes on, and so do quiet queries.
+        const int before = ticks;
+        ASSERT_TRUE(test::waitUntil([&] { return ticks >= before + 3; }));
+        EXPECT_TRUE(store.containsKey(account));
+        EXPECT_FALSE(result);
+
+        xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), prompt });
+        if (row.unlocks) {
+            xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                      QStringLiteral("zorvik-test-password") });
+            xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+        } else {
+            xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 20000)) << "the read never answered";
+        if (row.unlocks) {
+            EXPECT_EQ(result->get(), QStringLiteral("sk-locked"));
+            EXPECT_FALSE(collection.isLocked());
+        } else {
+            try {
+                result->get();
+                ADD_FAILURE() << "a dismissed prompt read as success";
+            } catch (const AICredentialError& error) {
+                EXPECT_EQ(error.status(), KeychainStatus::userCanceled);
+            }
+            EXPECT_TRUE(collection.isLocked());
+        }
+        ASSERT_TRUE(test::waitUntil([] { return unlockPrompt().isEmpty(); }, 10000));
+    }
+    store.remove(account);
 }
 
 } // namespace
