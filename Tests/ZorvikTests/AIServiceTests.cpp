@@ -375,6 +375,7 @@ TEST_F(AIServiceTest, AQuestionWaitsForTheKeyringsUnlockPromptWithoutHoldingUpTh
     makeAI();
     configure();
     using KeyResult = AsyncResult<std::optional<QString>>;
+    const QString saved = QStringLiteral("Settings saved. Automatic AI summaries are controlled in Settings.");
     const struct {
         const char* name;
         KeyResult answer;
@@ -384,10 +385,9 @@ TEST_F(AIServiceTest, AQuestionWaitsForTheKeyringsUnlockPromptWithoutHoldingUpTh
     } rows[] = {
         { "unlocked", KeyResult::success(secretKey), "Answer ready.", std::nullopt, 1 },
         // As when the keyring answers at once: the status stays, the message says why.
-        { "no key stored", KeyResult::success(std::nullopt), "Settings saved. Automatic AI summaries are controlled in Settings.",
-          messageOf(AIError::Case::missingAPIKey), 1 },
-        { "prompt dismissed", KeyResult::failure(std::make_exception_ptr(AICredentialError(KeychainStatus::userCanceled))),
-          "Settings saved. Automatic AI summaries are controlled in Settings.",
+        { "no key stored", KeyResult::success(std::nullopt), saved, messageOf(AIError::Case::missingAPIKey), 1 },
+        { "prompt dismissed",
+          KeyResult::failure(std::make_exception_ptr(AICredentialError(KeychainStatus::userCanceled))), saved,
           "Keyring authorization was canceled. Retry and allow Zorvik to access the saved key.", 1 },
     };
     for (const auto& row : rows) {

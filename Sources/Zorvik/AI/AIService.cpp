@@ -321,7 +321,8 @@ void AIService::readInteractiveKey(const QString& baseURL, AICredentialStoring::
         return;
     }
     QPointer<AIService> self(this);
-    m_credentials->readKey(endpoint, [self, endpoint, done = std::move(done)](AsyncResult<std::optional<QString>> result) {
+    m_credentials->readKey(endpoint, [self, endpoint,
+                                      done = std::move(done)](AsyncResult<std::optional<QString>> result) {
         if (!self)
             return;
         if (result.succeeded())
