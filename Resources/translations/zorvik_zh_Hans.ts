@@ -2451,5 +2451,9 @@
         <source>The API key contains a character that cannot be sent, such as a space or an invisible character. Paste the key again.</source>
         <translation>API 密钥中含有无法发送的字符，例如空格或不可见字符。请重新粘贴密钥。</translation>
     </message>
+    <message>
+        <source>Waiting for your keyring. Unlock it if your desktop asks.</source>
+        <translation>正在等待钥匙环。如果桌面提示，请将其解锁。</translation>
+    </message>
 </context>
 </TS>

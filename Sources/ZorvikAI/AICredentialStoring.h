@@ -1,14 +1,17 @@
 #pragma once
 
+#include "AsyncResult.h"
+
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zorvik {
 
 /// Where the facade keeps the API keys of language-model endpoints, one per
-/// account (the normalised endpoint base URL). Every operation blocks until
-/// the secret store answered and throws AICredentialError.
+/// account (the normalised endpoint base URL). Every operation but readKey()
+/// blocks until the secret store answered and throws AICredentialError.
 class AICredentialStoring {
 public:
     virtual ~AICredentialStoring() = default;
@@ -24,6 +27,18 @@ public:
     virtual void remove(const QString& account) = 0;
 
     std::optional<QString> key(const QString& account) { return key(account, true); }
+
+    using KeyCompletion = std::function<void(AsyncResult<std::optional<QString>>)>;
+    /// Reads the key as key(account, true) does, without blocking the main
+    /// thread while the keyring's unlock prompt is open. Called on the main
+    /// thread; `completion` runs there with the key (nothing when there is
+    /// none) or the AICredentialError: before the call returns where the
+    /// store answers at once (by default, key() is asked), else later from
+    /// the main thread's event loop.
+    virtual void readKey(const QString& account, KeyCompletion completion)
+    {
+        completion(AsyncResult<std::optional<QString>>::capture([&] { return key(account, true); }));
+    }
 };
 
 } // namespace zorvik

@@ -1,6 +1,7 @@
 #include "KeychainAICredentials.h"
 
 #include "AICredentialError.h"
+#include "Dispatch.h"
 
 #include <QStringDecoder>
 
@@ -21,6 +22,31 @@ void wipe(QByteArray& data)
         data.detach();
     data.fill('\0');
     data.clear();
+}
+
+/// The key a read found: nothing for a missing item, else its text; throws
+/// for a failed read and for bytes that are not UTF-8. `data` is wiped.
+std::optional<QString> decodedKey(int32_t status, std::optional<QByteArray>& data)
+{
+    if (status == KeychainStatus::itemNotFound) {
+        if (data)
+            wipe(*data);
+        return std::nullopt;
+    }
+    if (status != KeychainStatus::success || !data) {
+        if (data)
+            wipe(*data);
+        throw AICredentialError(status);
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*data);
+    const bool readable = !decoder.hasError();
+    wipe(*data);
+    if (!readable) {
+        text.fill(QChar(0));
+        throw AICredentialError(KeychainStatus::success);
+    }
+    return text;
 }
 
 } // namespace
@@ -73,25 +99,26 @@ std::optional<QString> KeychainAICredentials::key(const QString& account, bool a
     const Query item = query(account);
     std::optional<QByteArray> data;
     const int32_t status = withKeychainAccess(allowInteraction, [&] { return m_client.copyMatching(item, &data); });
-    if (status == KeychainStatus::itemNotFound) {
-        if (data)
-            wipe(*data);
-        return std::nullopt;
+    return decodedKey(status, data);
+}
+
+void KeychainAICredentials::readKey(const QString& account, KeyCompletion completion)
+{
+    if (!m_client.readInteractively) {
+        AICredentialStoring::readKey(account, std::move(completion));
+        return;
     }
-    if (status != KeychainStatus::success || !data) {
-        if (data)
-            wipe(*data);
-        throw AICredentialError(status);
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(*data);
-    const bool readable = !decoder.hasError();
-    wipe(*data);
-    if (!readable) {
-        text.fill(QChar(0));
-        throw AICredentialError(KeychainStatus::success);
-    }
-    return text;
+    // No lock: the read waits for the prompt on the keyring's own thread,
+    // and quiet queries meanwhile must not wait behind it.
+    m_client.readInteractively(query(account), [completion = std::move(completion)](int32_t status, QByteArray secret) {
+        std::optional<QByteArray> data;
+        if (status == KeychainStatus::success)
+            data.emplace(secret);
+        secret.fill('\0');
+        auto result = std::make_shared<AsyncResult<std::optional<QString>>>(
+            AsyncResult<std::optional<QString>>::capture([&] { return decodedKey(status, data); }));
+        Dispatch::toMain([completion, result] { completion(std::move(*result)); });
+    });
 }
 
 void KeychainAICredentials::save(const QString& key, const QString& account)

@@ -17,8 +17,10 @@ namespace zorvik {
 /// every operation fails with KeychainStatus::notAvailable.
 ///
 /// Every query and change of every instance runs under one process-wide lock,
-/// because the switch that allows prompts belongs to the whole process.
-/// Callable from any thread; each call blocks until the keyring answered.
+/// because the switch that allows prompts belongs to the whole process; the
+/// interactive readKey() never looks at the switch and never holds the lock
+/// while its prompt is open. Callable from any thread; each call but
+/// readKey() blocks until the keyring answered.
 class KeychainAICredentials final : public AICredentialStoring {
 public:
     /// The item one call is about.
@@ -37,6 +39,11 @@ public:
         /// Creates the item.
         std::function<int32_t(const Query&, const QByteArray& data)> add;
         std::function<int32_t(const Query&)> remove;
+        /// Reads the secret, prompting if need be, without blocking the
+        /// caller: `done` gets the status and the secret on any thread. When
+        /// unset, readKey() reads through copyMatching at once.
+        std::function<void(const Query&, std::function<void(int32_t status, QByteArray data)> done)>
+            readInteractively;
         std::function<int32_t(bool* allowed)> getUserInteractionAllowed;
         std::function<int32_t(bool allowed)> setUserInteractionAllowed;
 
@@ -51,6 +58,7 @@ public:
     bool containsKey(const QString& account) override;
     std::optional<QString> key(const QString& account, bool allowInteraction) override;
     using AICredentialStoring::key;
+    void readKey(const QString& account, KeyCompletion completion) override;
     void save(const QString& key, const QString& account) override;
     void remove(const QString& account) override;
 

@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QThread>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
@@ -86,33 +87,59 @@ bool interactionAllowed()
     return allowed;
 }
 
-/// Runs one QtKeychain job on the keyring thread and waits for its end.
-/// `make` builds the job there; the outcome's data is the read secret.
+/// Starts one QtKeychain job on the keyring thread without waiting for it.
+/// `make` builds the job there; `done` runs there once, with the job's
+/// outcome (its data is the read secret), or with OtherError when the job
+/// has not ended after `timeoutMs`.
+template <typename Make>
+void startJob(Make make, int timeoutMs, std::function<void(JobOutcome)> done)
+{
+    QObject* context = KeychainThread::shared().context();
+    QMetaObject::invokeMethod(
+        context,
+        [make, context, timeoutMs, done = std::move(done)] {
+            auto answered = std::make_shared<bool>(false);
+            auto answer = [answered, done](JobOutcome outcome) {
+                if (*answered)
+                    return;
+                *answered = true;
+                done(std::move(outcome));
+            };
+            QKeychain::Job* job = make();
+            job->setInsecureFallback(false);
+            job->setAutoDelete(true);
+            QObject::connect(job, &QKeychain::Job::finished, context, [answer](QKeychain::Job* finished) {
+                JobOutcome outcome;
+                outcome.error = finished->error();
+                if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished); read && !outcome.error)
+                    outcome.data = read->binaryData();
+                answer(std::move(outcome));
+            });
+            QTimer::singleShot(timeoutMs, context, [answer] { answer(JobOutcome{ QKeychain::OtherError, {} }); });
+            job->start();
+        },
+        Qt::QueuedConnection);
+}
+
+/// Runs one QtKeychain job on the keyring thread and waits for its end
+/// (never called on the keyring thread itself).
 template <typename Make>
 JobOutcome runJob(Make make, int timeoutMs)
 {
     auto promise = std::make_shared<std::promise<JobOutcome>>();
     std::future<JobOutcome> future = promise->get_future();
-    QObject* context = KeychainThread::shared().context();
-    QMetaObject::invokeMethod(
-        context,
-        [make, promise, context] {
-            QKeychain::Job* job = make();
-            job->setInsecureFallback(false);
-            job->setAutoDelete(true);
-            QObject::connect(job, &QKeychain::Job::finished, context, [promise](QKeychain::Job* done) {
-                JobOutcome outcome;
-                outcome.error = done->error();
-                if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done); read && !outcome.error)
-                    outcome.data = read->binaryData();
-                promise->set_value(std::move(outcome));
-            });
-            job->start();
-        },
-        Qt::QueuedConnection);
-    if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready)
+    startJob(make, timeoutMs, [promise](JobOutcome outcome) { promise->set_value(std::move(outcome)); });
+    // The job's own timer answers first; the margin covers a busy keyring thread.
+    if (future.wait_for(std::chrono::milliseconds(timeoutMs + 1000)) != std::future_status::ready)
         return JobOutcome{ QKeychain::OtherError, {} };
     return future.get();
+}
+
+QKeychain::Job* makeRead(const QString& service, const QString& account)
+{
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(account);
+    return job;
 }
 
 } // namespace
@@ -161,13 +188,8 @@ SecretServiceKeychain::Lookup SecretServiceKeychain::Lookup::live()
     Lookup lookup;
     lookup.search = &SecretServiceKeychain::search;
     lookup.read = [](const QString& service, const QString& account, bool interaction, QByteArray& secret) {
-        JobOutcome outcome = runJob(
-            [service, account] {
-                auto* job = new QKeychain::ReadPasswordJob(service);
-                job->setKey(account);
-                return static_cast<QKeychain::Job*>(job);
-            },
-            interaction ? interactiveTimeoutMs : quietTimeoutMs);
+        JobOutcome outcome = runJob([service, account] { return makeRead(service, account); },
+                                    interaction ? interactiveTimeoutMs : quietTimeoutMs);
         const int32_t status = statusOf(outcome.error);
         if (status == KeychainStatus::success)
             secret = outcome.data;
@@ -204,6 +226,25 @@ int32_t SecretServiceKeychain::copyMatching(const QString& service, const QStrin
     if (!interaction && presence.unlocked == 0)
         return KeychainStatus::interactionNotAllowed;
     return read();
+}
+
+void SecretServiceKeychain::readInteractively(const QString& service, const QString& account,
+                                              std::function<void(int32_t status, QByteArray secret)> done)
+{
+    startJob([service, account] { return makeRead(service, account); }, interactiveTimeoutMs,
+             [service, account, done = std::move(done)](JobOutcome outcome) {
+                 int32_t status = statusOf(outcome.error);
+                 // A dismissed unlock prompt leaves the item locked, and the
+                 // read then finds nothing: that is a refusal, not a missing key.
+                 if (status == KeychainStatus::itemNotFound) {
+                     const Presence presence = search(service, account);
+                     if (presence.status == KeychainStatus::success && presence.locked > 0)
+                         status = KeychainStatus::userCanceled;
+                 }
+                 QByteArray secret = status == KeychainStatus::success ? outcome.data : QByteArray();
+                 outcome.data.fill('\0');
+                 done(status, std::move(secret));
+             });
 }
 
 int32_t SecretServiceKeychain::update(const QString& service, const QString& account, const QByteArray& data)
@@ -257,6 +298,9 @@ KeychainAICredentials::Client KeychainAICredentials::Client::live()
         return SecretServiceKeychain::add(query.service, query.account, data);
     };
     client.remove = [](const Query& query) { return SecretServiceKeychain::remove(query.service, query.account); };
+    client.readInteractively = [](const Query& query, std::function<void(int32_t, QByteArray)> done) {
+        SecretServiceKeychain::readInteractively(query.service, query.account, std::move(done));
+    };
     client.getUserInteractionAllowed = [](bool* allowed) { return ZorvikKeychainGetUserInteractionAllowed(allowed); };
     client.setUserInteractionAllowed = [](bool allowed) { return ZorvikKeychainSetUserInteractionAllowed(allowed); };
     return client;

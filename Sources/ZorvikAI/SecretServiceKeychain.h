@@ -52,6 +52,13 @@ public:
     /// and without a Secret Service its status is the answer.
     static int32_t copyMatching(const QString& service, const QString& account, std::optional<QByteArray>* data,
                                 const Lookup& lookup = Lookup::live());
+    /// Reads the secret through QtKeychain, which may show the keyring's
+    /// unlock prompt, without waiting for it: `done` runs on the keyring's
+    /// thread with the status and the secret once the read ended (failed
+    /// after five minutes without an answer). A read that leaves the item
+    /// locked (its prompt dismissed) is userCanceled, never itemNotFound.
+    static void readInteractively(const QString& service, const QString& account,
+                                  std::function<void(int32_t status, QByteArray secret)> done);
     /// Replaces an existing item's secret; itemNotFound when there is none.
     static int32_t update(const QString& service, const QString& account, const QByteArray& data);
     static int32_t add(const QString& service, const QString& account, const QByteArray& data);

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QMap>
 #include <QStringList>
+#include <QThread>
+
+#include <thread>
 
 namespace zorvik {
 namespace {
@@ -173,6 +176,54 @@ TEST(KeychainAICredentials, SwitchFailuresStopBeforeTheQueryAndReleaseTheLock)
     keychain.setFalseStatus = 0;
     store.save(QStringLiteral("sk"), QStringLiteral("acct"));
     EXPECT_EQ(store.key(QStringLiteral("acct"), false), QStringLiteral("sk"));
+}
+
+TEST(KeychainAICredentials, AnInteractiveReadAnswersLaterOnTheMainThread)
+{
+    FakeKeychain keychain;
+    KeychainAICredentials::Client client = keychain.client();
+    std::function<void(int32_t, QByteArray)> pending;
+    client.readInteractively = [&](const KeychainAICredentials::Query& query,
+                                   std::function<void(int32_t, QByteArray)> done) {
+        EXPECT_EQ(query.service, "svc");
+        EXPECT_EQ(query.account, "acct");
+        pending = std::move(done);
+    };
+    KeychainAICredentials store(QStringLiteral("svc"), client);
+    const struct {
+        const char* name;
+        int32_t status;
+        QByteArray data;
+        std::optional<QString> key;
+        std::optional<int32_t> error;
+    } rows[] = {
+        { "unlocked", KeychainStatus::success, "sk-1", QStringLiteral("sk-1"), std::nullopt },
+        { "nothing stored", KeychainStatus::itemNotFound, {}, std::nullopt, std::nullopt },
+        { "prompt dismissed", KeychainStatus::userCanceled, {}, std::nullopt, KeychainStatus::userCanceled },
+        { "not UTF-8", KeychainStatus::success, QByteArray("sk-\xff", 4), std::nullopt, KeychainStatus::success },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<AsyncResult<std::optional<QString>>> result;
+        QThread* thread = nullptr;
+        store.readKey(QStringLiteral("acct"), [&](AsyncResult<std::optional<QString>> answer) {
+            result = std::move(answer);
+            thread = QThread::currentThread();
+        });
+        ASSERT_TRUE(pending);
+        EXPECT_FALSE(result);
+        std::thread keyring([done = std::exchange(pending, {}), &row] { done(row.status, row.data); });
+        keyring.join();
+        EXPECT_FALSE(result) << "answered on the keyring's thread";
+        ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+        if (row.error) {
+            EXPECT_EQ(statusOf([&] { result->get(); }), *row.error);
+        } else {
+            EXPECT_EQ(result->get(), row.key);
+        }
+    }
+    EXPECT_TRUE(keychain.calls.isEmpty()) << "the interactive read went through the blocking calls";
 }
 
 TEST(KeychainAICredentials, DataThatIsNotUtf8FailsWithTheGenericMessage)

@@ -1,5 +1,6 @@
 #include "DesktopSession.h"
 #include "FakeModelServer.h"
+#include "TemporaryKeyring.h"
 #include "TestSupport.h"
 
 #include "Recording/ActivityService.h"
@@ -7,6 +8,7 @@
 #include "Chat/ChatComposer.h"
 #include "Chat/ChatMessageRow.h"
 #include "Chat/CompactChatSession.h"
+#include "Chat/ChatResponseStatus.h"
 #include "Chat/CompactChatView.h"
 #include "Panel/PanelPages.h"
 #include "Platform/AccessibilityJob.h"
@@ -310,5 +312,61 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     EXPECT_EQ(shown("ai-source-window"), QStringLiteral("report.md"));
     EXPECT_TRUE(shown("ai-source-text").contains(QStringLiteral("Finished the quarterly report draft")));
     EXPECT_EQ(shown("ai-source-record"), QStringLiteral("Original local record · ") + moment->id);
+    root.reset();
+}
+
+TEST(ChatDesktop, WhileTheKeyringAsksForItsPasswordThePanelSaysSoAndStaysAlive)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    test::TemporaryHome home;
+    test::TemporaryDefaultCollection keyring;
+    ASSERT_TRUE(keyring.isReady()) << "the keyring did not make a test collection";
+    UserDefaults defaults(qEnvironmentVariable("HOME") + "/.config/app.zorvik.mac.conf");
+    DiagnosticLog log(qEnvironmentVariable("HOME") + "/log", DiagnosticLog::kDefaultMaxFileBytes,
+                      DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system());
+    ActivityService activity(false, defaults,
+                             QUrl::fromLocalFile(qEnvironmentVariable("HOME") + "/.local/share/Zorvik/activity.sqlite"),
+                             log, false);
+    ASSERT_TRUE(waitUntil([&] { return activity.store() != nullptr; }, 10000));
+
+    FakeModelServer endpoint;
+    AIService& ai = AIService::shared(activity);
+    AIConfiguration configuration = ai.configuration();
+    configuration.baseURL = endpoint.baseURL();
+    configuration.model = QStringLiteral("test-model");
+    configuration.cloudEnabled = true;
+    ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-locked"));
+    ASSERT_TRUE(keyring.lock());
+
+    auto root = std::make_unique<ZorvikViewController>(activity, log, PanelPages::available());
+    root->resize(ZorvikViewController::preferredSize);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    root->showPage(ZorvikViewController::Page::chat, false);
+    auto* page = root->findChild<CompactChatView*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->composerArrived(); }, 3000));
+
+    page->session().ask(QStringLiteral("What did I do today?"));
+    QString prompt;
+    ASSERT_TRUE(waitUntil([&] { return !(prompt = test::unlockPrompt()).isEmpty(); }, 20000))
+        << "no unlock prompt appeared";
+    // The prompt is open: the chat says what it waits for, and its counter keeps going.
+    ChatResponseStatus* status = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (status = root->findChild<ChatResponseStatus*>()) != nullptr; }, 5000));
+    EXPECT_EQ(status->status(), "Waiting for your keyring. Unlock it if your desktop asks.");
+    ASSERT_TRUE(waitUntil([&] { return status->elapsedSeconds() >= 1; }, 5000));
+    EXPECT_EQ(endpoint.requestCount(), 0);
+
+    test::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), prompt });
+    test::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                    QStringLiteral("zorvik-test-password") });
+    test::xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+    // Unlocked: the question goes on to the model with the saved key.
+    ASSERT_TRUE(waitUntil([&] { return endpoint.requestCount() >= 1; }, 20000))
+        << "the question never reached the model";
+    EXPECT_EQ(endpoint.requests().front().header("Authorization"), "Bearer sk-desktop-locked");
+    EXPECT_FALSE(keyring.isLocked());
+    ASSERT_TRUE(waitUntil([&] { return !page->session().isRunning(); }, 20000));
     root.reset();
 }

@@ -1,6 +1,8 @@
 #include "ActivityServiceTestSupport.h"
 
 #include "AI/AIService.h"
+#include "Chat/ChatFacade.h"
+#include "Chat/CompactChatSession.h"
 #include "Chat/ReplyMarkdown.h"
 
 #include "AICredentialError.h"
@@ -19,6 +21,7 @@
 #include <QMap>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 
@@ -52,8 +55,22 @@ public:
         ++saves;
     }
     void remove(const QString& account) override { keys.remove(account); }
+    /// With `promptOpen`, an interactive read waits as the keyring does while
+    /// its unlock prompt is open: it answers when the test takes it from
+    /// `pendingReads`.
+    void readKey(const QString& account, KeyCompletion completion) override
+    {
+        if (!promptOpen) {
+            AICredentialStoring::readKey(account, std::move(completion));
+            return;
+        }
+        reads.append(true);
+        pendingReads.append(std::move(completion));
+    }
 
     QMap<QString, QString> keys;
+    bool promptOpen = false;
+    QList<KeyCompletion> pendingReads;
     std::optional<int32_t> failure;
     int checks = 0;
     int saves = 0;
@@ -351,6 +368,88 @@ TEST_F(AIServiceTest, BackgroundLookupsNeverPromptNorPostCredentialChanges)
     EXPECT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now()));
     EXPECT_EQ(credentialSignals, 1);
     ASSERT_TRUE(idle());
+}
+
+TEST_F(AIServiceTest, AQuestionWaitsForTheKeyringsUnlockPromptWithoutHoldingUpTheMainThread)
+{
+    makeAI();
+    configure();
+    using KeyResult = AsyncResult<std::optional<QString>>;
+    const QString saved = QStringLiteral("Settings saved. Automatic AI summaries are controlled in Settings.");
+    const struct {
+        const char* name;
+        KeyResult answer;
+        QString status;
+        std::optional<QString> error;
+        qsizetype answers;
+    } rows[] = {
+        { "unlocked", KeyResult::success(secretKey), "Answer ready.", std::nullopt, 1 },
+        // As when the keyring answers at once: the status stays, the message says why.
+        { "no key stored", KeyResult::success(std::nullopt), saved, messageOf(AIError::Case::missingAPIKey), 1 },
+        { "prompt dismissed",
+          KeyResult::failure(std::make_exception_ptr(AICredentialError(KeychainStatus::userCanceled))), saved,
+          "Keyring authorization was canceled. Retry and allow Zorvik to access the saved key.", 1 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ai->saveConfiguration(cloud(), std::nullopt); // forgets the key read before
+        credentials->promptOpen = true;
+        bool ticked = false;
+        QTimer::singleShot(0, [&] { ticked = true; });
+        ASSERT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now()));
+        EXPECT_TRUE(ai->isRunning());
+        EXPECT_EQ(ai->status(), "Waiting for your keyring. Unlock it if your desktop asks.");
+        ASSERT_TRUE(waitUntil([&] { return ticked; })) << "the main thread waited for the keyring";
+        ASSERT_EQ(credentials->pendingReads.size(), 1);
+        EXPECT_FALSE(ai->ask("Another question", clock->now() - 3600, clock->now()));
+        const int calls = script->calls;
+
+        credentials->promptOpen = false;
+        credentials->pendingReads.takeFirst()(row.answer);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(ai->status(), row.status);
+        EXPECT_EQ(ai->errorMessage(), row.error);
+        EXPECT_EQ(ai->answers().size(), row.answers);
+        EXPECT_EQ(script->calls, calls + (row.error ? 0 : 1));
+    }
+
+    // Cancelled while the prompt is open: the late key starts nothing, and
+    // the next question uses it without asking the keyring again.
+    ai->saveConfiguration(cloud(), std::nullopt);
+    credentials->promptOpen = true;
+    ASSERT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now()));
+    ai->cancel();
+    EXPECT_FALSE(ai->isRunning());
+    EXPECT_EQ(ai->status(), "Cancelled.");
+    const int calls = script->calls;
+    credentials->pendingReads.takeFirst()(KeyResult::success(secretKey));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ai->status(), "Cancelled.");
+    EXPECT_EQ(script->calls, calls);
+    ASSERT_TRUE(ai->ask("What did I do?", clock->now() - 3600, clock->now()));
+    EXPECT_EQ(ai->status(), "Searching your saved history…");
+    EXPECT_TRUE(credentials->pendingReads.isEmpty());
+    ASSERT_TRUE(idle());
+}
+
+TEST_F(AIServiceTest, TheChatSaysAKeyIsMissingOnceTheKeyringAnswersLate)
+{
+    makeAI();
+    ai->saveConfiguration(cloud(), std::nullopt);
+    credentials->promptOpen = true;
+    AIServiceChatFacade facade(*ai);
+    CompactChatSession session(facade, clock->now(), { clock, scheduler, calendar });
+    session.setDraft("What did I do?");
+    session.ask(session.draft());
+    EXPECT_TRUE(session.isRunning());
+    EXPECT_EQ(session.status(), "Waiting for your keyring. Unlock it if your desktop asks.");
+    ASSERT_EQ(credentials->pendingReads.size(), 1);
+
+    credentials->pendingReads.takeFirst()(AsyncResult<std::optional<QString>>::success(std::nullopt));
+    EXPECT_FALSE(session.isRunning());
+    EXPECT_EQ(session.errorMessage(), messageOf(AIError::Case::missingAPIKey));
+    EXPECT_EQ(session.draft(), "What did I do?");
+    EXPECT_TRUE(session.messages().isEmpty());
 }
 
 TEST_F(AIServiceTest, OneRunAtATimeAndACancelledRunsLateAnswerIsNeverSavedNorShown)

@@ -292,34 +292,126 @@ int AIService::presenceState(const QString& endpoint) const
     return known == m_credentialPresence.constEnd() ? -1 : int(*known);
 }
 
-std::optional<QString> AIService::savedAPIKey(const QString& baseURL, bool allowInteraction)
+void AIService::rememberKey(const QString& endpoint, const std::optional<QString>& key, bool interactive)
 {
-    const QString endpoint = normalizedEndpoint(baseURL);
-    if (const auto known = m_sessionKeys.constFind(endpoint); known != m_sessionKeys.constEnd())
-        return *known;
-    std::optional<QString> key = m_credentials->key(endpoint, allowInteraction);
     const bool found = key && !key->isEmpty();
     if (found)
         m_sessionKeys.insert(endpoint, *key);
     const int previous = presenceState(endpoint);
     m_credentialPresence.insert(endpoint, found);
-    if (allowInteraction && endpoint == normalizedEndpoint(m_configuration.baseURL) && previous != int(found))
+    if (interactive && endpoint == normalizedEndpoint(m_configuration.baseURL) && previous != int(found))
         Q_EMIT credentialsDidChange();
+}
+
+std::optional<QString> AIService::quietAPIKey(const QString& baseURL)
+{
+    const QString endpoint = normalizedEndpoint(baseURL);
+    if (const auto known = m_sessionKeys.constFind(endpoint); known != m_sessionKeys.constEnd())
+        return *known;
+    std::optional<QString> key = m_credentials->key(endpoint, false);
+    rememberKey(endpoint, key, false);
     return key;
 }
 
-AIService::Context AIService::requestContext(bool allowInteraction)
+void AIService::readInteractiveKey(const QString& baseURL, AICredentialStoring::KeyCompletion done)
+{
+    const QString endpoint = normalizedEndpoint(baseURL);
+    if (const auto known = m_sessionKeys.constFind(endpoint); known != m_sessionKeys.constEnd()) {
+        done(AsyncResult<std::optional<QString>>::success(*known));
+        return;
+    }
+    QPointer<AIService> self(this);
+    m_credentials->readKey(endpoint, [self, endpoint,
+                                      done = std::move(done)](AsyncResult<std::optional<QString>> result) {
+        if (!self)
+            return;
+        if (result.succeeded())
+            self->rememberKey(endpoint, result.value(), true);
+        done(std::move(result));
+    });
+}
+
+bool AIService::startWithKey(const QString& baseURL, std::function<void(const QString& key)> start,
+                             std::function<void(std::exception_ptr error)> refuse)
+{
+    struct Wait {
+        bool returned = false;
+        std::optional<bool> started;
+        QUuid run;
+        QString statusBefore;
+    };
+    auto wait = std::make_shared<Wait>();
+    const auto proceed = [start = std::move(start), refuse = std::move(refuse)](
+                             const AsyncResult<std::optional<QString>>& result) {
+        try {
+            const std::optional<QString> key = result.get();
+            if (!key || key->isEmpty())
+                throw AIError(AIError::Case::missingAPIKey);
+            start(*key);
+            return true;
+        } catch (...) {
+            refuse(std::current_exception());
+            return false;
+        }
+    };
+    readInteractiveKey(baseURL, [this, wait, proceed](AsyncResult<std::optional<QString>> result) {
+        if (!wait->returned) {
+            wait->started = proceed(result);
+            return;
+        }
+        // Cancelled (or its settings saved) while the keyring was asked.
+        if (wait->run != m_runID || !m_isRunning)
+            return;
+        m_isRunning = false;
+        m_status = wait->statusBefore;
+        proceed(result);
+    });
+    wait->returned = true;
+    if (wait->started)
+        return *wait->started;
+    // The keyring answers later (its unlock prompt may be open): the request
+    // counts as running, so that it can be cancelled and no other starts.
+    wait->statusBefore = m_status;
+    m_runID = QUuid::createUuid();
+    wait->run = m_runID;
+    m_task = CancellationToken();
+    m_isRunning = true;
+    m_errorMessage.reset();
+    m_status = keyringWaitStatus();
+    publish();
+    return true;
+}
+
+QString AIService::keyringWaitStatus()
+{
+    return L10n::tr("Waiting for your keyring. Unlock it if your desktop asks.");
+}
+
+AIService::Context AIService::contextWithKey(const QString& key)
 {
     Context context;
     context.configuration = m_configuration.validated();
     context.store = m_activity.store();
     if (!context.store)
         throw AIError(AIError::Case::noHistory);
-    std::optional<QString> key = savedAPIKey(context.configuration.baseURL, allowInteraction);
-    if (!key || key->isEmpty())
+    if (key.isEmpty())
         throw AIError(AIError::Case::missingAPIKey);
-    context.engine = m_dependencies.engineFactory(context.configuration, *key);
+    context.engine = m_dependencies.engineFactory(context.configuration, key);
     return context;
+}
+
+AIService::Context AIService::quietContext()
+{
+    const AIConfiguration configuration = checkedConfiguration();
+    return contextWithKey(quietAPIKey(configuration.baseURL).value_or(QString()));
+}
+
+AIConfiguration AIService::checkedConfiguration() const
+{
+    AIConfiguration configuration = m_configuration.validated();
+    if (!m_activity.store())
+        throw AIError(AIError::Case::noHistory);
+    return configuration;
 }
 
 void AIService::saveConfiguration(const AIConfiguration& configuration, const std::optional<QString>& apiKey)
@@ -491,6 +583,12 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
         return;
     m_lastRequest.reset();
     m_connectionTestSucceeded = false;
+    const auto refuse = [this](std::exception_ptr error) {
+        recordFailure(DiagnosticOperation::aiConnectionTest, error);
+        m_errorMessage = safeMessage(error);
+        m_status = L10n::tr("Connection test failed.");
+        publish();
+    };
     AIConfiguration validated;
     QString key;
     try {
@@ -501,18 +599,26 @@ void AIService::testConnection(const AIConfiguration& configuration, const std::
         key = apiKey.value_or(QString()).trimmed();
         if (!key.isEmpty() && !OpenAICompatibleProvider::acceptsAPIKey(key))
             throw AIError(AIError::Case::invalidAPIKey);
-        if (key.isEmpty())
-            key = savedAPIKey(validated.baseURL, true).value_or(QString()).trimmed();
-        if (key.isEmpty())
-            throw AIError(AIError::Case::missingAPIKey);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        recordFailure(DiagnosticOperation::aiConnectionTest, error);
-        m_errorMessage = safeMessage(error);
-        m_status = L10n::tr("Connection test failed.");
-        publish();
+        refuse(std::current_exception());
         return;
     }
+    if (!key.isEmpty()) {
+        startConnectionTest(validated, key);
+        return;
+    }
+    startWithKey(
+        validated.baseURL,
+        [this, validated](const QString& saved) {
+            if (saved.trimmed().isEmpty())
+                throw AIError(AIError::Case::missingAPIKey);
+            startConnectionTest(validated, saved.trimmed());
+        },
+        refuse);
+}
+
+void AIService::startConnectionTest(const AIConfiguration& validated, const QString& key)
+{
     const QUuid run = begin(L10n::tr("Testing connection…"), DiagnosticOperation::aiConnectionTest);
     const CancellationToken token = m_task;
     const ConnectionTester tester = m_dependencies.connectionTester;
@@ -587,16 +693,25 @@ void AIService::generateReview(Instant day)
     if (m_isRunning)
         return;
     m_lastRequest = Request{ Request::Kind::review, day, {}, 0, 0 };
-    Context context;
-    try {
-        context = requestContext(true);
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
+    const auto refuse = [this](std::exception_ptr error) {
         recordFailure(DiagnosticOperation::aiReview, error);
         m_errorMessage = safeMessage(error);
         publish();
+    };
+    AIConfiguration configuration;
+    try {
+        configuration = checkedConfiguration();
+    } catch (...) {
+        refuse(std::current_exception());
         return;
     }
+    startWithKey(
+        configuration.baseURL, [this, day](const QString& key) { startReview(day, key); }, refuse);
+}
+
+void AIService::startReview(Instant day, const QString& key)
+{
+    const Context context = contextWithKey(key);
     m_displayDay = m_calendar.startOfDay(day);
     const QUuid run = begin(L10n::tr("Reading the selected day's history…"), DiagnosticOperation::aiReview);
     const CancellationToken token = m_task;
@@ -668,22 +783,30 @@ bool AIService::ask(const QString& question, Instant from, Instant to)
         return false;
     }
     m_lastRequest = Request{ Request::Kind::answer, 0, trimmed, from, to };
-    Context context;
-    qint64 revision = 0;
-    std::shared_ptr<HistoryQueryService> history;
-    try {
-        context = requestContext(true);
-        revision = context.store->historyRevision();
-        history = std::make_shared<HistoryQueryService>(
-            context.store, from, to, context.configuration.includeAppContent, std::nullopt, revision, std::nullopt,
-            HistoryQueryService::defaultMaximumRange, masking(), m_clock);
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
+    const auto refuse = [this](std::exception_ptr error) {
         recordFailure(DiagnosticOperation::aiAnswer, error);
         m_errorMessage = safeMessage(error);
         publish();
+    };
+    AIConfiguration configuration;
+    try {
+        configuration = checkedConfiguration();
+    } catch (...) {
+        refuse(std::current_exception());
         return false;
     }
+    return startWithKey(
+        configuration.baseURL,
+        [this, trimmed, from, to](const QString& key) { startAnswer(trimmed, from, to, key); }, refuse);
+}
+
+void AIService::startAnswer(const QString& trimmed, Instant from, Instant to, const QString& key)
+{
+    const Context context = contextWithKey(key);
+    const qint64 revision = context.store->historyRevision();
+    const auto history = std::make_shared<HistoryQueryService>(
+        context.store, from, to, context.configuration.includeAppContent, std::nullopt, revision, std::nullopt,
+        HistoryQueryService::defaultMaximumRange, masking(), m_clock);
     const QUuid run = begin(L10n::tr("Searching your saved history…"), DiagnosticOperation::aiAnswer);
     const CancellationToken token = m_task;
     const AIProgress progress = progressHandler(run);
@@ -728,7 +851,6 @@ bool AIService::ask(const QString& question, Instant from, Instant to)
             m_loadedRevision = revision;
             finish(run, L10n::tr("Answer ready."));
         });
-    return true;
 }
 
 void AIService::retryLastRequest()
@@ -887,7 +1009,7 @@ void AIService::runBackground(std::function<T(ZorvikAIEngine& engine)> task,
 {
     Context context;
     try {
-        context = requestContext(false);
+        context = quietContext();
     } catch (...) {
         completion(AsyncResult<T>::failure(std::current_exception()));
         return;
@@ -943,11 +1065,36 @@ void AIService::refreshTodos(Instant day, bool force, double maximumAge, AsyncCo
             completion(AsyncResult<TodoSnapshot>::success(snapshot));
             return;
         }
-        engine = requestContext(force).engine;
+        if (!force)
+            engine = quietContext().engine;
     } catch (...) {
         completion(AsyncResult<TodoSnapshot>::failure(std::current_exception()));
         return;
     }
+    if (!force) {
+        runTodoRefresh(day, generation, validated, store, snapshot, engine, std::move(completion), cancellation);
+        return;
+    }
+    // A refresh the user asked for may unlock the keyring: it goes on once
+    // the keyring answered.
+    readInteractiveKey(validated.baseURL, [this, day, generation, validated, store, snapshot, completion,
+                                           cancellation](AsyncResult<std::optional<QString>> key) {
+        std::shared_ptr<ZorvikAIEngine> engine;
+        try {
+            engine = contextWithKey(key.get().value_or(QString())).engine;
+        } catch (...) {
+            completion(AsyncResult<TodoSnapshot>::failure(std::current_exception()));
+            return;
+        }
+        runTodoRefresh(day, generation, validated, store, snapshot, engine, completion, cancellation);
+    });
+}
+
+void AIService::runTodoRefresh(Instant day, const QUuid& generation, const AIConfiguration& validated,
+                               const std::shared_ptr<ActivityStore>& store, const TodoSnapshot& snapshot,
+                               const std::shared_ptr<ZorvikAIEngine>& engine, AsyncCompletion<TodoSnapshot> completion,
+                               CancellationToken cancellation)
+{
     const ReviewPreparer prepare = m_dependencies.prepareReview;
     const DayCalendar calendar = m_calendar;
     const std::optional<MaskingSettingsStore> maskingStore = m_activity.maskingStore();

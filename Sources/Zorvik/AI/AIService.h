@@ -135,6 +135,8 @@ public:
     static QString normalizedEndpoint(const QString& baseURL);
     /// "Ready when you are." in the interface language.
     static QString idleStatus();
+    /// The status of an interactive request while the keyring is asked for its key.
+    static QString keyringWaitStatus();
     /// The user-facing text of an error; raw descriptions never reach the user.
     static QString safeMessage(std::exception_ptr error);
     static DiagnosticFailure diagnosticFailure(std::exception_ptr error);
@@ -175,7 +177,10 @@ public:
     void testConnection(const AIConfiguration& configuration, const std::optional<QString>& apiKey);
     void generateReview(Instant day);
     /// Whether a run started: false while one runs, for a question that is
-    /// blank or longer than 2,000 characters, and when the checks fail.
+    /// blank or longer than 2,000 characters, and when the checks fail. A run
+    /// whose key the keyring gives only later (its unlock prompt open) starts
+    /// by waiting for it; when the keyring then answers with no key or an
+    /// error, the run ends with that error as a refused question would.
     bool ask(const QString& question, Instant from, Instant to);
     void cancel();
     /// Repeats the last review or answer after a failure.
@@ -219,10 +224,39 @@ private:
         std::shared_ptr<ActivityStore> store;
     };
 
-    std::optional<QString> savedAPIKey(const QString& baseURL, bool allowInteraction);
+    /// Keeps what a read found of an endpoint's key for this run; an
+    /// interactive read that changes the configured endpoint's known presence
+    /// posts credentialsDidChange.
+    void rememberKey(const QString& endpoint, const std::optional<QString>& key, bool interactive);
+    /// The remembered key, else the keyring's without a prompt (throws).
+    std::optional<QString> quietAPIKey(const QString& baseURL);
+    /// The remembered key, else the keyring's, whose unlock prompt may stay
+    /// open a while: `done` runs on the main thread, at once when the store
+    /// answers at once, never after the facade is gone.
+    void readInteractiveKey(const QString& baseURL, AICredentialStoring::KeyCompletion done);
+    /// Starts an interactive request with the key of `baseURL`: `start` runs
+    /// with it (a throw counts as a refusal). Without a key, or when the
+    /// keyring fails, `refuse` gets the error. False when the request was
+    /// refused at once; true when it started or waits for the keyring, which
+    /// counts as running (cancellable, with its own status) until it answers.
+    bool startWithKey(const QString& baseURL, std::function<void(const QString& key)> start,
+                      std::function<void(std::exception_ptr error)> refuse);
     /// The remembered presence of an endpoint's key: -1 unknown, 0 absent, 1 present.
     int presenceState(const QString& endpoint) const;
-    Context requestContext(bool allowInteraction);
+    /// Validated settings, the history and an engine with `key` (throws).
+    Context contextWithKey(const QString& key);
+    /// The same with the key found without a prompt, for background requests.
+    Context quietContext();
+    /// The validated settings, when the history is there too (throws): what
+    /// a request needs before its key is read.
+    AIConfiguration checkedConfiguration() const;
+    void startAnswer(const QString& trimmed, Instant from, Instant to, const QString& key);
+    void startReview(Instant day, const QString& key);
+    void startConnectionTest(const AIConfiguration& validated, const QString& key);
+    void runTodoRefresh(Instant day, const QUuid& generation, const AIConfiguration& validated,
+                        const std::shared_ptr<ActivityStore>& store, const TodoSnapshot& snapshot,
+                        const std::shared_ptr<ZorvikAIEngine>& engine, AsyncCompletion<TodoSnapshot> completion,
+                        CancellationToken cancellation);
     void publish();
     qint64 elapsedMS(Instant start) const;
     QUuid begin(const QString& status, DiagnosticOperation operation);

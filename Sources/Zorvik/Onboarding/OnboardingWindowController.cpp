@@ -631,8 +631,13 @@ void OnboardingWindowController::connectModel()
 
 void OnboardingWindowController::connectionChanged(const AIConfiguration& draft, const std::optional<QString>& key)
 {
-    if (!m_ai || m_step != OnboardingStep::model || !m_connectionObserver || m_ai->isRunning())
+    if (!m_ai || m_step != OnboardingStep::model || !m_connectionObserver)
         return;
+    if (m_ai->isRunning()) {
+        // While the keyring is asked for the saved key, the form says so.
+        modelForm().status()->set(m_ai->status(), OnboardingStatusKind::working);
+        return;
+    }
     removeConnectionObserver();
     OnboardingModelForm& form = modelForm();
     form.setWorking(false);
