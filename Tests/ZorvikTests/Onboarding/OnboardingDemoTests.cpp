@@ -13,6 +13,7 @@
 #include "Motion.h"
 #include "Theme.h"
 
+#include <QImage>
 #include <QPushButton>
 
 #include <QTest>
@@ -362,6 +363,37 @@ TEST_F(OnboardingDemoTest, SnapshotsShowTheDemosAtRest)
     form.playEntrance();
     for (auto preset : onboardingModelPresets())
         EXPECT_EQ(Motion::alpha(form.tile(preset)), 1) << onboardingModelPresetName(preset).toStdString();
+}
+
+// The pictured permission list is a Linux window: its title-bar buttons sit at
+// the right in neutral tones, with no red, yellow and green dots at the left.
+TEST(OnboardingPermissionCardLook, TheTitleBarButtonsAreNeutralAndAtTheRight)
+{
+    for (const auto permission : { OnboardingPermissionCard::Permission::accessibility,
+                                   OnboardingPermissionCard::Permission::screenRecording }) {
+        OnboardingPermissionCard card(permission, AppshotShortcut::defaultShortcut());
+        const QSize size(520, 260);
+        card.resize(size);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        card.render(&image);
+        // The list's panel: 320 × 152, centred, its content 12 inside; the buttons' row 3–11 below that.
+        const int top = std::max(0, (size.height() - (152 + 18 + 34)) / 2) + 12;
+        const int left = (size.width() - 320) / 2 + 12;
+        const int right = left + 320 - 24;
+        int coloured = 0;
+        int lightAtRight = 0;
+        for (int y = top + 3; y < top + 11; ++y)
+            for (int x = left; x < right; ++x) {
+                const QColor colour = QColor::fromRgb(image.pixel(x, y));
+                if (colour.hsvSaturationF() > 0.4 && colour.valueF() > 0.3)
+                    ++coloured;
+                if (x > right - 44 && colour.valueF() > 0.2)
+                    ++lightAtRight;
+            }
+        EXPECT_EQ(coloured, 0);
+        EXPECT_GT(lightAtRight, 20);
+    }
 }
 
 } // namespace
