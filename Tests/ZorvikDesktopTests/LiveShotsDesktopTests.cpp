@@ -198,7 +198,7 @@ TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWi
         ASSERT_TRUE(waitFor([&] { return (captured = newWindow(app.pid(), beforeInspect)).has_value(); }))
             << "no captured-content window";
         settle();
-        keep(grab(*newWindow(app.pid(), beforeInspect)), QStringLiteral("captured-content"), language);
+        keep(grab(*captured), QStringLiteral("captured-content"), language);
         pressKey(QStringLiteral("ctrl+w"));
         if (!waitFor([&] { return !newWindow(app.pid(), beforeInspect).has_value(); }, 3000))
             pressKey(QStringLiteral("Escape"));
