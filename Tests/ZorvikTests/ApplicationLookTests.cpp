@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -32,6 +34,7 @@ protected:
         m_style = QApplication::style()->name();
         m_palette = QApplication::palette();
         m_tipPalette = QToolTip::palette();
+        m_font = QApplication::font();
         ApplicationLook::apply(*qApp);
     }
     void TearDown() override
@@ -39,6 +42,7 @@ protected:
         QApplication::setStyle(m_style);
         QApplication::setPalette(m_palette);
         QToolTip::setPalette(m_tipPalette);
+        QApplication::setFont(m_font);
         qApp->setProperty("zorvikForcedDark", QVariant());
     }
 
@@ -46,6 +50,7 @@ private:
     QString m_style;
     QPalette m_palette;
     QPalette m_tipPalette;
+    QFont m_font;
 };
 
 QImage grab(QWidget& widget, QSize size)
@@ -121,6 +126,22 @@ TEST_F(ApplicationLookTest, StockPiecesAreDrawnDark)
     }
     EXPECT_LT(QToolTip::palette().color(QPalette::ToolTipBase).lightnessF(), 0.3);
     EXPECT_GT(QToolTip::palette().color(QPalette::ToolTipText).lightnessF(), 0.8);
+}
+
+// The live app draws text as its offscreen snapshots do: the kit's size, no
+// hinting, Chinese in Simplified Chinese glyphs, Latin in the desktop's family
+// (also when the desktop names a generic family).
+TEST(ApplicationLookFont, KeepsTheDesktopsFamilyAtTheKitsSizeUnhinted)
+{
+    for (const char* desktop : { "Sans Serif", "DejaVu Sans" }) {
+        SCOPED_TRACE(desktop);
+        const QFont given(QString::fromLatin1(desktop), 9);
+        const QFont font = ApplicationLook::font(given);
+        EXPECT_EQ(font.pixelSize(), ApplicationLook::basePixelSize);
+        EXPECT_EQ(font.hintingPreference(), QFont::PreferNoHinting);
+        EXPECT_TRUE(font.families().contains(QLatin1String(ApplicationLook::chineseFamily)));
+        EXPECT_EQ(QFontInfo(font).family(), QFontInfo(given).family());
+    }
 }
 
 TEST(ThemeOpaque, ComposesOverTheWindowColour)

@@ -80,11 +80,12 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(card, 13, 13);
     const QRectF inner = card.adjusted(14, 14, -14, -14);
 
-    // Header: window dots and the client's name.
+    // Header: the client's name, and a Linux title bar's minimise, maximise
+    // and close at its right.
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::withAlpha(Theme::muted(), 0.5));
     for (int i = 0; i < 3; ++i)
-        painter.drawEllipse(QRectF(inner.left() + i * 14, inner.top() + 3, 8, 8));
+        painter.drawEllipse(QRectF(inner.right() - 8 - 14 * (2 - i), inner.top() + 3, 8, 8));
     painter.setFont(Theme::font(11, QFont::Medium));
     painter.setPen(Theme::muted());
     painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), 14), Qt::AlignCenter, L10n::tr("Your agent"));

@@ -122,12 +122,12 @@ void OnboardingPermissionCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(panel, 13, 13);
 
     const QRectF inner = panel.adjusted(12, 12, -12, -12);
-    // Title bar: three window dots and the list's name.
-    const QColor dots[] = { QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64) };
+    // A Linux title bar: the list's name, and minimise, maximise and close at
+    // its right in the window's own neutral tones.
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < 3; ++i) {
-        painter.setBrush(Theme::withAlpha(dots[i], 0.75));
-        painter.drawEllipse(QRectF(inner.left() + i * 14, inner.top() + 3, 8, 8));
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, i == 2 ? 0.22f : 0.12f));
+        painter.drawEllipse(QRectF(inner.right() - 8 - 14 * (2 - i), inner.top() + 3, 8, 8));
     }
     painter.setFont(Theme::font(11, QFont::DemiBold));
     painter.setPen(Theme::secondary());

@@ -3,6 +3,8 @@
 #include "Theme.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -55,8 +57,25 @@ public:
 
 QStyle* ApplicationLook::makeStyle() { return new ZorvikStyle; }
 
+QFont ApplicationLook::font(const QFont& desktop)
+{
+    // The desktop's family, with Simplified Chinese glyphs for Han text
+    // whatever the system's locale; the kit's base size; outlines drawn
+    // unhinted, as the offscreen snapshots draw them.
+    // The family the desktop's font really resolves to: a generic name such as
+    // "Sans Serif" first in a list would let the Chinese family draw Latin text.
+    QFont font = desktop;
+    const QString family = QFontInfo(desktop).family();
+    font.setFamilies(family == QLatin1String(chineseFamily) ? QStringList { family }
+                                                            : QStringList { family, QLatin1String(chineseFamily) });
+    font.setPixelSize(basePixelSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 void ApplicationLook::apply(QApplication& application)
 {
+    QApplication::setFont(font(QApplication::font()));
     QApplication::setStyle(makeStyle());
     Theme::applyDarkAppearance(application);
     QToolTip::setPalette(Theme::darkPalette());

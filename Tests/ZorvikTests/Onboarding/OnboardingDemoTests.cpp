@@ -13,9 +13,13 @@
 #include "Motion.h"
 #include "Theme.h"
 
+#include <QImage>
 #include <QPushButton>
 
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +366,70 @@ TEST_F(OnboardingDemoTest, SnapshotsShowTheDemosAtRest)
     form.playEntrance();
     for (auto preset : onboardingModelPresets())
         EXPECT_EQ(Motion::alpha(form.tile(preset)), 1) << onboardingModelPresetName(preset).toStdString();
+}
+
+/// Counts the pixels of the band `rows` of `image` between `from` and `to`
+/// that are bright (value above `bright`) or strongly coloured.
+struct BandCount {
+    int bright = 0;
+    int coloured = 0;
+};
+BandCount countBand(const QImage& image, std::pair<int, int> rows, int from, int to, qreal bright)
+{
+    BandCount count;
+    for (int y = rows.first; y < rows.second; ++y)
+        for (int x = from; x < to; ++x) {
+            const QColor colour = QColor::fromRgb(image.pixel(x, y));
+            if (colour.valueF() > bright)
+                ++count.bright;
+            if (colour.hsvSaturationF() > 0.4 && colour.valueF() > 0.3)
+                ++count.coloured;
+        }
+    return count;
+}
+
+// The pictured windows (the permission list, the agent's client) are Linux
+// windows: their title-bar buttons sit at the right in neutral tones, with no
+// red, yellow and green dots and nothing at the left.
+TEST(OnboardingPicturedWindows, TheTitleBarButtonsAreNeutralAndAtTheRight)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        QSize size;
+        int top, left, right; // the buttons' row and the title bar's ends
+    };
+    // The permission list: 320 × 152, centred, its content 12 inside; the agent's card: content 14 inside.
+    const int listTop = (260 - (152 + 18 + 34)) / 2 + 12;
+    const Case cases[] = {
+        { "accessibility list",
+          [] {
+              return std::make_unique<OnboardingPermissionCard>(OnboardingPermissionCard::Permission::accessibility,
+                                                                AppshotShortcut::defaultShortcut());
+          },
+          { 520, 260 }, listTop, 100 + 12, 100 + 320 - 12 },
+        { "screen recording list",
+          [] {
+              return std::make_unique<OnboardingPermissionCard>(OnboardingPermissionCard::Permission::screenRecording,
+                                                                AppshotShortcut::defaultShortcut());
+          },
+          { 520, 260 }, listTop, 100 + 12, 100 + 320 - 12 },
+        { "agent", [] { return std::make_unique<OnboardingAgentScene>(); }, { 456, 186 }, 15, 15, 456 - 15 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> widget = c.make();
+        widget->resize(c.size);
+        QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        widget->render(&image);
+        const std::pair<int, int> rows { c.top + 3, c.top + 11 };
+        // Three 8-px buttons 14 apart take 36 px at one end.
+        const BandCount left = countBand(image, rows, c.left, c.left + 36, 0.15);
+        const BandCount right = countBand(image, rows, c.right - 36, c.right, 0.15);
+        EXPECT_EQ(left.bright + left.coloured + right.coloured, 0);
+        EXPECT_GT(right.bright, 20);
+    }
 }
 
 } // namespace

@@ -1,0 +1,331 @@
+// The real program's screens that need history or a model behind them, reached
+// as a user reaches them: a day written through the app's own store before it
+// starts, a chat answer from a local stand-in endpoint, an appshot of a test
+// window. With ZORVIK_LIVE_SHOTS set to a folder the pictures are kept there
+// (scripts/live-shots does that; the first run's steps are kept by
+// LiveAgreementDesktopTests).
+
+#include "DesktopSession.h"
+#include "FakeModelServer.h"
+#include "LiveScreen.h"
+#include "TestWindow.h"
+#include "TrayMenu.h"
+
+#include "AI/AIService.h"
+
+#include "ActivityStore.h"
+#include "AppEnvironment.h"
+#include "Clock.h"
+#include "DayCalendar.h"
+#include "EventID.h"
+#include "KeychainAICredentials.h"
+#include "L10n.h"
+#include "UserDefaults.h"
+
+#include <QBuffer>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+using namespace zorvik;
+using namespace zorvik::test::live;
+
+namespace {
+
+/// The ids of the sample day's events the shots point at.
+struct SampleDay {
+    QString momentID;
+};
+
+/// A JPEG of a small window, for the sample appshot.
+QByteArray sampleImage()
+{
+    QImage image(640, 400, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 232));
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 640, 36, QColor(54, 58, 66));
+    painter.fillRect(24, 64, 380, 18, QColor(90, 96, 110));
+    for (int row = 0; row < 8; ++row)
+        painter.fillRect(24, 104 + row * 30, 560 - (row % 3) * 90, 12, QColor(160, 164, 172));
+    painter.end();
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return data;
+}
+
+/// Writes a day of history into the app's store in `home`: switches between
+/// a few programs, a window's text, a saved moment and an appshot, all between
+/// the start of today and now, under one capture span.
+SampleDay writeSampleDay(const test::AppHome& home)
+{
+    ActivityStore store(QUrl::fromLocalFile(home.path() + QStringLiteral("/.local/share/Zorvik/activity.sqlite")),
+                        ActivityStore::AccessMode::readWrite);
+    const Instant now = Clock::system()->now();
+    const Instant start = DayCalendar::system().startOfDay(now);
+    // Spread over the day so far, the last one a minute ago.
+    const auto at = [&](double fraction) { return start + (now - 60 - start) * fraction; };
+    const auto event = [](ActivityKind kind, Instant when, const char* id, const char* name, const QString& title) {
+        ActivityEvent e;
+        e.id = EventID::make();
+        e.occurredAt = when;
+        e.kind = kind;
+        e.context = ActivityContext { QString::fromUtf8(id), QString::fromUtf8(name), title, std::nullopt };
+        return e;
+    };
+    store.beginCaptureSpan(at(0.05));
+    store.append(event(ActivityKind::appActivated, at(0.1), "org.gnome.TextEditor", "Text Editor",
+                       QStringLiteral("quarterly-report.md")));
+    ActivityEvent report = event(ActivityKind::contentChanged, at(0.2), "org.gnome.TextEditor", "Text Editor",
+                                 QStringLiteral("quarterly-report.md"));
+    report.content = ContentSnapshot(QStringLiteral("Quarterly report\n\nRevenue grew 12% over the last quarter, driven "
+                                                    "by the new subscription plans. The budget review with finance "
+                                                    "is on Thursday."),
+                                     20, false, ContentLimits::automatic);
+    store.append(report);
+    store.append(event(ActivityKind::appActivated, at(0.35), "org.mozilla.Thunderbird", "Thunderbird",
+                       QStringLiteral("Re: Budget review — Thursday 10:00")));
+    store.append(event(ActivityKind::windowChanged, at(0.45), "org.mozilla.firefox", "Firefox",
+                       QStringLiteral("Budget dashboard — Mozilla Firefox")));
+    ActivityEvent moment = event(ActivityKind::moment, at(0.6), "org.gnome.TextEditor", "Text Editor",
+                                 QStringLiteral("quarterly-report.md"));
+    moment.note = QStringLiteral("Finished the quarterly report draft");
+    store.append(moment);
+    ActivityEvent shot = event(ActivityKind::appshot, at(0.8), "org.mozilla.firefox", "Firefox",
+                               QStringLiteral("Budget dashboard — Mozilla Firefox"));
+    shot.appshot = Appshot { 640, 400, std::nullopt, std::nullopt };
+    shot.content = ContentSnapshot(QStringLiteral("Budget dashboard\nQ3 budget: 1.2 M\nHiring: flat"), 9, false,
+                                   ContentLimits::automatic);
+    store.appendAppshot(shot, sampleImage());
+    store.extendCaptureSpan(now);
+    return SampleDay { moment.id };
+}
+
+/// `panel` with the app's windows that were not in `before` (pop-ups, menus).
+QRect withPopups(qint64 pid, const QRect& panel, const QList<QRect>& before)
+{
+    QRect shown = panel;
+    for (const QRect& window : windowsOf(pid))
+        if (!before.contains(window))
+            shown |= window;
+    return shown;
+}
+
+/// A frame of process `pid` that was not in `before`.
+std::optional<QRect> newWindow(qint64 pid, const QList<QRect>& before)
+{
+    for (const QRect& window : windowsOf(pid))
+        if (!before.contains(window))
+            return window;
+    return std::nullopt;
+}
+
+void activateTray(qint64 pid)
+{
+    const QString service = test::trayItemOf(pid);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                       QStringLiteral("org.kde.StatusNotifierItem"),
+                                                       QStringLiteral("Activate"));
+    call << 0 << 0;
+    QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+}
+
+/// Waits for the app's panel, opening it from the tray when it is not up.
+std::optional<QRect> openPanel(const LiveApp& app)
+{
+    if (waitFor([&] { return app.panel().has_value(); }, 8000))
+        return app.panel();
+    activateTray(app.pid());
+    waitFor([&] { return app.panel().has_value(); }, 10000);
+    return app.panel();
+}
+
+QString envelope(const QString& text, const QString& source)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject { { "text", text },
+                                                         { "sourceEventIDs", QJsonArray { source } },
+                                                         { "evidenceStatus", "supported" } })
+                                 .toJson(QJsonDocument::Compact));
+}
+
+/// Lets fades and reveals end before a picture is taken.
+void settle() { QThread::msleep(500); }
+
+} // namespace
+
+TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWindow)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        home.onboarded();
+        writeSampleDay(home);
+        LiveApp app(home, language, { QStringLiteral("--show") });
+        const std::optional<QRect> panel = openPanel(app);
+        ASSERT_TRUE(panel.has_value()) << "no panel";
+
+        // The Timeline tab lists the written day.
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Timeline")));
+        ASSERT_TRUE(waitFor([&] {
+            return findFormatted(elementsOf(app.pid()), text("View appshot of %@ at %@")).has_value();
+        })) << "the timeline shows no written event";
+        settle();
+        keep(grab(*panel), QStringLiteral("timeline-history"), language);
+
+        // The calendar pop-up from the day button.
+        const QList<QRect> beforeCalendar = windowsOf(app.pid());
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Timeline day"), AccessibilityRole::pushButton));
+        ASSERT_TRUE(waitFor([&] { return newWindow(app.pid(), beforeCalendar).has_value(); })) << "no calendar";
+        settle();
+        keep(grab(withPopups(app.pid(), *panel, beforeCalendar)), QStringLiteral("calendar"), language);
+        pressKey(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == beforeCalendar.size(); }))
+            << "the calendar stayed open";
+        ASSERT_TRUE(app.panel().has_value()) << "closing the calendar closed the panel";
+
+        // The captured-content window of the appshot.
+        const std::optional<Element> inspect = findFormatted(elementsOf(app.pid()), text("View appshot of %@ at %@"));
+        ASSERT_TRUE(inspect.has_value());
+        const QList<QRect> beforeInspect = windowsOf(app.pid());
+        click(inspect->box.center());
+        std::optional<QRect> captured;
+        ASSERT_TRUE(waitFor([&] { return (captured = newWindow(app.pid(), beforeInspect)).has_value(); }))
+            << "no captured-content window";
+        settle();
+        keep(grab(*captured), QStringLiteral("captured-content"), language);
+        pressKey(QStringLiteral("ctrl+w"));
+        if (!waitFor([&] { return !newWindow(app.pid(), beforeInspect).has_value(); }, 3000))
+            pressKey(QStringLiteral("Escape"));
+
+        // Search with results: the written report and mail match.
+        if (!app.panel()) {
+            activateTray(app.pid());
+            ASSERT_TRUE(waitFor([&] { return app.panel().has_value(); }));
+        }
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Search history")));
+        typeText(QStringLiteral("budget"));
+        ASSERT_TRUE(waitFor([&] { return find(elementsOf(app.pid()), text("Matching history")).has_value(); }))
+            << "no results";
+        settle();
+        keep(grab(*app.panel()), QStringLiteral("search-results"), language);
+        parkPointer();
+    }
+}
+
+TEST(LiveShotsDesktop, AChatAnswersSourcesMenuFromALocalEndpoint)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        UserDefaults defaults = home.onboarded();
+        // Recaps wait for a click: the endpoint hears only the chat.
+        defaults.setBool(QStringLiteral("automaticAISummariesEnabled"), false);
+        const SampleDay day = writeSampleDay(home);
+
+        // The model settings go where the app reads them, the key into the session's keyring.
+        FakeModelServer endpoint;
+        AIConfiguration configuration;
+        configuration.baseURL = endpoint.baseURL();
+        configuration.model = QStringLiteral("test-model");
+        configuration.cloudEnabled = true;
+        configuration = configuration.validated();
+        defaults.setValue(QString::fromLatin1(AIService::configurationKey),
+                          QJsonDocument(configuration.toJson()).toJson(QJsonDocument::Compact));
+        KeychainAICredentials(AppEnvironment(AppEnvironment::Flavor::production).keychainService())
+            .save(QStringLiteral("sk-live-shots"), configuration.baseURL);
+
+        LiveApp app(home, language, { QStringLiteral("--show") });
+        const std::optional<QRect> panel = openPanel(app);
+        ASSERT_TRUE(panel.has_value()) << "no panel";
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Chat")));
+        ASSERT_TRUE(waitFor([&] { return find(elementsOf(app.pid()), text("Message to AI")).has_value(); }));
+        // Whatever the chat page asks at once is answered (with nothing) before the question.
+        QThread::msleep(1500);
+        const int before = endpoint.requestCount();
+        endpoint.enqueue(FakeReply::toolCalls({ ModelToolCall { "call-1", "list_activity", "{}" } }));
+        endpoint.enqueue(FakeReply::completion(QStringLiteral("That is enough to answer.")));
+        endpoint.enqueue(FakeReply::completion(
+            envelope(QStringLiteral("You finished the quarterly report draft in Text Editor."), day.momentID)));
+
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Message to AI")));
+        typeText(QStringLiteral("What did I finish today?"));
+        pressKey(QStringLiteral("Return"));
+        const QString sources = L10n::text(QStringLiteral("Sources (%d)"), language).replace(QStringLiteral("%d"), "1");
+        ASSERT_TRUE(waitFor([&] { return find(elementsOf(app.pid()), sources).has_value(); }, 20000))
+            << "no sources button; the endpoint heard " << endpoint.requestCount() - before << " requests";
+        settle();
+        keep(grab(*panel), QStringLiteral("chat-answer"), language);
+        const QList<QRect> beforeMenu = windowsOf(app.pid());
+        ASSERT_TRUE(clickWhenShown(app.pid(), sources));
+        ASSERT_TRUE(waitFor([&] { return newWindow(app.pid(), beforeMenu).has_value(); })) << "no sources menu";
+        settle();
+        keep(grab(withPopups(app.pid(), *panel, beforeMenu)), QStringLiteral("chat-sources-menu"), language);
+        pressKey(QStringLiteral("Escape"));
+        parkPointer();
+    }
+}
+
+TEST(LiveShotsDesktop, AnAppshotOfATestWindowShowsTheToastAndItsCapturedContent)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        UserDefaults defaults = home.onboarded();
+        defaults.setBool(QStringLiteral("recordingEnabled"), true);
+        defaults.setBool(QStringLiteral("appshotsEnabled"), true);
+        test::TestWindow window(test::TestWindow::Toolkit::qt, { "--title", "Budget sheet" });
+        ASSERT_TRUE(window.start()) << window.errorString().toStdString();
+        LiveApp app(home, language);
+        const QString tray = test::trayItemOf(app.pid());
+        ASSERT_FALSE(tray.isEmpty()) << "no tray item";
+        ASSERT_TRUE(window.command(QStringLiteral("focus edit")));
+
+        // "Take an appshot" from the tray's menu, as a tray host clicks it.
+        std::optional<int> take;
+        ASSERT_TRUE(waitFor([&] {
+            if (const auto entries = test::trayMenuEntries(tray))
+                for (const test::TrayMenuEntry& entry : *entries)
+                    if (entry.properties.value(QStringLiteral("label")).toString() == text("Take an appshot"))
+                        take = entry.id;
+            return take.has_value();
+        })) << "no \"Take an appshot\" in the tray menu";
+        const QList<QRect> before = windowsOf(app.pid());
+        ASSERT_TRUE(test::clickTrayMenuEntry(tray, *take));
+        std::optional<Element> card;
+        ASSERT_TRUE(waitFor([&] {
+            for (const Element& element : elementsOf(app.pid()))
+                if (element.role == AccessibilityRole::pushButton && element.box.width() > 120
+                    && !before.contains(element.box) && newWindow(app.pid(), before)
+                    && newWindow(app.pid(), before)->contains(element.box.center()))
+                    card = element;
+            return card.has_value();
+        })) << "no toast";
+        settle();
+        if (const std::optional<QRect> toast = newWindow(app.pid(), before))
+            keep(grab(*toast), QStringLiteral("appshot-toast"), language);
+
+        // A click on the card opens what was captured.
+        const QList<QRect> withToast = windowsOf(app.pid());
+        click(card->box.center());
+        std::optional<QRect> captured;
+        ASSERT_TRUE(waitFor([&] {
+            for (const QRect& frame : windowsOf(app.pid()))
+                if (frame.width() >= 300 && frame.height() >= 300 && !withToast.contains(frame))
+                    captured = frame;
+            return captured.has_value();
+        })) << "no captured-content window";
+        settle();
+        keep(grab(*captured), QStringLiteral("appshot-captured"), language);
+        parkPointer();
+    }
+}
