@@ -268,8 +268,10 @@ void TomorrowSuggestionsWidget::rebuild()
         row->addWidget(setUp);
         column->addLayout(row);
     }
-    m_content->setVisible(column->count() > 0);
+    // Into the card before it is shown: a widget without a parent that is
+    // shown opens as a window of its own (and takes the focus from the panel).
     m_column->addWidget(m_content);
+    m_content->setVisible(column->count() > 0);
     m_background->setGeometry(m_card->rect());
 }
 

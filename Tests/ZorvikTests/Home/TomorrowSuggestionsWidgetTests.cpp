@@ -5,6 +5,7 @@
 #include "Motion.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -169,4 +170,45 @@ TEST(TomorrowSuggestionsWidget, ATickedRowIsKeptAndPlaysItsCompletion)
     EXPECT_EQ(widget.rows()[1], before[0]);
     EXPECT_EQ(widget.rows()[2], before[1]);
     Motion::setReduceMotionOverride(std::nullopt);
+}
+
+TEST(TomorrowSuggestionsWidget, ANewStateOnAShownCardOpensNoWindowOfItsOwn)
+{
+    // A status line shown before it was in the card opened as a window of its
+    // own for a moment, taking the focus (and so the panel) away.
+    FakeTodoSource source;
+    TomorrowSuggestionsWidget widget(&source, false, {});
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    const auto otherWindowsShown = [&] {
+        int shown = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            shown += window != &widget && window->isVisible() ? 1 : 0;
+        return shown;
+    };
+    struct Watcher : QObject {
+        QWidget* card = nullptr;
+        int windowsShown = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType()
+                && static_cast<QWidget*>(watched)->isWindow() && watched != card)
+                ++windowsShown;
+            return false;
+        }
+    } watcher;
+    watcher.card = &widget;
+    qApp->installEventFilter(&watcher);
+    source.loading = true;
+    Q_EMIT source.changed();
+    source.loading = false;
+    source.failure = "The model could not be reached.";
+    Q_EMIT source.changed();
+    source.failure.reset();
+    source.unconfigured = true;
+    Q_EMIT source.changed();
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(watcher.windowsShown, 0);
+    EXPECT_EQ(otherWindowsShown(), 0);
+    EXPECT_EQ(status(widget), "Connect AI to organize your to-dos.");
 }
