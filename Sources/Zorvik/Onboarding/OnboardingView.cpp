@@ -10,6 +10,7 @@
 #include "SymbolIcons.h"
 #include "Theme.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QLabel>
@@ -49,9 +50,22 @@ public:
     explicit OnboardingStage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("onboarding-stage")); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            m_still.invalidate();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
+        // The mascot moves in front: its frames copy the kept stage.
+        m_still.paint(*this, [this](QPainter& painter) { draw(painter); });
+    }
+
+private:
+    void draw(QPainter& painter)
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
@@ -71,6 +85,8 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
     }
+
+    StillLayer m_still;
 };
 
 /// The amber glow behind the mascot; never takes the mouse.
@@ -79,15 +95,26 @@ public:
     explicit OnboardingHalo(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            m_still.invalidate();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        QRadialGradient gradient(QRectF(rect()).center(), width() / 2.0);
-        gradient.setColorAt(0, Theme::withAlpha(Theme::amber(), 0.26));
-        gradient.setColorAt(0.4, Theme::withAlpha(Theme::amber(), 0.08));
-        gradient.setColorAt(1, Theme::withAlpha(Theme::amber(), 0));
-        painter.fillRect(rect(), gradient);
+        m_still.paint(*this, [this](QPainter& painter) {
+            QRadialGradient gradient(QRectF(rect()).center(), width() / 2.0);
+            gradient.setColorAt(0, Theme::withAlpha(Theme::amber(), 0.26));
+            gradient.setColorAt(0.4, Theme::withAlpha(Theme::amber(), 0.08));
+            gradient.setColorAt(1, Theme::withAlpha(Theme::amber(), 0));
+            painter.fillRect(rect(), gradient);
+        });
     }
+
+private:
+    StillLayer m_still;
 };
 
 /// The capsule buttons and the round back button, painted by hand.
@@ -160,7 +187,7 @@ private:
 OnboardingView::OnboardingView(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(true);
+    // The translucent background is painted from a kept image (paintEvent).
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Theme::Surface::background());
     setPalette(palette);
@@ -215,6 +242,18 @@ OnboardingView::OnboardingView(QWidget* parent) : QWidget(parent)
 
 QWidget* OnboardingView::mascot() const { return m_mascot; }
 QWidget* OnboardingView::backButton() const { return m_back; }
+
+void OnboardingView::paintEvent(QPaintEvent*)
+{
+    m_background.paint(*this, [this](QPainter& painter) { painter.fillRect(rect(), palette().color(QPalette::Window)); });
+}
+
+void OnboardingView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_background.invalidate();
+}
 
 void OnboardingView::resizeEvent(QResizeEvent* event)
 {

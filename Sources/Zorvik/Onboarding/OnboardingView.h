@@ -3,6 +3,8 @@
 #include "Onboarding/OnboardingIntroView.h"
 #include "Onboarding/OnboardingPage.h"
 
+#include "StillLayer.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -60,6 +62,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void layoutPage();
@@ -84,6 +88,9 @@ private:
     QPointer<OnboardingIntroView> m_intro;
     std::optional<int> m_renderedPosition;
     int m_lastTurn = 0;
+    /// The page's translucent background, which the mascot's and the demos'
+    /// frames repaint in part.
+    StillLayer m_background;
 };
 
 } // namespace zorvik

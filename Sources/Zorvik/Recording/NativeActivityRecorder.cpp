@@ -147,10 +147,14 @@ void NativeActivityRecorder::start()
         throw RecorderError(RecorderError::Case::permissionsRequired);
     m_isRunning = true;
     m_suspensionReasons.clear();
+    // What holds already counts as if its signal had just come: a locked
+    // screen, another session on the console, a display that is asleep.
+    const QSet<SessionSuspension> now = m_dependencies.lifecycle->suspensions();
     if (!isProtectedDataAvailable())
         m_suspensionReasons.insert(kLockedSession);
-    if (!m_dependencies.lifecycle->isActive())
-        m_suspensionReasons.insert(SessionSuspensions::reasonText(SessionSuspension::inactiveSession));
+    for (SessionSuspension value : { SessionSuspension::inactiveSession, SessionSuspension::displayAsleep })
+        if (now.contains(value))
+            m_suspensionReasons.insert(SessionSuspensions::reasonText(value));
     observeLifecycle();
     scheduleReconcile();
     updateCapturing(std::nullopt);

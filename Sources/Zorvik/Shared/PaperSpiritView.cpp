@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QTransform>
 #include <QWindow>
 
 #include <cmath>
@@ -24,6 +25,7 @@ struct Shapes {
     QPainterPath ink = PaperSpiritGeometry::ink();
     QPainterPath leftEye = PaperSpiritGeometry::leftEye();
     QPainterPath rightEye = PaperSpiritGeometry::rightEye();
+    QRectF sheetBounds = paper.boundingRect() | fold.boundingRect() | ink.boundingRect();
 };
 
 // Built once per process; painting shares them.
@@ -31,6 +33,27 @@ const Shapes& shapes()
 {
     static const Shapes built;
     return built;
+}
+
+// The loop's float (design units), the eyes' closed height (a fraction) and
+// their full height (design units), and how finely frames follow the motion.
+constexpr qreal kFloat = 14.0;
+constexpr qreal kClosedEyes = 0.08;
+constexpr qreal kEyeHeight = 93.4;
+constexpr qreal kStepsPerPixel = 8.0;
+
+/// From design units to the widget for a swing of the loop (0 at rest, 1 at
+/// the top): the design space placed, then floated and tipped about its centre.
+QTransform spiritTransform(QPointF origin, qreal scale, qreal swing)
+{
+    QTransform transform;
+    transform.translate(origin.x(), origin.y());
+    transform.scale(scale, scale);
+    transform.translate(0, -kFloat * swing);
+    transform.translate(512, 512);
+    transform.rotate(-1.0 * swing);
+    transform.translate(-512, -512);
+    return transform;
 }
 
 QColor rgb255(int r, int g, int b) { return QColor(r, g, b); }
@@ -78,15 +101,15 @@ PaperSpiritView::Pose PaperSpiritView::pose(qreal phase)
     phase = phase - std::floor(phase);
     Pose result;
     const qreal swing = phase < 0.5 ? easeInOut(phase / 0.5) : 1.0 - easeInOut((phase - 0.5) / 0.5);
-    result.floatY = -14.0 * swing;
+    result.floatY = -kFloat * swing;
     result.rotationDegrees = -1.0 * swing;
     const qreal closeStart = 4.1 / 5.6, closed = 0.75, openEnd = 4.32 / 5.6;
     if (phase <= closeStart || phase >= openEnd)
         result.eyeScaleY = 1.0;
     else if (phase <= closed)
-        result.eyeScaleY = 1.0 + (0.08 - 1.0) * (phase - closeStart) / (closed - closeStart);
+        result.eyeScaleY = 1.0 + (kClosedEyes - 1.0) * (phase - closeStart) / (closed - closeStart);
     else
-        result.eyeScaleY = 0.08 + (1.0 - 0.08) * (phase - closed) / (openEnd - closed);
+        result.eyeScaleY = kClosedEyes + (1.0 - kClosedEyes) * (phase - closed) / (openEnd - closed);
     return result;
 }
 
@@ -100,7 +123,7 @@ PaperSpiritView::PaperSpiritView(bool animated, QWidget* parent) : QWidget(paren
     m_frames = new QTimer(this);
     m_frames->setTimerType(Qt::PreciseTimer);
     m_frames->setInterval(frameMilliseconds);
-    connect(m_frames, &QTimer::timeout, this, [this] { update(); });
+    connect(m_frames, &QTimer::timeout, this, &PaperSpiritView::nextFrame);
 
     connect(&Motion::instance(), &Motion::changed, this, &PaperSpiritView::updateMotion);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &PaperSpiritView::updateMotion);
@@ -116,7 +139,15 @@ void PaperSpiritView::setAnimated(bool animated)
 
 bool PaperSpiritView::isLooping() const { return m_frames->isActive(); }
 
-int PaperSpiritView::loopTime() const { return isLooping() ? int(m_loopClock.elapsed() % loopMilliseconds) : 0; }
+int PaperSpiritView::loopTime() const
+{
+    if (!isLooping())
+        return 0;
+    const qint64 elapsed = m_clock ? m_clock() : m_loopClock.elapsed();
+    return int(std::max<qint64>(0, elapsed) % loopMilliseconds);
+}
+
+void PaperSpiritView::setLoopClock(std::function<qint64()> milliseconds) { m_clock = std::move(milliseconds); }
 
 void PaperSpiritView::updateMotion()
 {
@@ -135,6 +166,8 @@ void PaperSpiritView::updateMotion()
     }
     if (isLooping()) {
         m_frames->stop();
+        // At rest one sheet is shown; the others are drawn again when the loop restarts.
+        m_sheets.clear();
         update();
     }
 }
@@ -147,38 +180,105 @@ QPointF PaperSpiritView::designOrigin() const
     return { (width() - side) / 2.0, (height() - side) / 2.0 };
 }
 
+PaperSpiritView::Pose PaperSpiritView::currentPose() const
+{
+    return isLooping() ? pose(loopTime() / qreal(loopMilliseconds)) : Pose {};
+}
+
+int PaperSpiritView::swingSteps() const
+{
+    // The float moves the sheet 14 units and the tip moves its far corner
+    // about 8.5 more.
+    const qreal pixels = 22.5 * designScale() * devicePixelRatioF();
+    return std::clamp(int(std::ceil(pixels * kStepsPerPixel)), 1, 64);
+}
+
+int PaperSpiritView::eyeSteps() const
+{
+    const qreal pixels = kEyeHeight * (1.0 - kClosedEyes) * designScale() * devicePixelRatioF();
+    return std::clamp(int(std::ceil(pixels * kStepsPerPixel)), 1, 256);
+}
+
+PaperSpiritView::FrameKey PaperSpiritView::frameKey(const Pose& now) const
+{
+    const qreal swing = std::clamp(-now.floatY / kFloat, 0.0, 1.0);
+    const qreal closing = std::clamp((1.0 - now.eyeScaleY) / (1.0 - kClosedEyes), 0.0, 1.0);
+    return { int(std::lround(swing * swingSteps())), int(std::lround(closing * eyeSteps())) };
+}
+
+const PaperSpiritView::Sheet& PaperSpiritView::sheet(int swingStep)
+{
+    const qreal ratio = devicePixelRatioF();
+    const bool dark = Theme::isDark(*this);
+    if (m_sheetsSize != size() || m_sheetsRatio != ratio || m_sheetsDark != dark) {
+        m_sheets.clear();
+        m_sheetsSize = size();
+        m_sheetsRatio = ratio;
+        m_sheetsDark = dark;
+    }
+    auto found = m_sheets.find(swingStep);
+    if (found != m_sheets.end())
+        return found->second;
+
+    const Shapes& s = shapes();
+    const QTransform place = spiritTransform(designOrigin(), designScale(), swingStep / qreal(swingSteps()));
+    // Whole pixels around the sheet, so that the image is copied unscaled.
+    const QRect rect = place.mapRect(s.sheetBounds).toAlignedRect().adjusted(-1, -1, 1, 1) & this->rect();
+    Sheet made;
+    made.rect = rect;
+    made.image = QImage((QSizeF(rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (!made.image.isNull()) {
+        made.image.setDevicePixelRatio(ratio);
+        made.image.fill(Qt::transparent);
+        const Colours fill = colours(dark);
+        QPainter painter(&made.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.translate(-rect.topLeft());
+        painter.setTransform(place, true);
+        painter.setBrush(fill.paper);
+        painter.drawPath(s.paper);
+        painter.setBrush(fill.fold);
+        painter.drawPath(s.fold);
+        painter.setBrush(fill.ink);
+        painter.drawPath(s.ink);
+    }
+    return m_sheets.emplace(swingStep, std::move(made)).first->second;
+}
+
+void PaperSpiritView::nextFrame()
+{
+    const FrameKey key = frameKey(currentPose());
+    if (m_shown && *m_shown == key)
+        return;
+    update(m_shownRect | sheet(key.swing).rect);
+}
+
 void PaperSpiritView::paintEvent(QPaintEvent*)
 {
-    const Pose now = isLooping() ? pose(loopTime() / qreal(loopMilliseconds)) : Pose{};
-    const Colours fill = colours(Theme::isDark(*this));
-    const Shapes& s = shapes();
+    const FrameKey key = frameKey(currentPose());
+    const Sheet& shown = sheet(key.swing);
+    const Colours fill = colours(m_sheetsDark);
 
     QPainter painter(this);
+    painter.drawImage(shown.rect.topLeft(), shown.image);
+    // The eyes, small enough to draw every time, on the sheet's float and tip.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.translate(designOrigin());
-    painter.scale(designScale(), designScale());
-    // The spirit: float and rock about the design space's centre.
-    painter.translate(0, now.floatY);
-    painter.translate(512, 512);
-    painter.rotate(now.rotationDegrees);
-    painter.translate(-512, -512);
-
-    painter.setBrush(fill.paper);
-    painter.drawPath(s.paper);
-    painter.setBrush(fill.fold);
-    painter.drawPath(s.fold);
     painter.setBrush(fill.ink);
-    painter.drawPath(s.ink);
-    for (const QPainterPath* eye : { &s.leftEye, &s.rightEye }) {
+    painter.setTransform(spiritTransform(designOrigin(), designScale(), key.swing / qreal(swingSteps())), true);
+    const qreal eyeScaleY = 1.0 - (1.0 - kClosedEyes) * key.eyes / qreal(eyeSteps());
+    for (const QPainterPath* eye : { &shapes().leftEye, &shapes().rightEye }) {
         const QPointF centre = eye->boundingRect().center();
         painter.save();
         painter.translate(centre);
-        painter.scale(1.0, now.eyeScaleY);
+        painter.scale(1.0, eyeScaleY);
         painter.translate(-centre);
         painter.drawPath(*eye);
         painter.restore();
     }
+    m_shown = key;
+    m_shownRect = shown.rect;
 }
 
 void PaperSpiritView::watchWindow()

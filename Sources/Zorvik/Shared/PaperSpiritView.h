@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <map>
+#include <optional>
+
 class QTimer;
 class QWindow;
 
@@ -19,6 +23,12 @@ namespace zorvik {
 /// a 5.6 s loop, but only while it can be seen (application active, widget
 /// shown in an exposed window) and motion is allowed; otherwise it rests.
 /// Leaving and re-entering the loop restarts it; staying in it keeps the phase.
+///
+/// A frame repaints only the sheet's own box and only when the picture has
+/// moved by a visible step (an eighth of a pixel). The sheet (paper, fold and
+/// border) is drawn once per step of the float and kept; the small eyes are
+/// drawn on it each time. Large antialiased fills would otherwise be split by
+/// Qt's raster engine across its worker threads on every frame.
 class PaperSpiritView : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +55,8 @@ public:
     bool isLooping() const;
     /// Milliseconds into the current loop (0 while resting).
     int loopTime() const;
+    /// Replaces the loop's clock, milliseconds since the loop began (tests).
+    void setLoopClock(std::function<qint64()> milliseconds);
 
     /// The scale from design units to pixels and the design space's origin in
     /// the widget, as the current size gives them.
@@ -78,11 +90,37 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// One frame as painted: the float's step and the eyes' step.
+    struct FrameKey {
+        int swing = 0;
+        int eyes = 0;
+        bool operator==(const FrameKey&) const = default;
+    };
+    /// The sheet at one step of the float, and where it goes in the widget.
+    struct Sheet {
+        QImage image;
+        QRect rect;
+    };
     void watchWindow();
+    void nextFrame();
+    Pose currentPose() const;
+    /// Steps of the float and of the eyes at the current size: an eighth of a
+    /// pixel of their largest movement each.
+    int swingSteps() const;
+    int eyeSteps() const;
+    FrameKey frameKey(const Pose& pose) const;
+    const Sheet& sheet(int swingStep);
 
     bool m_animated = false;
     QTimer* m_frames = nullptr;
     QElapsedTimer m_loopClock;
+    std::function<qint64()> m_clock;
+    std::optional<FrameKey> m_shown;
+    QRect m_shownRect;
+    std::map<int, Sheet> m_sheets;
+    QSize m_sheetsSize;
+    qreal m_sheetsRatio = 0;
+    bool m_sheetsDark = false;
     QPointer<QWindow> m_watchedWindow;
     QPointer<QWidget> m_watchedTopLevel;
 };

@@ -2,6 +2,11 @@
 #include "Onboarding/OnboardingView.h"
 
 #include "Motion.h"
+#include "PaperSpiritView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 
 #include <QLabel>
 #include <QPushButton>
@@ -87,6 +92,54 @@ TEST(OnboardingView, ReturnEnterAndEscapeReachTheOwner)
     QTest::keyClick(&view, Qt::Key_Escape);
     QTest::mouseClick(static_cast<QPushButton*>(view.backButton()), Qt::LeftButton, {}, QPoint(14, 14));
     EXPECT_EQ(calls, QStringList({ "primary", "primary", "cancel", "back" }));
+}
+
+/// Context switches of Qt's worker threads (the raster engine's and the global
+/// pool's) in this process so far.
+qint64 workerThreadSwitches()
+{
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("Thread (pooled)"))
+            continue;
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return total;
+}
+
+// The welcome page's mascot moves for as long as the page is open. Once its
+// loop has been drawn, a frame copies kept pixels of the stage, the halo and
+// the sheet: no frame hands work to Qt's worker threads, which large fills
+// through a clip or a gradient do.
+TEST(OnboardingView, TheWelcomeMascotsFramesWakeNoWorkerThread)
+{
+    Motion::setReduceMotionOverride(false);
+    OnboardingView view;
+    view.render(page(true), 1, 7);
+    view.show();
+    view.activateWindow();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* mascot = static_cast<PaperSpiritView*>(view.mascot());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mascot->isLooping(); }, 1000));
+    qint64 now = 0;
+    mascot->setLoopClock([&now] { return now; });
+    const auto playLoop = [&] {
+        for (now = 0; now < PaperSpiritView::loopMilliseconds; now += PaperSpiritView::frameMilliseconds)
+            mascot->repaint();
+    };
+    playLoop();
+    const qint64 before = workerThreadSwitches();
+    playLoop();
+    EXPECT_EQ(workerThreadSwitches(), before);
+    Motion::setReduceMotionOverride(std::nullopt);
 }
 
 TEST(OnboardingProgressSegments, WidthAndSpokenValue)

@@ -294,6 +294,27 @@ TEST_F(NativeActivityRecorderTest, StartedLockedWaitsForTheUnlock)
     EXPECT_EQ(eventSummary(), (QStringList { "app mail Inbox" }));
 }
 
+// Started while the display is dark, nothing is recorded until it wakes.
+TEST_F(NativeActivityRecorderTest, StartedWithTheDisplayAsleepWaitsForItToWake)
+{
+    lifecycle->current.insert(SessionSuspension::displayAsleep);
+    activate(mailPID, QStringLiteral("Inbox"));
+    recorder->start();
+    settleReads();
+    advance(4.1);
+    EXPECT_TRUE(recorder->isRunning());
+    EXPECT_TRUE(captures.isEmpty());
+    EXPECT_EQ(statuses, (QStringList { "Suspended — display asleep" }));
+    EXPECT_TRUE(events.isEmpty());
+
+    lifecycle->resume(SessionSuspension::displayAsleep);
+    settleReads();
+    EXPECT_EQ(captures, (QList<Capture> { { true, std::nullopt } }));
+    EXPECT_EQ(statuses.last(), kRunning);
+    advance(2.1);
+    EXPECT_EQ(eventSummary(), (QStringList { "app mail Inbox" }));
+}
+
 TEST_F(NativeActivityRecorderTest, LostTrustStopsWithinOneReconcile)
 {
     activate(mailPID, QStringLiteral("Inbox"));
