@@ -5,6 +5,7 @@
 
 #include "AppHome.h"
 #include "DesktopSession.h"
+#include "LiveScreen.h"
 #include "TestWindow.h"
 
 #include "Platform/AccessibilityJob.h"
@@ -42,62 +43,9 @@
 #include <tuple>
 
 using namespace zorvik;
+using namespace zorvik::test::live;
 
 namespace {
-
-const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(30);
-    }
-    return true;
-}
-
-QString output(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(5000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-/// The visible X windows of process `pid` with their frames on the screen.
-QList<QRect> windowsOf(qint64 pid, const QString& name = {})
-{
-    QList<QRect> result;
-    QStringList arguments { "search", "--onlyvisible", "--pid", QString::number(pid) };
-    if (!name.isEmpty())
-        arguments << "--name" << name;
-    else
-        arguments << "--name" << ".*";
-    const QStringList ids = output(QStringLiteral("xdotool"), arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        const QString info = output(QStringLiteral("xwininfo"), { "-id", id.trimmed() });
-        const auto number = [&](const char* label) {
-            const QRegularExpression pattern(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
-            return pattern.match(info).captured(1).toInt();
-        };
-        if (info.contains(QLatin1String("IsViewable")))
-            result.append(QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                                number("Height")));
-    }
-    return result;
-}
-
-void click(QPoint at)
-{
-    output(QStringLiteral("xdotool"),
-           { "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
-}
-
-void press(const QString& key) { output(QStringLiteral("xdotool"), { "key", key }); }
 
 /// Clicks the tray item of process `pid`, as the tray host does on a click.
 void activateTrayItem(qint64 pid)
@@ -119,54 +67,6 @@ void activateTrayItem(qint64 pid)
                                                        QStringLiteral("Activate"));
     call << 0 << 0;
     bus.call(call, QDBus::Block, 5000);
-}
-
-/// One element of the app's accessibility tree that shows on screen.
-struct Element {
-    AccessibilityRole role;
-    QString name;
-    QRect box;
-};
-
-QList<Element> elementsOf(qint64 pid)
-{
-    QObject receiver;
-    std::optional<std::optional<QList<Element>>> answer;
-    AtspiThread::shared().run<QList<Element>>(
-        20.0, &receiver,
-        [pid](AccessibilityJob& job) {
-            QList<Element> elements;
-            QList<std::pair<AccessibilityElementRef, int>> pending;
-            if (AccessibilityElementRef application = job.desktop().application(pid))
-                pending.append({ application, 0 });
-            while (!pending.isEmpty() && elements.size() < 4000 && !job.expired()) {
-                auto [element, depth] = pending.takeFirst();
-                const AccessibilityStates states = element->states().optional().value_or(AccessibilityStates {});
-                if (!states.showing && depth > 1)
-                    continue;
-                const QString name = element->name().optional().value_or(QString());
-                const QRect box = element->extents().optional().value_or(QRect());
-                if (!name.isEmpty() && !box.isEmpty())
-                    elements.append({ element->role().optional().value_or(AccessibilityRole {}), name, box });
-                const int children = std::min(element->childCount().optional().value_or(0), 300);
-                for (int i = 0; i < children && depth < 40; ++i)
-                    if (auto child = element->child(i).optional(); child && *child)
-                        pending.append({ *child, depth + 1 });
-            }
-            return elements;
-        },
-        [&](std::optional<QList<Element>> elements) { answer = elements; });
-    waitFor([&] { return answer.has_value(); }, 25000);
-    return answer && *answer ? **answer : QList<Element>();
-}
-
-std::optional<Element> find(const QList<Element>& elements, const QString& name,
-                            std::optional<AccessibilityRole> role = std::nullopt)
-{
-    for (const Element& element : elements)
-        if (element.name == name && (!role || element.role == *role))
-            return element;
-    return std::nullopt;
 }
 
 /// WCAG 2 relative luminance of an sRGB colour.
@@ -213,39 +113,17 @@ bool isText(AccessibilityRole role)
 }
 
 /// The real program with a home of its own, showing its panel.
-class LiveApp {
+/// The real program in a home of its own where onboarding is done, its panel shown.
+struct OnboardedHome {
+    OnboardedHome() { home.onboarded(); }
+    test::AppHome home;
+};
+class LookApp : private OnboardedHome, public LiveApp {
 public:
-    explicit LiveApp(AppLanguage language)
+    explicit LookApp(AppLanguage language)
+        : LiveApp(home, language, { QStringLiteral("--show") })
     {
-        QProcessEnvironment environment = m_home.environment();
-        environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), language.rawValue());
-        m_home.onboarded();
-        m_process.setProcessEnvironment(environment);
-        m_process.start(kProgram, { QStringLiteral("--show") });
-        m_process.waitForStarted(5000);
     }
-    ~LiveApp()
-    {
-        if (m_process.state() == QProcess::Running) {
-            ::kill(pid_t(m_process.processId()), SIGTERM);
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-    qint64 pid() const { return m_process.processId(); }
-
-    /// The panel's frame once it shows.
-    std::optional<QRect> panel() const
-    {
-        const QList<QRect> windows = windowsOf(pid(), QStringLiteral("^Zorvik$"));
-        if (windows.isEmpty())
-            return std::nullopt;
-        return windows.first();
-    }
-
-private:
-    test::AppHome m_home;
-    QProcess m_process;
 };
 
 /// What one look at a state found wrong, in words.
@@ -253,22 +131,6 @@ struct Findings {
     QStringList lowContrast;
     QStringList tooTall;
 };
-
-QImage grab(const QRect& area)
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-void keep(const QImage& image, const QString& state, AppLanguage language)
-{
-    const QString folder = qEnvironmentVariable("ZORVIK_LIVE_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    image.save(QStringLiteral("%1/%2.%3.png").arg(folder, state, language.rawValue()));
-}
 
 /// Measures every text of the panel: its contrast on the screen, and that a text
 /// that fits its width on one line is one line tall.
@@ -311,7 +173,7 @@ TEST(LiveLookDesktop, EveryTextOfThePanelIsReadableAndRowsKeepTheirHeightInBothL
     for (const AppLanguage language : AppLanguage::allCases()) {
         SCOPED_TRACE(language.rawValue().toStdString());
         const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
-        LiveApp app(language);
+        LookApp app(language);
         ASSERT_TRUE(waitFor([&] { return app.panel().has_value(); }, 15000)) << "no panel";
         // The recorder notes both windows; the panel closes as they take the focus.
         ASSERT_TRUE(qt.command(QStringLiteral("focus edit")));
@@ -542,7 +404,7 @@ TEST(LiveLookDesktop, SettingsRowsMeasureTheirGeometryInBothLanguages)
     for (const AppLanguage language : AppLanguage::allCases()) {
         SCOPED_TRACE(language.rawValue().toStdString());
         const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
-        LiveApp app(language);
+        LookApp app(language);
         ASSERT_TRUE(waitFor([&] { return app.panel().has_value(); }, 15000)) << "no panel";
         const auto go = [&](const QString& name, const QString& arrived) {
             QList<Element> elements;
@@ -589,7 +451,7 @@ TEST(LiveLookDesktop, EscapeInAnOpenDropDownClosesOnlyItsListAndThenThePanel)
     for (const AppLanguage language : AppLanguage::allCases()) {
         SCOPED_TRACE(language.rawValue().toStdString());
         const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
-        LiveApp app(language);
+        LookApp app(language);
         ASSERT_TRUE(waitFor([&] { return app.panel().has_value(); }, 15000)) << "no panel";
         const QString panelWindow = output(QStringLiteral("xdotool"),
                                            { "search", "--onlyvisible", "--pid", QString::number(app.pid()), "--name",
@@ -632,7 +494,7 @@ TEST(LiveLookDesktop, EscapeInAnOpenDropDownClosesOnlyItsListAndThenThePanel)
             ASSERT_TRUE(inView) << "the picker did not come into view";
             click(picker->box.center());
             ASSERT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() > windows; })) << "the list did not open";
-            press(QStringLiteral("Escape"));
+            pressKey(QStringLiteral("Escape"));
             EXPECT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == windows; })) << "the list stayed open";
             // The keyboard comes back to the panel, which stays open.
             EXPECT_TRUE(waitFor(panelHasFocus)) << "the panel lost the focus";
@@ -641,7 +503,7 @@ TEST(LiveLookDesktop, EscapeInAnOpenDropDownClosesOnlyItsListAndThenThePanel)
             EXPECT_TRUE(panelHasFocus());
         }
         // With no list open, Escape closes the panel.
-        press(QStringLiteral("Escape"));
+        pressKey(QStringLiteral("Escape"));
         EXPECT_TRUE(waitFor([&] { return !app.panel().has_value(); })) << "a second Escape left the panel open";
         output(QStringLiteral("xdotool"), { "mousemove", "960", "540" });
     }
