@@ -5,6 +5,7 @@
 // moment; a right-click on the background opens the main menu.
 
 #include "AppHome.h"
+#include "AtspiObjects.h"
 #include "DesktopSession.h"
 #include "FakeModelServer.h"
 #include "TestSupport.h"
@@ -43,50 +44,12 @@
 namespace {
 
 using namespace zorvik;
+using zorvik::test::Accessible;
+using zorvik::test::hasState;
+using zorvik::test::takeString;
 using zorvik::test::waitUntil;
 
 const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-QString takeString(gchar* text)
-{
-    const QString result = text ? QString::fromUtf8(text) : QString();
-    g_free(text);
-    return result;
-}
-
-/// A strong reference to an accessible of the app, released on destruction.
-class Accessible {
-public:
-    explicit Accessible(AtspiAccessible* object = nullptr) : m_object(object) {}
-    ~Accessible()
-    {
-        if (m_object)
-            g_object_unref(m_object);
-    }
-    Accessible(Accessible&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
-    Accessible& operator=(Accessible&& other) noexcept
-    {
-        std::swap(m_object, other.m_object);
-        return *this;
-    }
-    Accessible(const Accessible&) = delete;
-    Accessible& operator=(const Accessible&) = delete;
-
-    AtspiAccessible* get() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-
-private:
-    AtspiAccessible* m_object;
-};
-
-bool hasState(AtspiAccessible* object, AtspiStateType state)
-{
-    AtspiStateSet* states = atspi_accessible_get_state_set(object);
-    const bool found = states && atspi_state_set_contains(states, state);
-    if (states)
-        g_object_unref(states);
-    return found;
-}
 
 /// One showing element of the app's tree.
 struct Element {

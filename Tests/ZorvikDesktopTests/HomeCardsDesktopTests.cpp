@@ -3,6 +3,7 @@
 // while the history changes, and a ticked to-do plays its completion.
 
 #include "AppHome.h"
+#include "AtspiObjects.h"
 #include "DesktopSession.h"
 #include "FakeModelServer.h"
 #include "TestSupport.h"
@@ -36,6 +37,7 @@
 #include <sstream>
 
 using namespace zorvik;
+using zorvik::test::hasState;
 using zorvik::test::waitUntil;
 
 namespace {
@@ -201,15 +203,6 @@ T inTreeOf(qint64 pid, std::function<T(AtspiAccessible*)> body)
     });
     waitUntil([&] { return done->load(); }, 25000);
     return answer->value_or(T {});
-}
-
-bool hasState(AtspiAccessible* element, AtspiStateType state)
-{
-    AtspiStateSet* states = atspi_accessible_get_state_set(element);
-    const bool has = states && atspi_state_set_contains(states, state);
-    if (states)
-        g_object_unref(states);
-    return has;
 }
 
 QString nameOf(AtspiAccessible* element)

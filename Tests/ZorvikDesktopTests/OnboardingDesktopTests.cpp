@@ -2,6 +2,7 @@
 // screen reader user would: through the accessibility tree only.
 
 #include "AppHome.h"
+#include "AtspiObjects.h"
 #include "DesktopSession.h"
 #include "TestSupport.h"
 #include "TestWindow.h"
@@ -21,43 +22,13 @@
 
 namespace {
 
+using zorvik::test::Accessible;
 using zorvik::test::spin;
+using zorvik::test::takeString;
 using zorvik::test::TestWindow;
 using zorvik::test::waitUntil;
 
 const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-QString takeString(gchar* text)
-{
-    const QString result = text ? QString::fromUtf8(text) : QString();
-    g_free(text);
-    return result;
-}
-
-/// A strong reference to an accessible, released on destruction.
-class Accessible {
-public:
-    explicit Accessible(AtspiAccessible* object = nullptr) : m_object(object) {}
-    ~Accessible()
-    {
-        if (m_object)
-            g_object_unref(m_object);
-    }
-    Accessible(Accessible&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
-    Accessible& operator=(Accessible&& other) noexcept
-    {
-        std::swap(m_object, other.m_object);
-        return *this;
-    }
-    Accessible(const Accessible&) = delete;
-    Accessible& operator=(const Accessible&) = delete;
-
-    AtspiAccessible* get() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-
-private:
-    AtspiAccessible* m_object;
-};
 
 /// The application with process `pid` in the registry, caches cleared.
 Accessible application(qint64 pid)
