@@ -111,7 +111,94 @@ void OnboardingPermissionCard::playEntrance()
 
 void OnboardingPermissionCard::paintEvent(QPaintEvent*)
 {
+    const QString language = L10n::language().rawValue();
+    if (language != m_stillLanguage) {
+        m_stillLanguage = language;
+        m_still.invalidate();
+    }
+    m_still.paint(*this, [this](QPainter& painter) { paintStill(painter); });
+
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF toggle = switchRect();
+    // The ring while missing; its pulse only changes how opaque it is drawn.
+    if (!m_granted) {
+        painter.save();
+        painter.setOpacity(m_animation->opacity(ring));
+        paintKept(painter, m_ring, toggle.adjusted(-6, -6, 6, 6), m_waiting ? QStringLiteral("waiting") : QString(),
+                  [this, toggle](QPainter& p) { paintRing(p, toggle); });
+        painter.restore();
+    }
+    // The switch, kept for the knob's place and the track's colour of the
+    // moment: while it slides each frame draws it anew, at rest it is copied.
+    const QPointF slide = m_animation->translation(knob);
+    const QColor trackColour = m_animation->color(track, m_granted ? Theme::mint() : QColor::fromRgbF(1, 1, 1, 0.16f));
+    paintKept(painter, m_switch, toggle.adjusted(-2, -2, 2, 2),
+              QStringLiteral("%1,%2,%3,%4").arg(m_granted).arg(slide.x()).arg(slide.y()).arg(trackColour.rgba64()),
+              [this, toggle](QPainter& p) { paintSwitch(p, toggle); });
+
+    // The pointer, only while the entrance plays.
+    if (const qreal alpha = m_animation->opacity(pointer, 0); alpha > 0) {
+        const QRectF rest = pointerRect();
+        painter.save();
+        painter.setOpacity(alpha);
+        painter.translate(m_animation->translation(pointer));
+        const qreal k = m_animation->scale(pointer);
+        painter.translate(rest.center());
+        painter.scale(k, k);
+        painter.translate(-rest.center());
+        OnboardingDemoAnimation::paintPointer(painter, rest);
+        painter.restore();
+    }
+}
+
+void OnboardingPermissionCard::paintKept(QPainter& painter, KeptPart& part, const QRectF& box, const QString& key,
+                                         const std::function<void(QPainter&)>& draw)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QRect aligned = box.toAlignedRect();
+    const QString fullKey = key + QLatin1Char('|') + QString::number(ratio) + QLatin1Char('|')
+        + QString::number(Theme::isDark(*this));
+    if (part.image.isNull() || part.box != aligned || part.key != fullKey) {
+        part.box = aligned;
+        part.key = fullKey;
+        part.image = QImage((QSizeF(aligned.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (part.image.isNull())
+            return;
+        part.image.setDevicePixelRatio(ratio);
+        part.image.fill(Qt::transparent);
+        QPainter kept(&part.image);
+        kept.setRenderHint(QPainter::Antialiasing);
+        kept.translate(-aligned.topLeft());
+        draw(kept);
+    }
+    // At a whole pixel and unscaled: copied, not filled.
+    painter.drawImage(QPointF(aligned.topLeft()), part.image);
+}
+
+void OnboardingPermissionCard::paintRing(QPainter& painter, const QRectF& toggle)
+{
+    painter.setPen(QPen(Theme::withAlpha(Theme::amber(), m_waiting ? 1.0 : 0.8), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(toggle.adjusted(-4, -4, 4, 4), 14, 14);
+}
+
+void OnboardingPermissionCard::paintSwitch(QPainter& painter, const QRectF& toggle)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_animation->color(track, m_granted ? Theme::mint() : QColor::fromRgbF(1, 1, 1, 0.16f)));
+    painter.drawRoundedRect(toggle, 10, 10);
+    // The knob, with its soft shadow.
+    const QRectF knobRect = QRectF(m_granted ? toggle.right() - 18 : toggle.left() + 2, toggle.top() + 2, 16, 16)
+                                .translated(m_animation->translation(knob));
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.3f));
+    painter.drawEllipse(knobRect.translated(0, 0.5).adjusted(-0.75, -0.75, 0.75, 0.75));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(knobRect);
+}
+
+void OnboardingPermissionCard::paintStill(QPainter& painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal totalHeight = kPanelHeight + kStripGap + 34;
     const qreal top = std::max<qreal>(0, (height() - totalHeight) / 2);
@@ -149,26 +236,6 @@ void OnboardingPermissionCard::paintEvent(QPaintEvent*)
     painter.setPen(Theme::text());
     painter.drawText(QRectF(appRow.left() + 42, appRow.top(), 160, appRow.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      AppEnvironment::current().displayName());
-    // The switch, with the ring while missing.
-    const QRectF toggle = switchRect();
-    if (!m_granted) {
-        painter.save();
-        painter.setOpacity(m_animation->opacity(ring));
-        painter.setPen(QPen(Theme::withAlpha(Theme::amber(), m_waiting ? 1.0 : 0.8), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(toggle.adjusted(-4, -4, 4, 4), 14, 14);
-        painter.restore();
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_animation->color(track, m_granted ? Theme::mint() : QColor::fromRgbF(1, 1, 1, 0.16f)));
-    painter.drawRoundedRect(toggle, 10, 10);
-    // The knob, with its soft shadow.
-    const QRectF knobRect = QRectF(m_granted ? toggle.right() - 18 : toggle.left() + 2, toggle.top() + 2, 16, 16)
-                                .translated(m_animation->translation(knob));
-    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.3f));
-    painter.drawEllipse(knobRect.translated(0, 0.5).adjusted(-0.75, -0.75, 0.75, 0.75));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(knobRect);
     ghostRow(painter, QRectF(inner.left(), appRow.bottom() + 4, inner.width(), rowHeight), 64);
 
     // The strip.
@@ -213,20 +280,6 @@ void OnboardingPermissionCard::paintEvent(QPaintEvent*)
             painter.drawText(cap, Qt::AlignCenter, m_keycaps[i]);
             x += widths[i] + 8;
         }
-    }
-
-    // The pointer, only while the entrance plays.
-    if (const qreal alpha = m_animation->opacity(pointer, 0); alpha > 0) {
-        const QRectF rest = pointerRect();
-        painter.save();
-        painter.setOpacity(alpha);
-        painter.translate(m_animation->translation(pointer));
-        const qreal k = m_animation->scale(pointer);
-        painter.translate(rest.center());
-        painter.scale(k, k);
-        painter.translate(-rest.center());
-        OnboardingDemoAnimation::paintPointer(painter, rest);
-        painter.restore();
     }
 }
 

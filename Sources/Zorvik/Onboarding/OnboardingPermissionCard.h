@@ -1,9 +1,15 @@
 #pragma once
 
 #include "Recording/AppshotShortcut.h"
+#include "StillLayer.h"
+
+#include <QImage>
 
 #include <QRectF>
+#include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace zorvik {
 
@@ -45,11 +51,31 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// A small picture of the part drawn by `draw` (in the card's coordinates)
+    /// inside `box`, kept as an image on whole pixels and drawn again only when
+    /// `key` changes.
+    struct KeptPart {
+        QImage image;
+        QRect box;
+        QString key;
+    };
+    void paintStill(QPainter& painter);
+    void paintSwitch(QPainter& painter, const QRectF& toggle);
+    void paintRing(QPainter& painter, const QRectF& toggle);
+    void paintKept(QPainter& painter, KeptPart& part, const QRectF& box, const QString& key,
+                   const std::function<void(QPainter&)>& draw);
+
     Permission m_permission;
     QStringList m_keycaps;
     bool m_granted = false;
     bool m_waiting = false;
     OnboardingDemoAnimation* m_animation = nullptr;
+    // The waiting ring pulses for as long as the user takes to grant the
+    // permission: its frames copy these instead of filling shapes again.
+    StillLayer m_still;
+    QString m_stillLanguage;
+    KeptPart m_switch;
+    KeptPart m_ring;
 };
 
 } // namespace zorvik

@@ -12,6 +12,7 @@
 #include "AI/AIService.h"
 #include "Motion.h"
 #include "Theme.h"
+#include "WorkerThreads.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -298,6 +299,32 @@ TEST_F(OnboardingDemoTest, ThePermissionCardClicksItsSwitchOnAndOffAndRingsIt)
     shown.setGranted(true, false);
     EXPECT_DOUBLE_EQ(shown.animation().translation(Card::knob).x(), 0); // not slid again
     EXPECT_TRUE(shown.isSwitchOn());
+}
+
+// The ring pulses for as long as the user takes to grant the permission. Once
+// a pulse has been drawn, its frames copy kept pixels (the card, the switch,
+// the ring) and hand no work to Qt's worker threads.
+TEST_F(OnboardingDemoTest, ThePermissionCardsWaitingPulseWakesNoWorkerThread)
+{
+    using Card = OnboardingPermissionCard;
+    Card card(Card::Permission::screenRecording, AppshotShortcut::defaultShortcut());
+    card.resize(456, 206);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    drive(card.animation());
+    card.setGranted(false, true);
+    ASSERT_TRUE(card.animation().isPulsing(Card::ring));
+    const double start = now;
+    const auto playPulse = [&] {
+        for (now = start; now < start + 1.8; now += 1.0 / 60)
+            card.repaint();
+    };
+    playPulse();
+    const QImage first = card.grab().toImage();
+    const qint64 before = workerThreadSwitches();
+    playPulse();
+    EXPECT_EQ(workerThreadSwitches(), before);
+    EXPECT_EQ(card.grab().toImage(), first); // the same frames, from kept pixels
 }
 
 TEST_F(OnboardingDemoTest, TheDoneListBringsInOnlyItsRows)

@@ -3,10 +3,9 @@
 
 #include "Motion.h"
 #include "PaperSpiritView.h"
+#include "WorkerThreads.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 
 #include <QLabel>
 #include <QPushButton>
@@ -92,26 +91,6 @@ TEST(OnboardingView, ReturnEnterAndEscapeReachTheOwner)
     QTest::keyClick(&view, Qt::Key_Escape);
     QTest::mouseClick(static_cast<QPushButton*>(view.backButton()), Qt::LeftButton, {}, QPoint(14, 14));
     EXPECT_EQ(calls, QStringList({ "primary", "primary", "cancel", "back" }));
-}
-
-/// Context switches of Qt's worker threads (the raster engine's and the global
-/// pool's) in this process so far.
-qint64 workerThreadSwitches()
-{
-    qint64 total = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
-        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("Thread (pooled)"))
-            continue;
-        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-    }
-    return total;
 }
 
 // The welcome page's mascot moves for as long as the page is open. Once its
