@@ -12,6 +12,7 @@
 #include "TrayMenu.h"
 
 #include "AI/AIService.h"
+#include "Appshots/AppshotToast.h"
 
 #include "ActivityStore.h"
 #include "AppEnvironment.h"
@@ -301,22 +302,23 @@ TEST(LiveShotsDesktop, AnAppshotOfATestWindowShowsTheToastAndItsCapturedContent)
         })) << "no \"Take an appshot\" in the tray menu";
         const QList<QRect> before = windowsOf(app.pid());
         ASSERT_TRUE(test::clickTrayMenuEntry(tray, *take));
-        std::optional<Element> card;
+        // The toast hides by itself within a few seconds: it is found by its
+        // window (not by a walk of the accessibility tree, which a busy machine
+        // makes slow) and clicked as soon as its thumbnail has landed.
+        std::optional<QRect> toast;
         ASSERT_TRUE(waitFor([&] {
-            for (const Element& element : elementsOf(app.pid()))
-                if (element.role == AccessibilityRole::pushButton && element.box.width() > 120
-                    && !before.contains(element.box) && newWindow(app.pid(), before)
-                    && newWindow(app.pid(), before)->contains(element.box.center()))
-                    card = element;
-            return card.has_value();
+            for (const QRect& frame : windowsOf(app.pid()))
+                if (frame.size() == AppshotToast::size && !before.contains(frame))
+                    toast = frame;
+            return toast.has_value();
         })) << "no toast";
         settle();
-        if (const std::optional<QRect> toast = newWindow(app.pid(), before))
-            keep(grab(*toast), QStringLiteral("appshot-toast"), language);
+        const QList<QRect> withToast = windowsOf(app.pid());
+        const QImage shot = grab(*toast);
 
         // A click on the card opens what was captured.
-        const QList<QRect> withToast = windowsOf(app.pid());
-        click(card->box.center());
+        click(toast->center());
+        keep(shot, QStringLiteral("appshot-toast"), language);
         std::optional<QRect> captured;
         ASSERT_TRUE(waitFor([&] {
             for (const QRect& frame : windowsOf(app.pid()))
