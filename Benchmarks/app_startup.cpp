@@ -173,7 +173,11 @@ void measureIdle(benchmark::State& state, const HomeSetUp& setUp)
     }
     state.counters["zorvik_wakeups_per_s"] = ours;
     state.counters["reference_wakeups_per_s"] = reference;
-    state.counters["ratio"] = reference > 0 ? ours / reference : ours;
+    // A reference that never woke leaves no ratio to give: the figures stand alone.
+    if (reference > 0)
+        state.counters["ratio"] = ours / reference;
+    else
+        state.SetLabel("the reference woke 0 times: no ratio");
 }
 
 void idle(benchmark::State& state) { measureIdle(state, idleAppHome); }
