@@ -291,15 +291,23 @@ TEST(LiveShotsDesktop, AnAppshotOfATestWindowShowsTheToastAndItsCapturedContent)
         ASSERT_FALSE(tray.isEmpty()) << "no tray item";
         ASSERT_TRUE(window.command(QStringLiteral("focus edit")));
 
-        // "Take an appshot" from the tray's menu, as a tray host clicks it.
+        // "Take an appshot" from the tray's menu, as a tray host clicks it, once
+        // the history is open (the menu's "Pause recording" is enabled): before
+        // that, which a slow disk can make seconds, an appshot is refused.
         std::optional<int> take;
         ASSERT_TRUE(waitFor([&] {
+            bool recording = false;
             if (const auto entries = test::trayMenuEntries(tray))
-                for (const test::TrayMenuEntry& entry : *entries)
-                    if (entry.properties.value(QStringLiteral("label")).toString() == text("Take an appshot"))
+                for (const test::TrayMenuEntry& entry : *entries) {
+                    const QString label = entry.properties.value(QStringLiteral("label")).toString();
+                    if (label == text("Take an appshot"))
                         take = entry.id;
-            return take.has_value();
-        })) << "no \"Take an appshot\" in the tray menu";
+                    recording = recording
+                        || (label == text("Pause recording")
+                            && entry.properties.value(QStringLiteral("enabled"), true).toBool());
+                }
+            return take.has_value() && recording;
+        }, 20000)) << "no \"Take an appshot\" and \"Pause recording\" in the tray menu";
         const QList<QRect> before = windowsOf(app.pid());
         ASSERT_TRUE(test::clickTrayMenuEntry(tray, *take));
         // The toast hides by itself within a few seconds: it is found by its
