@@ -17,6 +17,7 @@
 #include <QDBusVariant>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 
@@ -67,7 +68,15 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.start(kProgram, {});
         m_process.waitForStarted(5000);
-        // Until the recorder follows the window in front.
+        // Until recording runs (a capture span is open: the history has opened,
+        // which a slow disk can make seconds), then until the recorder's first
+        // context has settled.
+        waitUntil(
+            [&] {
+                return QFileInfo::exists(database())
+                    && !query(QStringLiteral("SELECT id FROM capture_spans WHERE end_reason IS NULL")).isEmpty();
+            },
+            15000);
         spin(2500);
     }
 
