@@ -111,31 +111,27 @@ void OnboardingPermissionCard::playEntrance()
 
 void OnboardingPermissionCard::paintEvent(QPaintEvent*)
 {
-    const QString language = L10n::language().rawValue();
-    if (language != m_stillLanguage) {
-        m_stillLanguage = language;
-        m_still.invalidate();
-    }
-    m_still.paint(*this, [this](QPainter& painter) { paintStill(painter); });
-
     QPainter painter(this);
+    // Its texts are in the interface language: another language draws it again.
+    m_still.paint(painter, *this, rect(), L10n::language().rawValue(), [this](QPainter& p) { paintStill(p); });
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF toggle = switchRect();
     // The ring while missing; its pulse only changes how opaque it is drawn.
     if (!m_granted) {
         painter.save();
         painter.setOpacity(m_animation->opacity(ring));
-        paintKept(painter, m_ring, toggle.adjusted(-6, -6, 6, 6), m_waiting ? QStringLiteral("waiting") : QString(),
-                  [this, toggle](QPainter& p) { paintRing(p, toggle); });
+        m_ring.paint(painter, *this, toggle.adjusted(-6, -6, 6, 6).toAlignedRect(),
+                     m_waiting ? QStringLiteral("waiting") : QString(),
+                     [this, toggle](QPainter& p) { paintRing(p, toggle); });
         painter.restore();
     }
     // The switch, kept for the knob's place and the track's colour of the
     // moment: while it slides each frame draws it anew, at rest it is copied.
     const QPointF slide = m_animation->translation(knob);
     const QColor trackColour = m_animation->color(track, m_granted ? Theme::mint() : QColor::fromRgbF(1, 1, 1, 0.16f));
-    paintKept(painter, m_switch, toggle.adjusted(-2, -2, 2, 2),
-              QStringLiteral("%1,%2,%3,%4").arg(m_granted).arg(slide.x()).arg(slide.y()).arg(trackColour.rgba64()),
-              [this, toggle](QPainter& p) { paintSwitch(p, toggle); });
+    m_switch.paint(painter, *this, toggle.adjusted(-2, -2, 2, 2).toAlignedRect(),
+                   QStringLiteral("%1,%2,%3,%4").arg(m_granted).arg(slide.x()).arg(slide.y()).arg(trackColour.rgba64()),
+                   [this, toggle](QPainter& p) { paintSwitch(p, toggle); });
 
     // The pointer, only while the entrance plays.
     if (const qreal alpha = m_animation->opacity(pointer, 0); alpha > 0) {
@@ -152,32 +148,9 @@ void OnboardingPermissionCard::paintEvent(QPaintEvent*)
     }
 }
 
-void OnboardingPermissionCard::paintKept(QPainter& painter, KeptPart& part, const QRectF& box, const QString& key,
-                                         const std::function<void(QPainter&)>& draw)
-{
-    const qreal ratio = devicePixelRatioF();
-    const QRect aligned = box.toAlignedRect();
-    const QString fullKey = key + QLatin1Char('|') + QString::number(ratio) + QLatin1Char('|')
-        + QString::number(Theme::isDark(*this));
-    if (part.image.isNull() || part.box != aligned || part.key != fullKey) {
-        part.box = aligned;
-        part.key = fullKey;
-        part.image = QImage((QSizeF(aligned.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        if (part.image.isNull())
-            return;
-        part.image.setDevicePixelRatio(ratio);
-        part.image.fill(Qt::transparent);
-        QPainter kept(&part.image);
-        kept.setRenderHint(QPainter::Antialiasing);
-        kept.translate(-aligned.topLeft());
-        draw(kept);
-    }
-    // At a whole pixel and unscaled: copied, not filled.
-    painter.drawImage(QPointF(aligned.topLeft()), part.image);
-}
-
 void OnboardingPermissionCard::paintRing(QPainter& painter, const QRectF& toggle)
 {
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Theme::withAlpha(Theme::amber(), m_waiting ? 1.0 : 0.8), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(toggle.adjusted(-4, -4, 4, 4), 14, 14);
@@ -185,6 +158,7 @@ void OnboardingPermissionCard::paintRing(QPainter& painter, const QRectF& toggle
 
 void OnboardingPermissionCard::paintSwitch(QPainter& painter, const QRectF& toggle)
 {
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_animation->color(track, m_granted ? Theme::mint() : QColor::fromRgbF(1, 1, 1, 0.16f)));
     painter.drawRoundedRect(toggle, 10, 10);

@@ -3,13 +3,10 @@
 #include "Recording/AppshotShortcut.h"
 #include "StillLayer.h"
 
-#include <QImage>
 
 #include <QRectF>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 namespace zorvik {
 
@@ -51,19 +48,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    /// A small picture of the part drawn by `draw` (in the card's coordinates)
-    /// inside `box`, kept as an image on whole pixels and drawn again only when
-    /// `key` changes.
-    struct KeptPart {
-        QImage image;
-        QRect box;
-        QString key;
-    };
     void paintStill(QPainter& painter);
     void paintSwitch(QPainter& painter, const QRectF& toggle);
     void paintRing(QPainter& painter, const QRectF& toggle);
-    void paintKept(QPainter& painter, KeptPart& part, const QRectF& box, const QString& key,
-                   const std::function<void(QPainter&)>& draw);
 
     Permission m_permission;
     QStringList m_keycaps;
@@ -73,9 +60,8 @@ private:
     // The waiting ring pulses for as long as the user takes to grant the
     // permission: its frames copy these instead of filling shapes again.
     StillLayer m_still;
-    QString m_stillLanguage;
-    KeptPart m_switch;
-    KeptPart m_ring;
+    StillLayer m_switch;
+    StillLayer m_ring;
 };
 
 } // namespace zorvik
