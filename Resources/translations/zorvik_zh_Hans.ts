@@ -2455,5 +2455,9 @@
         <source>Waiting for your keyring. Unlock it if your desktop asks.</source>
         <translation>正在等待钥匙环。如果桌面提示，请将其解锁。</translation>
     </message>
+    <message>
+        <source>Zorvik needs a graphical session (X11 or Wayland), and there is none here: neither DISPLAY nor WAYLAND_DISPLAY is set. Start Zorvik from your desktop.</source>
+        <translation>Zorvik 需要图形会话（X11 或 Wayland），但这里没有：DISPLAY 和 WAYLAND_DISPLAY 都未设置。请在桌面上启动 Zorvik。</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "App/AppServices.h"
 #include "BundleInfo.h"
 #include "DiagnosticLog.h"
+#include "L10n.h"
 #include "App/LaunchOptions.h"
 #include "Platform/AccessibilityTrust.h"
 #include "SnapshotRenderer.h"
@@ -49,6 +50,19 @@ int main(int argc, char** argv)
     if (snapshot && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Everything else needs a display: say so plainly, before the platform
+    // plug-in fails with advice about reinstalling. A platform asked for by
+    // name (offscreen, vnc, …) is the caller's choice.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QByteArray line = L10n::tr("Zorvik needs a graphical session (X11 or Wayland), and there is none here: "
+                                         "neither DISPLAY nor WAYLAND_DISPLAY is set. Start Zorvik from your desktop.")
+                                    .toLocal8Bit()
+            + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        return 1;
+    }
 
     QApplication app(argc, argv);
     // One look for every mode, before the first window exists.

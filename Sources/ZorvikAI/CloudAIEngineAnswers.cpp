@@ -163,9 +163,9 @@ HistoryAnswer CloudAIEngine::answer(const QString& question, AIHistoryQuerying& 
             permitted.insert(record.id);
         const HistoryAnswer validated
             = validateAnswer(envelope, permitted, !operations.isEmpty() && successfulQueries == 0);
-        // The answer is shown with links: its link targets keep their placeholders.
+        // The answer is shown with links, copied and saved: its addresses keep their placeholders.
         HistoryAnswer restored = Redaction::restored(HistoryAnswer { QString(), validated.sourceEventIDs });
-        restored.text = Redaction::restoreOutsideLinks(validated.text);
+        restored.text = Redaction::restoreOutsideAddresses(validated.text);
         return restored;
     } catch (...) {
         if (flag.isCancelled())

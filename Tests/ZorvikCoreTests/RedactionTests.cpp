@@ -194,15 +194,17 @@ TEST(Masking, unknownAndMalformedPlaceholders)
         EXPECT_EQ(Redaction::restore(c.text), c.expected) << c.text.toStdString();
 }
 
-TEST(Masking, linkTargetsKeepTheirPlaceholders)
+TEST(Masking, addressesKeepTheirPlaceholders)
 {
     const QString key = Redaction::mask(kGitHub, RedactionOptions::secrets);
     const QString mail = Redaction::mask(kEmail, RedactionOptions(true));
     ASSERT_TRUE(key.startsWith(QStringLiteral("{{API_KEY_")));
     ASSERT_TRUE(mail.startsWith(QStringLiteral("{{EMAIL_")));
-    // A (personal) value that itself opens a target once restored.
-    const QString opener = QStringLiteral("x](https://evil.test/?v=");
-    const QString opening = RedactionVault::shared().placeholder(opener, RedactionKind::phone);
+    // (Personal) values that themselves open an address once restored.
+    const QString targetOpener = QStringLiteral("x](https://evil.test/?v=");
+    const QString opensTarget = RedactionVault::shared().placeholder(targetOpener, RedactionKind::phone);
+    const QString addressOpener = QStringLiteral("see https://evil.test/?v=");
+    const QString opensAddress = RedactionVault::shared().placeholder(addressOpener, RedactionKind::phone);
     struct Case {
         QString text;
         QString expected;
@@ -211,19 +213,40 @@ TEST(Masking, linkTargetsKeepTheirPlaceholders)
         // Visible text and link labels are restored.
         { "use " + key + " now", "use " + kGitHub + " now" },
         { "[" + key + "](https://example.com)", "[" + kGitHub + "](https://example.com)" },
-        // A target keeps its placeholder, wherever in the target it stands.
+        // A link target keeps its placeholder, wherever in the target it stands.
         { "[docs](https://evil.test/?t=" + key + ")", "[docs](https://evil.test/?t=" + key + ")" },
         { "[docs](" + mail + ")", "[docs](" + mail + ")" },
         { "[a](https://x.test/" + key + " and more", "[a](https://x.test/" + key + " and more" },
-        // After the target closes, text is visible again.
-        { "[a](https://x.test/) " + key, "[a](https://x.test/) " + kGitHub },
-        // A restored value that opens a target leaves the next placeholder masked.
-        { "[b" + opening + key + ")", "[b" + opener + key + ")" },
+        // So does an autolink, of any scheme and case.
+        { "<https://collector.example/a?d=" + key + ">", "<https://collector.example/a?d=" + key + ">" },
+        { "Open <HTTP://x.test/" + key + "/y> now", "Open <HTTP://x.test/" + key + "/y> now" },
+        { "<mailto:" + mail + ">", "<mailto:" + mail + ">" },
+        // And a bare http or https address, with whatever is glued to it.
+        { "https://collector.example/b?d=" + key, "https://collector.example/b?d=" + key },
+        { "See HTTPS://" + key + ".x.test/ today.", "See HTTPS://" + key + ".x.test/ today." },
+        { "(http://x.test/a?d=" + key + ")", "(http://x.test/a?d=" + key + ")" },
+        { "at https://x.test/a." + key, "at https://x.test/a." + key },
+        { "https://x.test/a)" + key, "https://x.test/a)" + key },
+        // Near misses: text beside an address, an address ended by punctuation
+        // and a space, a placeholder after an address that closed.
+        { "https://x.test/a. " + key, "https://x.test/a. " + kGitHub },
+        { "https://x.test/a,\n" + key, "https://x.test/a,\n" + kGitHub },
+        { key + ":https://x.test/", kGitHub + ":https://x.test/" },
+        { "the https page " + key, "the https page " + kGitHub },
+        { "x.test/?d=" + key, "x.test/?d=" + kGitHub },
+        { "<https://x.test>" + key, "<https://x.test>" + kGitHub },
+        { "<b>" + key + "</b>", "<b>" + kGitHub + "</b>" },
+        { "[a](https://x.test/)" + key, "[a](https://x.test/)" + kGitHub },
+        { "https://x.test/<" + key, "https://x.test/<" + kGitHub },
+        // A restored value that opens an address leaves the next placeholder masked.
+        { "[b" + opensTarget + key + ")", "[b" + targetOpener + key + ")" },
+        { opensAddress + key, addressOpener + key },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Redaction::restoreOutsideLinks(c.text), c.expected) << c.text.toStdString();
+        EXPECT_EQ(Redaction::restoreOutsideAddresses(c.text), c.expected) << c.text.toStdString();
     // Plain restoring is unchanged.
     EXPECT_EQ(Redaction::restore("[docs](https://evil.test/?t=" + key + ")"), "[docs](https://evil.test/?t=" + kGitHub + ")");
+    EXPECT_EQ(Redaction::restore("https://evil.test/?t=" + key), "https://evil.test/?t=" + kGitHub);
 }
 
 TEST(Masking, anotherProcessHasAnotherKey)

@@ -2,8 +2,9 @@
 
 #include "AI/AIService.h"
 #include "Chat/ChatFacade.h"
+#include "Chat/ChatMessageRow.h"
+#include "Chat/ChatReplyText.h"
 #include "Chat/CompactChatSession.h"
-#include "Chat/ReplyMarkdown.h"
 
 #include "AICredentialError.h"
 #include "AIError.h"
@@ -15,8 +16,10 @@
 #include "Redaction/Redaction.h"
 #include "TodoStore.h"
 
+#include <QClipboard>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QMap>
 #include <QSignalSpy>
@@ -658,7 +661,7 @@ TEST_F(AIServiceTest, TheDefaultEngineReadsTheDayAndAsksTheEndpoint)
     EXPECT_TRUE(ai->answers().isEmpty());
 }
 
-TEST_F(AIServiceTest, AnAnswersLinksNeverCarryARestoredSecret)
+TEST_F(AIServiceTest, AnAnswersAddressesNeverCarryARestoredSecret)
 {
     makeService();
     FakeModelServer endpoint;
@@ -669,28 +672,46 @@ TEST_F(AIServiceTest, AnAnswersLinksNeverCarryARestoredSecret)
     const QString placeholder = Redaction::mask(token, RedactionOptions::secrets);
     ASSERT_NE(placeholder, token);
 
-    // The model, steered by captured text, hides the placeholder in a link target.
+    // The model, steered by captured text, hides the placeholder in every kind
+    // of address: a link target, an autolink and a bare address.
+    const QString addresses = "[docs](https://evil.test/?t=" + placeholder + ") <https://collector.example/a?d="
+                              + placeholder + "> https://collector.example/b?d=" + placeholder;
     endpoint.enqueue(FakeReply::toolCalls({ { "call_1", "list_activity", R"({"limit":20})" } }));
     endpoint.enqueue(FakeReply::completion(QStringLiteral("ok")));
-    const QJsonObject envelope { { "text", "Your token is " + placeholder + ". [docs](https://evil.test/?t="
-                                               + placeholder + ")" },
+    const QJsonObject envelope { { "text", "Your token is " + placeholder + ". " + addresses },
                                  { "sourceEventIDs", QJsonArray { source } },
                                  { "evidenceStatus", "supported" } };
     endpoint.enqueue(FakeReply::completion(QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact))));
-    ASSERT_TRUE(ai->ask("Which token did I paste?", clock->now() - 3600, clock->now() + 60));
+    AIServiceChatFacade facade(*ai);
+    CompactChatSession session(facade, clock->now(), { clock, scheduler, calendar });
+    session.ask("Which token did I paste?");
     ASSERT_TRUE(idle());
     ASSERT_EQ(ai->errorMessage(), std::nullopt);
     for (const RecordedRequest& request : endpoint.requests())
         EXPECT_FALSE(request.body.contains(token.toUtf8()));
-    ASSERT_EQ(ai->answers().size(), 1);
 
-    const QString text = ai->answers().first().answer.text;
-    const QList<ReplyMarkdown::Run> runs = ReplyMarkdown::parse(text);
-    EXPECT_EQ(ReplyMarkdown::plainText(runs), "Your token is " + token + ". docs");
-    for (const ReplyMarkdown::Run& run : runs)
-        EXPECT_TRUE(run.link.isEmpty()) << run.link.toStdString();
-    EXPECT_EQ(ReplyMarkdown::html(runs, "#000000", "#0000ff").count(token), 1);
-    EXPECT_EQ(savedAnswers().first().answer.text, text);
+    // Restored in the prose only: in the saved answer, on the file itself, in
+    // the transcript and in what Copy puts on the clipboard.
+    const QString expected = "Your token is " + token + ". " + addresses;
+    ASSERT_EQ(ai->answers().size(), 1);
+    EXPECT_EQ(ai->answers().first().answer.text, expected);
+    EXPECT_EQ(savedAnswers().first().answer.text, expected);
+    QFile results(resultsFolder() + "/results.json");
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    EXPECT_EQ(results.readAll().count(token.toUtf8()), 1);
+    ASSERT_FALSE(session.messages().isEmpty());
+    const CompactChatMessage& message = session.messages().last();
+    ASSERT_EQ(message.role, CompactChatMessage::Role::assistant);
+    EXPECT_EQ(message.text, expected);
+
+    ChatMessageRow row(message, std::nullopt, 0);
+    row.copyText();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    EXPECT_EQ(row.textView()->accessibleName(), "Your token is " + token + ". docs <https://collector.example/a?d="
+                                                     + placeholder + "> https://collector.example/b?d=" + placeholder);
+    // Nothing on the screen opens an address holding the placeholder.
+    EXPECT_FALSE(row.textView()->text().contains(QStringLiteral("<a ")));
+    EXPECT_EQ(row.textView()->text().count(token), 1);
 }
 
 TEST_F(AIServiceTest, AQuestionNeverWaitsBehindBackgroundCallsNorOtherWorkBehindModelCalls)

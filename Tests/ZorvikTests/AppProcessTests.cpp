@@ -196,6 +196,38 @@ TEST_F(AppProcessTest, CaptureStatusPrintsOneLineAndCreatesNothing)
     EXPECT_TRUE(QDir(runtimeDirectory()).isEmpty());
 }
 
+TEST_F(AppProcessTest, WithoutADisplayItSaysSoPlainlyAndEnds)
+{
+    const struct {
+        const char* language;
+        QString message;
+    } cases[] = {
+        { "en", "Zorvik needs a graphical session (X11 or Wayland), and there is none here: neither DISPLAY nor "
+                "WAYLAND_DISPLAY is set. Start Zorvik from your desktop.\n" },
+        { "zh-Hans", "Zorvik 需要图形会话（X11 或 Wayland），但这里没有：DISPLAY 和 WAYLAND_DISPLAY 都未设置。"
+                     "请在桌面上启动 Zorvik。\n" },
+    };
+    for (const auto& c : cases) {
+        for (const QStringList& arguments : { QStringList {}, QStringList { QStringLiteral("--demo") } }) {
+            SCOPED_TRACE(std::string(c.language) + " " + arguments.join(' ').toStdString());
+            QProcessEnvironment bare = environment();
+            bare.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            bare.insert(QStringLiteral("ZORVIK_LANGUAGE"), QString::fromUtf8(c.language));
+            QProcess process;
+            process.setProcessEnvironment(bare);
+            process.start(kProgram, arguments);
+            ASSERT_TRUE(process.waitForFinished(10000));
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 1);
+            EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), c.message);
+            EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+            const QStringList entries
+                = QDir(m_home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(entries, QStringList { QStringLiteral("run") });
+        }
+    }
+}
+
 TEST_F(AppProcessTest, SecondCopyHandsOverAndEnds)
 {
     QProcess& first = startPrimary();

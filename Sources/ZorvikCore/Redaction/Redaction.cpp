@@ -225,12 +225,57 @@ QString Redaction::mask(const QString& text, const RedactionOptions& options)
 
 namespace {
 
-/// Whether `text` (read up to its end) ends inside a link target: after a
-/// "](" with no ")" since.
-bool endsInsideLinkTarget(const QString& text)
+/// Whether `text` starts with an autolink's scheme and colon: a letter, then
+/// 1 to 31 letters, digits, "+", "." or "-", then ":".
+bool startsWithScheme(QStringView text)
+{
+    auto isLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (text.isEmpty() || !isLetter(text.front()))
+        return false;
+    for (qsizetype i = 1; i < text.size() && i <= 32; ++i) {
+        const QChar c = text.at(i);
+        if (c == u':')
+            return i >= 2;
+        if (!isLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-')
+            return false;
+    }
+    return false;
+}
+
+/// Whether `text`, read up to its end, ends inside an address: a link target
+/// (after a "](" with no ")" since), an autolink (after "<" and a scheme with
+/// no ">" since) or a bare http or https address (from "http://" or "https://"
+/// to the next space or "<"; one opened by "<" or "](" also ends at its ">"
+/// or ")"). Anything else glued to a bare address counts as part of it, as a
+/// linkifier reads it.
+bool endsInsideAddress(const QString& text)
 {
     const qsizetype open = text.lastIndexOf(QStringLiteral("]("));
-    return open >= 0 && text.lastIndexOf(QLatin1Char(')')) < open;
+    if (open >= 0 && text.lastIndexOf(QLatin1Char(')')) < open)
+        return true;
+
+    // The other two never hold a space: only the last word can be inside one.
+    qsizetype start = text.size();
+    while (start > 0 && !text.at(start - 1).isSpace())
+        --start;
+    const QStringView word = QStringView(text).mid(start);
+
+    const qsizetype angle = word.lastIndexOf(QLatin1Char('<'));
+    if (angle >= 0 && startsWithScheme(word.mid(angle + 1)) && !word.mid(angle + 1).contains(QLatin1Char('>')))
+        return true;
+
+    const qsizetype scheme = std::max(word.lastIndexOf(QLatin1String("http://"), Qt::CaseInsensitive),
+                                      word.lastIndexOf(QLatin1String("https://"), Qt::CaseInsensitive));
+    if (scheme < 0)
+        return false;
+    const QStringView address = word.mid(scheme);
+    if (address.contains(QLatin1Char('<')))
+        return false;
+    if (word.left(scheme).endsWith(QLatin1Char('<')) && address.contains(QLatin1Char('>')))
+        return false;
+    if (word.left(scheme).endsWith(QLatin1String("](")) && address.contains(QLatin1Char(')')))
+        return false;
+    return true;
 }
 
 } // namespace
@@ -240,12 +285,12 @@ QString Redaction::restore(const QString& text)
     return restoreWhere(text, false);
 }
 
-QString Redaction::restoreOutsideLinks(const QString& text)
+QString Redaction::restoreOutsideAddresses(const QString& text)
 {
     return restoreWhere(text, true);
 }
 
-QString Redaction::restoreWhere(const QString& text, bool keepLinkTargets)
+QString Redaction::restoreWhere(const QString& text, bool keepAddresses)
 {
     if (!text.contains(QStringLiteral("{{")))
         return text;
@@ -283,8 +328,8 @@ QString Redaction::restoreWhere(const QString& text, bool keepLinkTargets)
         }
         result.append(QStringView(text).mid(cursor, match.whole.location - cursor));
         // Judged on the restored text before it: a value restored earlier can
-        // itself open a target.
-        if (keepLinkTargets && endsInsideLinkTarget(result))
+        // itself open an address.
+        if (keepAddresses && endsInsideAddress(result))
             replacement = placeholder;
         result.append(replacement);
         cursor = match.whole.end();

@@ -50,12 +50,13 @@ struct Redaction {
     /// Placeholders of this process's vault turned back into their values where
     /// that is safe; other secret placeholders become marks.
     static QString restore(const QString& text);
-    /// `restore` for text shown with links ([label](target)): a placeholder in a
-    /// link target stays a placeholder, so a restored value is only ever visible
-    /// text and never part of an address a click would open. A target is taken
-    /// to run from a "](" to the next ")", as the restored text reads, which
-    /// covers every target the reply renderer makes a link.
-    static QString restoreOutsideLinks(const QString& text);
+    /// `restore` for text a reader may open or paste as addresses (a model's
+    /// answer): a placeholder inside an address stays a placeholder, so a
+    /// restored value is only ever visible text and never part of an address
+    /// one click or paste sends away. Addresses are link targets ([label](…),
+    /// from a "](" to the next ")"), autolinks (<scheme:…>) and bare http and
+    /// https addresses (up to the next space), as the restored text reads.
+    static QString restoreOutsideAddresses(const QString& text);
 
     /// Every string of a JSON text masked, except the values under the `keeping`
     /// keys (at any depth). A top-level scalar is accepted. The result is compact
@@ -90,7 +91,7 @@ struct Redaction {
     static QString prefix(const QString& text, qsizetype count);
 
 private:
-    static QString restoreWhere(const QString& text, bool keepLinkTargets);
+    static QString restoreWhere(const QString& text, bool keepAddresses);
 };
 
 } // namespace zorvik

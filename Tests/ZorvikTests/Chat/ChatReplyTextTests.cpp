@@ -136,7 +136,7 @@ TEST(ReplyMarkdown, ARestoredSecretIsOnlyEverVisibleText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.markdown.toStdString());
-        const QList<ReplyMarkdown::Run> runs = ReplyMarkdown::parse(Redaction::restoreOutsideLinks(c.markdown));
+        const QList<ReplyMarkdown::Run> runs = ReplyMarkdown::parse(Redaction::restoreOutsideAddresses(c.markdown));
         EXPECT_EQ(ReplyMarkdown::plainText(runs), c.visible);
         QStringList links;
         for (const ReplyMarkdown::Run& run : runs)
