@@ -77,6 +77,12 @@ inline void click(QPoint at)
     output(QStringLiteral("xdotool"), { "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
 }
 
+/// A right-click at `at`, where a context menu opens on the button's press.
+inline void rightClick(QPoint at)
+{
+    output(QStringLiteral("xdotool"), { "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3" });
+}
+
 /// The pointer at the screen's left edge, where no tray and no window of the app is.
 inline void parkPointer() { output(QStringLiteral("xdotool"), { "mousemove", "20", "540" }); }
 

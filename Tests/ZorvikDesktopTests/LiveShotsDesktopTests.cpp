@@ -24,8 +24,10 @@
 #include "UserDefaults.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -336,6 +338,102 @@ TEST(LiveShotsDesktop, AnAppshotOfATestWindowShowsTheToastAndItsCapturedContent)
         })) << "no captured-content window";
         settle();
         keep(grab(*captured), QStringLiteral("appshot-captured"), language);
+        parkPointer();
+    }
+}
+
+namespace {
+
+/// The 22-pixel image of the tray item's icon, once it has one.
+QImage trayIcon22(const QString& tray)
+{
+    for (const QImage& image : test::trayIconPixmaps(tray))
+        if (image.size() == QSize(22, 22))
+            return image;
+    return {};
+}
+
+/// The tray icon images as a dark tray shows them, each on a strip of the
+/// tray and beneath it eight times as large, pixel for pixel.
+QImage trayIconsShot(const QList<QImage>& icons)
+{
+    constexpr int zoom = 8, bar = 28, gap = 16;
+    const int cell = 22 * zoom;
+    QImage shot(gap + int(icons.size()) * (cell + gap), gap + bar + gap + cell + gap, QImage::Format_RGB32);
+    shot.fill(QColor(24, 24, 24));
+    QPainter painter(&shot);
+    for (int i = 0; i < icons.size(); ++i) {
+        const int x = gap + i * (cell + gap);
+        painter.fillRect(QRect(x, gap, cell, bar), QColor(48, 48, 48));
+        painter.drawImage(QPoint(x + (cell - 22) / 2, gap + (bar - 22) / 2), icons[i]);
+        painter.fillRect(QRect(x, gap + bar + gap, cell, cell), QColor(48, 48, 48));
+        painter.drawImage(QPoint(x, gap + bar + gap), icons[i].scaled(cell, cell, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    return shot;
+}
+
+} // namespace
+
+TEST(LiveShotsDesktop, TheMainMenuOverTheComposersSelectionAndTheTrayIconAt22Pixels)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        UserDefaults defaults = home.onboarded();
+        defaults.setBool(QStringLiteral("recordingEnabled"), true);
+        LiveApp app(home, language, { QStringLiteral("--show") });
+        const std::optional<QRect> panel = openPanel(app);
+        ASSERT_TRUE(panel.has_value()) << "no panel";
+
+        // Text typed and selected in the composer, then a right-click on the
+        // panel's background beside the conversation's content: the main menu,
+        // its edit items on the composer's selection, Redo disabled.
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Chat")));
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Message to AI")));
+        const QString typed = QStringLiteral("notes for %1").arg(language.rawValue());
+        typeText(typed);
+        pressKey(QStringLiteral("ctrl+a"));
+        const std::optional<Element> transcript = find(elementsOf(app.pid()), text("Conversation"));
+        ASSERT_TRUE(transcript.has_value()) << "no conversation";
+        const QList<QRect> beforeMenu = windowsOf(app.pid());
+        rightClick(QPoint(transcript->box.left() + 3, transcript->box.center().y()));
+        ASSERT_TRUE(waitFor([&] { return newWindow(app.pid(), beforeMenu).has_value(); })) << "no main menu";
+        settle();
+        keep(grab(withPopups(app.pid(), *panel, beforeMenu)), QStringLiteral("main-menu"), language);
+
+        // Its Cut takes the composer's text: chosen with the keys (a pop-up
+        // menu is not in the accessibility tree), Down past Undo and the
+        // disabled Redo.
+        pressKey(QStringLiteral("Down"));
+        pressKey(QStringLiteral("Down"));
+        pressKey(QStringLiteral("Return"));
+        EXPECT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == typed; }, 5000))
+            << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+        ASSERT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == beforeMenu.size(); })) << "the menu stayed";
+
+        // The tray icon at 22 pixels, recording (open eyes) and paused (closed eyes).
+        const QString tray = test::trayItemOf(app.pid());
+        ASSERT_FALSE(tray.isEmpty()) << "no tray item";
+        std::optional<int> pause;
+        ASSERT_TRUE(waitFor([&] {
+            if (const auto entries = test::trayMenuEntries(tray))
+                for (const test::TrayMenuEntry& entry : *entries)
+                    if (entry.properties.value(QStringLiteral("label")).toString() == text("Pause recording")
+                        && entry.properties.value(QStringLiteral("enabled"), true).toBool())
+                        pause = entry.id;
+            return pause.has_value();
+        }, 20000)) << "no enabled \"Pause recording\" in the tray menu";
+        QImage recording;
+        ASSERT_TRUE(waitFor([&] { return !(recording = trayIcon22(tray)).isNull(); })) << "no 22-pixel tray icon";
+        ASSERT_TRUE(test::clickTrayMenuEntry(tray, *pause));
+        QImage paused;
+        ASSERT_TRUE(waitFor([&] {
+            paused = trayIcon22(tray);
+            return !paused.isNull() && paused != recording;
+        })) << "the icon stayed as it was";
+        keep(trayIconsShot({ recording, paused }), QStringLiteral("tray-icon-22"), language);
         parkPointer();
     }
 }

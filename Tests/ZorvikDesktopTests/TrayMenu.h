@@ -13,6 +13,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QThread>
@@ -101,6 +102,41 @@ inline std::optional<QList<TrayMenuEntry>> trayMenuEntries(const QString& servic
         entries.append(entry);
     }
     return entries;
+}
+
+/// The icon images the tray item hands a tray host (its IconPixmap property:
+/// each image as width, height and ARGB32 pixels in network byte order).
+inline QList<QImage> trayIconPixmaps(const QString& service)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+    QList<QImage> images;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return images;
+    const QDBusArgument list = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        int width = 0, height = 0;
+        QByteArray bytes;
+        list.beginStructure();
+        list >> width >> height >> bytes;
+        list.endStructure();
+        if (width <= 0 || height <= 0 || bytes.size() != width * height * 4)
+            continue;
+        QImage image(width, height, QImage::Format_ARGB32);
+        const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uchar* p = data + (y * width + x) * 4;
+                image.setPixel(x, y, qRgba(p[1], p[2], p[3], p[0]));
+            }
+        images.append(image);
+    }
+    list.endArray();
+    return images;
 }
 
 /// Clicks entry `id` of the tray item's exported menu, as a tray host does.

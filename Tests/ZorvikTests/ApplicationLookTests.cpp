@@ -10,9 +10,12 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QToolTip>
 
@@ -126,6 +129,98 @@ TEST_F(ApplicationLookTest, StockPiecesAreDrawnDark)
     }
     EXPECT_LT(QToolTip::palette().color(QPalette::ToolTipBase).lightnessF(), 0.3);
     EXPECT_GT(QToolTip::palette().color(QPalette::ToolTipText).lightnessF(), 0.8);
+}
+
+namespace {
+
+/// The text of a widget's rendering in `area`: the pixels that stand out by
+/// more than `threshold` from their row's background (read at the area's left
+/// edge), and the lightest of them.
+struct Ink {
+    QSet<std::pair<int, int>> pixels;
+    qreal lightest = 0;
+};
+
+Ink inkIn(const QImage& image, const QRect& area, qreal threshold)
+{
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const qreal background = QColor(image.pixel(area.left(), y)).lightnessF();
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const qreal l = QColor(image.pixel(x, y)).lightnessF();
+            if (std::abs(l - background) > threshold) {
+                ink.pixels.insert({ x, y });
+                ink.lightest = std::max(ink.lightest, l);
+            }
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+// A disabled menu item, button or field shows its text dimmer than the enabled
+// one, in the disabled text colour alone: no lighter copy of it beneath.
+TEST_F(ApplicationLookTest, DisabledTextIsDimmerThanEnabledTextAndHasNoShadow)
+{
+    struct Case {
+        const char* name;
+        /// The widget's rendering, with the item or control enabled or not, and where its text is.
+        std::function<std::pair<QImage, QRect>(bool enabled)> render;
+    };
+    const QString title = QStringLiteral("Copy the link");
+    const std::vector<Case> cases {
+        { "menu item",
+          [&](bool enabled) {
+              QMenu menu;
+              menu.addAction(title)->setEnabled(enabled);
+              menu.ensurePolished();
+              const QImage image = grab(menu, menu.sizeHint());
+              return std::pair { image, menu.actionGeometry(menu.actions().first()).adjusted(4, 1, -4, -1) };
+          } },
+        { "button",
+          [&](bool enabled) {
+              QPushButton button(title);
+              button.setEnabled(enabled);
+              const QSize size(160, 30);
+              return std::pair { grab(button, size), QRect(QPoint(6, 6), size - QSize(12, 12)) };
+          } },
+        { "field",
+          [&](bool enabled) {
+              QLineEdit field(title);
+              field.setEnabled(enabled);
+              const QSize size(160, 28);
+              return std::pair { grab(field, size), QRect(QPoint(3, 5), size - QSize(6, 10)) };
+          } },
+    };
+    const QColor text = Theme::opaque(Theme::darkPalette().color(QPalette::Disabled, QPalette::Text));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [on, onArea] = c.render(true);
+        const auto [off, offArea] = c.render(false);
+        ASSERT_EQ(onArea, offArea);
+        const Ink enabled = inkIn(on, onArea, 0.01), disabled = inkIn(off, offArea, 0.01);
+        ASSERT_GT(enabled.pixels.size(), 20);
+        ASSERT_GT(disabled.pixels.size(), 20);
+        EXPECT_LT(disabled.lightest, enabled.lightest - 0.2) << "dimmer";
+        // A copy one pixel down-right, of whatever colour, inks pixels beside
+        // the text's own: the disabled text covers no more than the enabled.
+        EXPECT_TRUE((disabled.pixels - enabled.pixels).isEmpty())
+            << (disabled.pixels - enabled.pixels).size() << " pixels of a shadow beside the text";
+        EXPECT_LE(disabled.lightest, text.lightnessF() + 0.06) << "something lighter than the text";
+    }
+
+    // Nothing a style draws for a disabled control is lighter than its enabled
+    // form: a colour the dark palette left out would be the toolkit's light one.
+    const QPalette palette = QApplication::palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        if (r == QPalette::NoRole)
+            continue;
+        SCOPED_TRACE(role);
+        EXPECT_LE(Theme::opaque(palette.color(QPalette::Disabled, r)).lightnessF(),
+                  Theme::opaque(palette.color(QPalette::Active, r)).lightnessF() + 0.001);
+    }
 }
 
 // The live app draws text as its offscreen snapshots do: the kit's size, no

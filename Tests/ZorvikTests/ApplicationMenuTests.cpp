@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -185,4 +188,74 @@ TEST(ApplicationMenu, TheWindowsBackgroundOpensTheMainMenuWhoseEditItemsFollowTh
 
     choose(QStringLiteral("Quit Zorvik"));
     EXPECT_EQ(quits, 1);
+}
+
+// A right-click on a window's background moves the focus to the scroll area
+// under the pointer: the edit items still act on the text field that had it.
+TEST(ApplicationMenu, ARightClickOnTheBackgroundLeavesTheEditItemsOnTheFieldThatHadTheFocus)
+{
+    const auto bar = ApplicationMenu::makeMainMenu(nullptr, {});
+    QWidget window;
+    window.resize(320, 360);
+    auto* layout = new QVBoxLayout(&window);
+    auto* background = new QScrollArea;
+    auto* page = new QWidget;
+    page->setMinimumSize(200, 600);
+    background->setWidget(page);
+    auto* composer = new QPlainTextEdit;
+    auto* field = new QLineEdit;
+    layout->addWidget(background, 1);
+    layout->addWidget(field);
+    layout->addWidget(composer);
+    ApplicationMenu::install(window, *bar);
+    ApplicationMenu::installContextMenu(window, *bar);
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("main-menu"));
+    ASSERT_NE(menu, nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Through the window, as the window system delivers it: the press moves
+    // the focus and asks for the context menu.
+    const QPoint onBackground = background->viewport()->mapTo(&window, QPoint(60, 40));
+    const auto rightClickBackground = [&] {
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, onBackground);
+        QApplication::processEvents();
+    };
+    const auto choose = [&](const char* title) {
+        for (QAction* item : menu->actions())
+            if (item->text() == QLatin1String(title)) {
+                menu->hide();
+                item->trigger();
+            }
+        QApplication::processEvents();
+    };
+    for (QWidget* target : { static_cast<QWidget*>(composer), static_cast<QWidget*>(field) }) {
+        SCOPED_TRACE(target->metaObject()->className());
+        QGuiApplication::clipboard()->clear();
+        target->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(target, QStringLiteral("hello world"));
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        rightClickBackground();
+        ASSERT_TRUE(menu->isVisible());
+        EXPECT_EQ(enabledItems(*menu), (QStringList { "Undo", "Cut", "Copy", "Delete", "Select All", "Quit Zorvik" }));
+        choose("Cut");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello world"));
+        EXPECT_EQ(QApplication::focusWidget(), target) << "the field keeps the focus";
+
+        rightClickBackground();
+        ASSERT_TRUE(menu->isVisible());
+        EXPECT_EQ(enabledItems(*menu), (QStringList { "Undo", "Paste", "Quit Zorvik" }));
+        choose("Paste");
+        EXPECT_EQ(target == field ? field->text() : composer->toPlainText(), QStringLiteral("hello world"));
+    }
+
+    // Once the focus went elsewhere by a click of its own, the field is left alone.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onBackground);
+    ASSERT_EQ(QApplication::focusWidget(), background);
+    rightClickBackground();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(enabledItems(*menu), (QStringList { "Quit Zorvik" }));
+    menu->hide();
 }

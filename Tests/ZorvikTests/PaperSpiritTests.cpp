@@ -229,31 +229,79 @@ TEST(PaperSpiritView, TakesTheColoursOfItsAppearanceAtOnce)
     EXPECT_EQ(colours(), (std::array<QRgb, 3> { qRgb(40, 37, 33), qRgb(229, 182, 111), qRgb(248, 241, 228) }));
 }
 
-// At the sizes trays use, open eyes, closed eyes and none stay apart: the marks
-// the eyes add to the bare border are a tall pair, a flat pair, and nothing.
-TEST(PaperSpiritImages, TrayStatesStayApartAtTraySizes)
+namespace {
+
+/// The marks the eyes add to the bare outline in a tray image: its 8-connected
+/// shapes of pixels at least a quarter opaque that hold a pixel the bare image
+/// lacks. A shape that holds a pixel of the outline too counts as merged.
+struct EyeMarks {
+    QList<QRect> boxes;
+    int merged = 0;
+};
+
+EyeMarks eyeMarks(const QImage& image, const QImage& bare)
 {
-    const auto added = [](const QImage& image, const QImage& bare) {
-        QRect box;
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(image.pixel(x, y)) - qAlpha(bare.pixel(x, y)) > 96) {
-                    box |= QRect(x, y, 1, 1);
-                    ++count;
-                }
-        return std::pair { box, count };
-    };
-    for (const int side : { 16, 22, 24, 32 }) {
-        SCOPED_TRACE(side);
-        const QImage bare = PaperSpiritView::trayImage(RecordingIndicator::unavailable, side);
-        const auto [open, openCount] = added(PaperSpiritView::trayImage(RecordingIndicator::recording, side), bare);
-        const auto [closed, closedCount] = added(PaperSpiritView::trayImage(RecordingIndicator::paused, side), bare);
-        EXPECT_GE(openCount, 6);
-        EXPECT_GE(closedCount, 4);
-        EXPECT_GE(open.height(), 3);
-        EXPECT_LE(closed.height(), side / 8 + 1);
-        EXPECT_GE(open.height(), closed.height() + 2);
+    const int w = image.width(), h = image.height();
+    const auto inked = [](const QImage& i, int x, int y) { return qAlpha(i.pixel(x, y)) >= 64; };
+    QList<int> shape(w * h, -1);
+    EyeMarks marks;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (!inked(image, x0, y0) || shape[y0 * w + x0] >= 0)
+                continue;
+            QRect box;
+            bool added = false, outline = false;
+            QList<QPoint> pending { { x0, y0 } };
+            shape[y0 * w + x0] = 0;
+            while (!pending.isEmpty()) {
+                const QPoint p = pending.takeLast();
+                box |= QRect(p, QSize(1, 1));
+                added = added || qAlpha(image.pixel(p)) - qAlpha(bare.pixel(p)) > 96;
+                outline = outline || inked(bare, p.x(), p.y());
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int x = p.x() + dx, y = p.y() + dy;
+                        if (x >= 0 && y >= 0 && x < w && y < h && shape[y * w + x] < 0 && inked(image, x, y)) {
+                            shape[y * w + x] = 0;
+                            pending.append({ x, y });
+                        }
+                    }
+            }
+            if (added && outline)
+                ++marks.merged;
+            else if (added)
+                marks.boxes.append(box);
+        }
+    return marks;
+}
+
+} // namespace
+
+// At every size the tray icon offers, each eye is a mark of its own, apart from
+// the other and from the outline: open eyes a tall pair, closed eyes a flat
+// pair, and none without recording.
+TEST(PaperSpiritImages, TrayEyesAreTwoMarksAtEverySizeAndTheStatesStayApart)
+{
+    const QIcon open = PaperSpiritView::trayIcon(RecordingIndicator::recording);
+    const QIcon closed = PaperSpiritView::trayIcon(RecordingIndicator::paused);
+    const QIcon none = PaperSpiritView::trayIcon(RecordingIndicator::unavailable);
+    ASSERT_FALSE(open.availableSizes().isEmpty());
+    for (const QSize& size : open.availableSizes()) {
+        SCOPED_TRACE(size.width());
+        const QImage bare = none.pixmap(size).toImage();
+        const EyeMarks opened = eyeMarks(open.pixmap(size).toImage(), bare);
+        const EyeMarks shut = eyeMarks(closed.pixmap(size).toImage(), bare);
+        EXPECT_EQ(opened.merged, 0) << "an open eye runs into the outline";
+        EXPECT_EQ(shut.merged, 0) << "a closed eye runs into the outline";
+        ASSERT_EQ(opened.boxes.size(), 2) << "open eyes";
+        ASSERT_EQ(shut.boxes.size(), 2) << "closed eyes";
+        EXPECT_TRUE(eyeMarks(bare, bare).boxes.isEmpty());
+        for (int eye = 0; eye < 2; ++eye) {
+            const QRect o = opened.boxes[eye], c = shut.boxes[eye];
+            EXPECT_GT(o.height(), o.width()) << "an open eye stands upright";
+            EXPECT_GT(c.width(), c.height()) << "a closed eye lies flat";
+            EXPECT_GE(o.height(), c.height() + 2);
+        }
     }
 }
 

@@ -103,6 +103,91 @@ bool focusCan(const QString& command)
     return focus->metaObject()->indexOfMethod(signature.constData()) >= 0;
 }
 
+bool isTextField(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+/// The text field of one window that lost the focus to a right-button press:
+/// Qt moves the focus to whatever takes clicks under the pointer (a scroll
+/// area, a button) before the context menu is asked for, where a right-click
+/// should leave it. A line edit drops its selection as it loses the focus, so
+/// the selection is kept here too.
+class RightPressFocus final : public QObject {
+public:
+    explicit RightPressFocus(QWidget& window)
+        : QObject(&window)
+        , m_window(window)
+    {
+        connect(qApp, &QApplication::focusChanged, this, &RightPressFocus::focusChanged);
+        watch(QApplication::focusWidget());
+    }
+
+    /// Gives the focus back to the field the press took it from, with its selection.
+    void restore()
+    {
+        QPointer<QWidget> field = std::exchange(m_left, nullptr);
+        if (!field || QApplication::focusWidget() == field || !field->isVisible() || !field->isEnabled()
+            || field->window() != &m_window)
+            return;
+        const Selection selection = m_selection;
+        field->setFocus(Qt::OtherFocusReason);
+        auto* line = qobject_cast<QLineEdit*>(field.data());
+        if (!line || line->text() != selection.text)
+            return;
+        if (selection.length == 0)
+            line->setCursorPosition(selection.cursor);
+        else if (selection.cursor == selection.start)
+            line->setSelection(selection.start + selection.length, -selection.length);
+        else
+            line->setSelection(selection.start, selection.length);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && watched == m_watched) {
+            if (auto* line = qobject_cast<QLineEdit*>(m_watched.data()))
+                m_selection = { line->text(), line->selectionStart(), int(line->selectedText().size()),
+                                line->cursorPosition() };
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Selection {
+        QString text;
+        int start = -1;
+        int length = 0;
+        int cursor = 0;
+    };
+
+    void focusChanged(QWidget* old, QWidget* now)
+    {
+        const bool taken = old && old == m_watched && now && now->window() == &m_window && !isTextField(now)
+            && QGuiApplication::mouseButtons().testFlag(Qt::RightButton);
+        m_left = taken ? old : nullptr;
+        watch(now);
+    }
+
+    void watch(QWidget* widget)
+    {
+        if (widget == m_watched)
+            return;
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = widget && isTextField(widget) && widget->window() == &m_window ? widget : nullptr;
+        if (m_watched)
+            m_watched->installEventFilter(this);
+    }
+
+    QWidget& m_window;
+    QPointer<QWidget> m_watched;
+    QPointer<QWidget> m_left;
+    Selection m_selection;
+};
+
 QAction* addEditAction(QMenu& menu, const char* title, const char* command, const QKeySequence& shortcut)
 {
     QAction* action = menu.addAction(L10n::tr(QString::fromUtf8(title)));
@@ -213,8 +298,11 @@ void ApplicationMenu::installContextMenu(QWidget& window, const QMenuBar& menu)
     // took it: text fields and controls with their own menu keep theirs.
     window.setContextMenuPolicy(Qt::CustomContextMenu);
     QMenu* context = makeContextMenu(menu, window);
+    // The edit items act on the field that had the focus before the click.
+    auto* focus = new RightPressFocus(window);
     QObject::connect(&window, &QWidget::customContextMenuRequested, context,
-                     [window = &window, context](const QPoint& position) {
+                     [window = &window, context, focus](const QPoint& position) {
+                         focus->restore();
                          context->popup(window->mapToGlobal(position));
                      });
 }

@@ -163,10 +163,17 @@ void ChatTranscriptScrollView::setContentHeight(int height)
     // the scroll range: the range must hold the new bottom now.
     verticalScrollBar()->setRange(0, bottomOffset());
     int target = bottomOffset();
-    if (!m_controller.followsLatest())
-        target = std::min(target, std::max(y0, 0));
-    m_scroll.stop();
-    verticalScrollBar()->setValue(target);
+    if (m_scroll.state() == QAbstractAnimation::Running) {
+        // A scroll of the page's (to the overview at the top, to the latest
+        // message at the bottom) runs on to its end: the cards it goes to may
+        // be what just changed the height. While following it ends at the
+        // new bottom, otherwise where it was going, within the new range.
+        m_scroll.setEndValue(m_controller.followsLatest() ? target : std::min(m_scroll.endValue().toInt(), target));
+    } else {
+        if (!m_controller.followsLatest())
+            target = std::min(target, std::max(y0, 0));
+        verticalScrollBar()->setValue(target);
+    }
     m_isAdjustingProgrammatically = adjusting;
 }
 

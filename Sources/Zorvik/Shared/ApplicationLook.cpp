@@ -49,6 +49,10 @@ public:
     {
         if (hint == SH_ToolTipLabel_Opacity)
             return 255;
+        // Disabled text is dimmed by the palette alone, with no embossed copy
+        // beneath it: on the dark surfaces any such copy reads as a glow.
+        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };

@@ -376,42 +376,77 @@ QImage PaperSpiritView::trayImage(RecordingIndicator indicator, int side, qreal 
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QColor color = ink.isValid() ? ink : Theme::text();
-    QImage image(QSize(std::lround(side * ratio), std::lround(side * ratio)), QImage::Format_ARGB32_Premultiplied);
+    // Drawn in device pixels, so that the eyes sit on whole pixels.
+    const int pixels = std::max(1, int(std::lround(side * ratio)));
+    QImage image(QSize(pixels, pixels), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
     // The 20 × 19 drawing, as wide as the square and centred vertically: the
     // border here, the eyes below in pixels of their own.
-    const QSize drawing(side, std::max(1, int(std::lround(side * 19.0 / 20.0))));
-    const QImage art = menuBarImage(RecordingIndicator::unavailable, drawing, color, ratio);
-    const qreal top = (side - drawing.height()) / 2.0;
+    const QSize drawing(pixels, std::max(1, int(std::lround(pixels * 19.0 / 20.0))));
+    const QImage art = menuBarImage(RecordingIndicator::unavailable, drawing, color);
+    const qreal top = (pixels - drawing.height()) / 2.0;
     QPainter painter(&image);
     painter.drawImage(QPointF(0, top), art);
-    if (indicator == RecordingIndicator::unavailable)
-        return image;
-
-    // Drawn to scale, an eye is under two pixels at 16 and the closed eye's bar
-    // under one: both read alike. Each mark keeps a least size in pixels — an
-    // open eye taller than wide, a closed one a flat bar — and grows with the icon.
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal sx = drawing.width() / 744.0, sy = drawing.height() / 700.0;
-    for (const QPainterPath* eye : { &shapes().leftEye, &shapes().rightEye }) {
-        const QRectF bounds = eye->boundingRect();
-        const QPointF centre((bounds.center().x() - 140) * sx, top + (bounds.center().y() - 160) * sy);
-        if (indicator == RecordingIndicator::recording) {
-            const qreal width = std::max(bounds.width() * sx, 0.16 * side);
-            const qreal height = std::max(bounds.height() * sy, 0.24 * side);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(color);
-            painter.drawEllipse(centre, width / 2, height / 2);
+    if (indicator != RecordingIndicator::unavailable) {
+        // Drawn to scale, an eye is about one pixel wide at 16 and the gap
+        // between the eyes under one: antialiased, they run together into one
+        // mark. Each eye is instead a mark on whole pixels, with at least one
+        // clear column between the two: an open eye at least two pixels wide and
+        // two taller than wide, a closed one a bar at least three long. Larger
+        // icons take the drawing's own sizes, rounded up.
+        const qreal sx = drawing.width() / 744.0, sy = drawing.height() / 700.0;
+        const QRectF left = shapes().leftEye.boundingRect(), right = shapes().rightEye.boundingRect();
+        const bool open = indicator == RecordingIndicator::recording;
+        // Closed, each eye is the stroke of `drawEyesClosed`: 36 units and two
+        // round caps of 16 long, 32 thick, about the eye's centre.
+        const qreal designWidth = open ? (left.width() + right.width()) / 2 : 68;
+        const qreal designGap = (right.center().x() - left.center().x()) - designWidth;
+        int width = 0, height = 0;
+        if (open) {
+            width = std::max(2, int(std::ceil(designWidth * sx - 0.05)));
+            height = std::max(int(std::ceil((left.height() + right.height()) / 2 * sy - 0.05)), width + 2);
         } else {
-            const qreal length = std::max(68 * sx, 0.22 * side);
-            const qreal thickness = std::max(32 * sy, 0.085 * side);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(color);
-            painter.drawRoundedRect(QRectF(centre.x() - length / 2, centre.y() - thickness / 2, length, thickness),
-                                    thickness / 2, thickness / 2);
+            // Longer than an open eye is wide, and a pixel thick per 32 of the
+            // icon: a line at every size, never a dot.
+            const int openWidth = std::max(2, int(std::ceil((left.width() + right.width()) / 2 * sx - 0.05)));
+            width = std::max({ 3, int(std::lround(designWidth * sx)), openWidth + 1 });
+            height = std::max(1, int(std::lround(pixels / 32.0)));
+        }
+        const int gap = std::max(1, int(std::lround(designGap * sx)));
+        const qreal middleX = ((left.center().x() + right.center().x()) / 2 - 140) * sx;
+        const qreal middleY = top + ((left.center().y() + right.center().y()) / 2 - 160) * sy;
+        // The right eye sits a little higher, once that is a whole pixel.
+        const int rise = int(std::lround((left.center().y() - right.center().y()) * sy));
+        const int x0 = int(std::lround(middleX - (2 * width + gap) / 2.0));
+        const int y0 = int(std::lround(middleY - height / 2.0));
+        QRect marks[2] = { QRect(x0, y0 + rise / 2 + rise % 2, width, height),
+                           QRect(x0 + width + gap, y0 - rise / 2, width, height) };
+        // Rounded up to whole pixels the marks may reach the outline where the
+        // fold comes down; they move down until a clear pixel rings each.
+        const auto clear = [&image](const QRect& mark) {
+            const QRect ring = mark.adjusted(-1, -1, 1, 1);
+            for (int y = ring.top(); y <= ring.bottom(); ++y)
+                for (int x = ring.left(); x <= ring.right(); ++x)
+                    if (!image.rect().contains(x, y) || qAlpha(image.pixel(x, y)) >= 32)
+                        return false;
+            return true;
+        };
+        for (int step = 0; step < 4 && !(clear(marks[0]) && clear(marks[1])); ++step) {
+            marks[0].translate(0, 1);
+            marks[1].translate(0, 1);
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        for (const QRect& mark : marks) {
+            if (open)
+                painter.drawEllipse(mark);
+            else
+                painter.drawRoundedRect(mark, height / 2.0, height / 2.0);
         }
     }
+    painter.end();
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 

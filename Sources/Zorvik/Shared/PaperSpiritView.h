@@ -75,8 +75,9 @@ public:
     /// tray and in dark ink for a light one (`lightTray`).
     static QIcon trayIcon(RecordingIndicator indicator, bool lightTray = false);
     /// One square tray image of `side` pixels in `ink` (Theme::text() when
-    /// invalid). The eyes keep a least size in pixels, so that open eyes, closed
-    /// eyes and none stay apart at the sizes trays use.
+    /// invalid). The eyes are two marks on whole pixels, apart from each other
+    /// and from the outline, with a least size, so that open eyes, closed eyes
+    /// and none stay apart at the sizes trays use.
     static QImage trayImage(RecordingIndicator indicator, int side, qreal devicePixelRatio = 1.0,
                             const QColor& ink = QColor());
     /// The tray icon's ink on a tray of that lightness.

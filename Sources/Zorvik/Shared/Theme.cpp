@@ -116,11 +116,20 @@ QPalette Theme::darkPalette()
         palette.setColor(group, QPalette::Dark, window.darker(150));
         palette.setColor(group, QPalette::Shadow, Qt::black);
     }
-    palette.setColor(QPalette::Disabled, QPalette::Window, window);
-    palette.setColor(QPalette::Disabled, QPalette::Base, base);
-    palette.setColor(QPalette::Disabled, QPalette::Button, base);
-    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+    // Disabled: the same surfaces and shades (a role left out would be the
+    // toolkit's light default: a white Light draws a white copy under disabled
+    // menu text), and every text dimmer than its enabled form.
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        if (r != QPalette::NoRole)
+            palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText,
+                             QPalette::HighlightedText, QPalette::ToolTipText })
         palette.setColor(QPalette::Disabled, role, withAlpha(text(), 0.35));
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, withAlpha(muted(), 0.35));
+    palette.setColor(QPalette::Disabled, QPalette::Link, withAlpha(amber(), 0.35));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(amber(), 0.15));
     return palette;
 }
 

@@ -124,6 +124,47 @@ TEST_F(ChatPageTest, AQuestionJumpsToTheEndEvenWhenScrolledUpAnAnswerDoesNot)
     EXPECT_FALSE(jumpShown());
 }
 
+// With motion on, in a conversation longer than the panel: "Your widgets"
+// scrolls all the way up to the cards (which arrive in the same moment and
+// change the height), and "Back to conversation" returns to the latest message.
+TEST_F(ChatPageTest, TheWidgetsToggleReachesTheCardsAndReturnsToTheLatestMessageWithMotion)
+{
+    Motion::setReduceMotionOverride(false);
+    addAnswers(12);
+    make();
+    ASSERT_FALSE(session->showsOverview());
+    ASSERT_GT(bar().maximum(), 2 * view->transcript()->viewport()->height()) << "a transcript longer than the panel";
+    ASSERT_EQ(bar().value(), bar().maximum());
+    QWidget* viewport = view->transcript()->viewport();
+
+    QAbstractButton& toggle = view->composer()->widgetsButton();
+    ASSERT_EQ(toggle.accessibleName(), "Your widgets");
+    toggle.click();
+    ASSERT_TRUE(session->showsOverview());
+    EXPECT_EQ(toggle.accessibleName(), "Back to conversation");
+    ASSERT_NE(view->cards(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar().value() == 0; }, 3000))
+        << "stopped at " << bar().value() << " of " << bar().maximum();
+    QTest::qWait(100);
+    settle();
+    EXPECT_EQ(bar().value(), 0) << "the cards' own loading moves nothing";
+    EXPECT_GE(view->cards()->mapTo(viewport, QPoint(0, 0)).y(), 0) << "the cards' top is in view";
+    EXPECT_FALSE(view->transcriptController().followsLatest());
+    EXPECT_FALSE(jumpShown());
+
+    toggle.click();
+    ASSERT_FALSE(session->showsOverview());
+    scheduler->advance(CompactChatView::collapseResetDelay + 0.1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->cards() == nullptr; }, 3000));
+    QTest::qWait(400);
+    settle();
+    EXPECT_TRUE(view->transcriptController().followsLatest());
+    EXPECT_EQ(bar().value(), bar().maximum());
+    ChatMessageRow* last = view->rows().last();
+    EXPECT_LE(last->mapTo(viewport, QPoint(0, last->height())).y(), viewport->height()) << "the latest message in view";
+    EXPECT_FALSE(jumpShown());
+}
+
 TEST_F(ChatPageTest, TheComposerTakesFocusOnlyAfterARunThatEndedWithoutErrorOrReveal)
 {
     Motion::setReduceMotionOverride(false);
