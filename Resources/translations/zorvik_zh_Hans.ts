@@ -2455,5 +2455,9 @@
         <source>Waiting for your keyring. Unlock it if your desktop asks.</source>
         <translation>正在等待钥匙环。如果桌面提示，请将其解锁。</translation>
     </message>
+    <message>
+        <source>--snapshot needs the path of the PNG file to write: Zorvik --snapshot &lt;file.png&gt;</source>
+        <translation>--snapshot 需要要写入的 PNG 文件的路径：Zorvik --snapshot &lt;文件.png&gt;</translation>
+    </message>
 </context>
 </TS>
