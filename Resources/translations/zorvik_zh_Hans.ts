@@ -1677,7 +1677,7 @@
     </message>
     <message>
         <source>The file is damaged (%@).</source>
-        <translation>文件已损坏（%@）。</translation>
+        <translation type="vanished">文件已损坏（%@）。</translation>
     </message>
     <message>
         <source>sleep</source>
@@ -2458,6 +2458,10 @@
     <message>
         <source>--snapshot needs the path of the PNG file to write: Zorvik --snapshot &lt;file.png&gt;</source>
         <translation>--snapshot 需要要写入的 PNG 文件的路径：Zorvik --snapshot &lt;文件.png&gt;</translation>
+    </message>
+    <message>
+        <source>The file is damaged.</source>
+        <translation>文件已损坏。</translation>
     </message>
 </context>
 </TS>
