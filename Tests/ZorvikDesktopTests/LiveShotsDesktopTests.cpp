@@ -26,6 +26,7 @@
 #include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -295,6 +296,59 @@ TEST(LiveShotsDesktop, TheClearHistoryConfirmationKeepsTheHistoryOnEscapeAndRetu
         ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation the third time";
         ASSERT_TRUE(clickWhenShown(app.pid(), text("Clear history"), AccessibilityRole::pushButton));
         EXPECT_TRUE(waitFor([&] { return !kept(); })) << "\"Clear history\" kept the history";
+        parkPointer();
+    }
+}
+
+TEST(LiveShotsDesktop, TheDiagnosticsExportAsksInTheAppsLookStartingInDocuments)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        home.onboarded();
+        const QString documents = home.path() + QStringLiteral("/Documents");
+        ASSERT_TRUE(QDir().mkpath(documents));
+        LiveApp app(home, language, { QStringLiteral("--show") });
+        const std::optional<QRect> panel = openPanel(app);
+        ASSERT_TRUE(panel.has_value()) << "no panel";
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Settings")));
+        std::optional<Element> diagnostics;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                diagnostics = find(elementsOf(app.pid()), text("Diagnostics"));
+                if (diagnostics && panel->adjusted(0, 90, 0, -40).contains(diagnostics->box))
+                    return true;
+                output(QStringLiteral("xdotool"), { "mousemove", QString::number(panel->center().x()),
+                                                    QString::number(panel->center().y()), "click", "5" });
+                return false;
+            },
+            15000))
+            << "no Diagnostics row in view";
+        click(diagnostics->box.center());
+        const QList<QRect> before = windowsOf(app.pid());
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Export…"), AccessibilityRole::pushButton));
+        std::optional<QRect> dialog;
+        ASSERT_TRUE(waitFor([&] { return (dialog = newWindow(app.pid(), before)).has_value(); })) << "no save dialog";
+        settle();
+        const QImage shot = grab(*dialog);
+        keep(shot, QStringLiteral("diagnostics-export"), language);
+        // The app's dark look, not a light default one.
+        qint64 lightness = 0;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4)
+                lightness += QColor(shot.pixel(x, y)).lightness();
+        EXPECT_LT(lightness / ((shot.height() / 4 + 1) * (shot.width() / 4 + 1)), 100) << "a light dialog";
+        // It looks into Documents (the folder list's current entry), not the working folder.
+        EXPECT_TRUE(waitFor([&] {
+            for (const Element& element : elementsOf(app.pid()))
+                if (element.role == AccessibilityRole::comboBox && element.name == documents)
+                    return true;
+            return false;
+        }, 5000)) << "the dialog does not start in " << documents.toStdString();
+        pressKey(QStringLiteral("Escape"));
+        EXPECT_TRUE(waitFor([&] { return !newWindow(app.pid(), before).has_value(); })) << "the dialog stayed open";
         parkPointer();
     }
 }
