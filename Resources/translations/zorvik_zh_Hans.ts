@@ -1677,7 +1677,7 @@
     </message>
     <message>
         <source>The file is damaged (%@).</source>
-        <translation>文件已损坏（%@）。</translation>
+        <translation type="vanished">文件已损坏（%@）。</translation>
     </message>
     <message>
         <source>sleep</source>
@@ -2458,6 +2458,14 @@
     <message>
         <source>Zorvik needs a graphical session (X11 or Wayland), and there is none here: neither DISPLAY nor WAYLAND_DISPLAY is set. Start Zorvik from your desktop.</source>
         <translation>Zorvik 需要图形会话（X11 或 Wayland），但这里没有：DISPLAY 和 WAYLAND_DISPLAY 都未设置。请在桌面上启动 Zorvik。</translation>
+    </message>
+    <message>
+        <source>--snapshot needs the path of the PNG file to write: Zorvik --snapshot &lt;file.png&gt;</source>
+        <translation>--snapshot 需要要写入的 PNG 文件的路径：Zorvik --snapshot &lt;文件.png&gt;</translation>
+    </message>
+    <message>
+        <source>The file is damaged.</source>
+        <translation>文件已损坏。</translation>
     </message>
 </context>
 </TS>

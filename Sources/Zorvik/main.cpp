@@ -45,6 +45,14 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
+    // A command line that cannot run starts nothing: one line says why.
+    if (const std::optional<QString> problem = options.problem()) {
+        const QByteArray line = "Zorvik: " + problem->toLocal8Bit() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+        return 1;
+    }
+
     // A snapshot renders without a display when there is none.
     const bool snapshot = options.argument(LaunchOptions::snapshot).has_value();
     if (snapshot && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

@@ -28,6 +28,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QGuiApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,16 +182,29 @@ TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWi
         settle();
         keep(grab(*panel), QStringLiteral("timeline-history"), language);
 
-        // The calendar pop-up from the day button.
+        // The calendar pop-up from the day button, opened a second time: it
+        // keeps the size of its first opening.
         const QList<QRect> beforeCalendar = windowsOf(app.pid());
-        ASSERT_TRUE(clickWhenShown(app.pid(), text("Timeline day"), AccessibilityRole::pushButton));
-        ASSERT_TRUE(waitFor([&] { return newWindow(app.pid(), beforeCalendar).has_value(); })) << "no calendar";
-        settle();
-        keep(grab(withPopups(app.pid(), *panel, beforeCalendar)), QStringLiteral("calendar"), language);
-        pressKey(QStringLiteral("Escape"));
-        ASSERT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == beforeCalendar.size(); }))
-            << "the calendar stayed open";
-        ASSERT_TRUE(app.panel().has_value()) << "closing the calendar closed the panel";
+        std::optional<QRect> firstCalendar;
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            ASSERT_TRUE(clickWhenShown(app.pid(), text("Timeline day"), AccessibilityRole::pushButton));
+            std::optional<QRect> calendar;
+            ASSERT_TRUE(waitFor([&] { return (calendar = newWindow(app.pid(), beforeCalendar)).has_value(); }))
+                << "no calendar";
+            settle();
+            if (!firstCalendar) {
+                firstCalendar = calendar;
+            } else {
+                EXPECT_EQ(newWindow(app.pid(), beforeCalendar)->size(), firstCalendar->size())
+                    << "the calendar opened again at another size";
+                keep(grab(withPopups(app.pid(), *panel, beforeCalendar)), QStringLiteral("calendar"), language);
+            }
+            pressKey(QStringLiteral("Escape"));
+            ASSERT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == beforeCalendar.size(); }))
+                << "the calendar stayed open";
+            ASSERT_TRUE(app.panel().has_value()) << "closing the calendar closed the panel";
+        }
 
         // The captured-content window of the appshot.
         const std::optional<Element> inspect = findFormatted(elementsOf(app.pid()), text("View appshot of %@ at %@"));
@@ -217,6 +231,126 @@ TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWi
             << "no results";
         settle();
         keep(grab(*app.panel()), QStringLiteral("search-results"), language);
+        parkPointer();
+    }
+}
+
+TEST(LiveShotsDesktop, TheClearHistoryConfirmationKeepsTheHistoryOnEscapeAndReturnAndClearsOnPurpose)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        home.onboarded();
+        const SampleDay day = writeSampleDay(home);
+        const auto kept = [&] {
+            ActivityStore history(QUrl::fromLocalFile(home.path() + QStringLiteral("/.local/share/Zorvik/activity.sqlite")),
+                                  ActivityStore::AccessMode::readOnly);
+            return history.event(day.momentID).has_value();
+        };
+        LiveApp app(home, language, { QStringLiteral("--show") });
+        const std::optional<QRect> panel = openPanel(app);
+        ASSERT_TRUE(panel.has_value()) << "no panel";
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Settings")));
+
+        // The page's "Clear…" in view: the page scrolls under the pointer until it is.
+        std::optional<Element> clear;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                clear = find(elementsOf(app.pid()), text("Clear local history…"));
+                if (clear && panel->adjusted(0, 90, 0, -40).contains(clear->box))
+                    return true;
+                output(QStringLiteral("xdotool"), { "mousemove", QString::number(panel->center().x()),
+                                                    QString::number(panel->center().y()), "click", "5" });
+                return false;
+            },
+            15000))
+            << "no \"Clear…\" button in view";
+        const QList<QRect> withoutDialog = windowsOf(app.pid());
+        const auto openConfirmation = [&]() -> std::optional<QRect> {
+            click(clear->box.center());
+            std::optional<QRect> dialog;
+            waitFor([&] { return (dialog = newWindow(app.pid(), withoutDialog)).has_value(); });
+            settle();
+            return dialog;
+        };
+        const auto closedOverThePanel = [&] {
+            return waitFor([&] { return !newWindow(app.pid(), withoutDialog).has_value(); }, 5000)
+                && windowsOf(app.pid()).contains(*panel);
+        };
+
+        // Escape closes the confirmation alone: the panel behind stays, nothing is deleted.
+        ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation";
+        keep(grab(withPopups(app.pid(), *panel, withoutDialog)), QStringLiteral("clear-history"), language);
+        pressKey(QStringLiteral("Escape"));
+        EXPECT_TRUE(closedOverThePanel()) << "Escape left the confirmation open or closed the panel";
+        EXPECT_TRUE(kept()) << "Escape cleared the history";
+
+        // Return answers Cancel, the default button.
+        ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation the second time";
+        pressKey(QStringLiteral("Return"));
+        EXPECT_TRUE(closedOverThePanel()) << "Return left the confirmation open or closed the panel";
+        QThread::msleep(500);
+        EXPECT_TRUE(kept()) << "Return cleared the history";
+
+        // Only "Clear history" itself clears.
+        ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation the third time";
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Clear history"), AccessibilityRole::pushButton));
+        EXPECT_TRUE(waitFor([&] { return !kept(); })) << "\"Clear history\" kept the history";
+        parkPointer();
+    }
+}
+
+TEST(LiveShotsDesktop, TheDiagnosticsExportAsksInTheAppsLookStartingInDocuments)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        home.onboarded();
+        const QString documents = home.path() + QStringLiteral("/Documents");
+        ASSERT_TRUE(QDir().mkpath(documents));
+        LiveApp app(home, language, { QStringLiteral("--show") });
+        const std::optional<QRect> panel = openPanel(app);
+        ASSERT_TRUE(panel.has_value()) << "no panel";
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Settings")));
+        std::optional<Element> diagnostics;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                diagnostics = find(elementsOf(app.pid()), text("Diagnostics"));
+                if (diagnostics && panel->adjusted(0, 90, 0, -40).contains(diagnostics->box))
+                    return true;
+                output(QStringLiteral("xdotool"), { "mousemove", QString::number(panel->center().x()),
+                                                    QString::number(panel->center().y()), "click", "5" });
+                return false;
+            },
+            15000))
+            << "no Diagnostics row in view";
+        click(diagnostics->box.center());
+        const QList<QRect> before = windowsOf(app.pid());
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Export…"), AccessibilityRole::pushButton));
+        std::optional<QRect> dialog;
+        ASSERT_TRUE(waitFor([&] { return (dialog = newWindow(app.pid(), before)).has_value(); })) << "no save dialog";
+        settle();
+        const QImage shot = grab(*dialog);
+        keep(shot, QStringLiteral("diagnostics-export"), language);
+        // The app's dark look, not a light default one.
+        qint64 lightness = 0;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4)
+                lightness += QColor(shot.pixel(x, y)).lightness();
+        EXPECT_LT(lightness / ((shot.height() / 4 + 1) * (shot.width() / 4 + 1)), 100) << "a light dialog";
+        // It looks into Documents (the folder list's current entry), not the working folder.
+        EXPECT_TRUE(waitFor([&] {
+            for (const Element& element : elementsOf(app.pid()))
+                if (element.role == AccessibilityRole::comboBox && element.name == documents)
+                    return true;
+            return false;
+        }, 5000)) << "the dialog does not start in " << documents.toStdString();
+        pressKey(QStringLiteral("Escape"));
+        EXPECT_TRUE(waitFor([&] { return !newWindow(app.pid(), before).has_value(); })) << "the dialog stayed open";
         parkPointer();
     }
 }

@@ -228,6 +228,24 @@ TEST_F(AppProcessTest, WithoutADisplayItSaysSoPlainlyAndEnds)
     }
 }
 
+TEST_F(AppProcessTest, ASnapshotWithoutAPathEndsWithOneLineAndStatusOne)
+{
+    for (const QStringList& arguments : { QStringList { QStringLiteral("--snapshot") },
+                                          QStringList { QStringLiteral("--snapshot"), QStringLiteral("--live") } }) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess& process = start(arguments);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        const QByteArray error = process.readAllStandardError();
+        EXPECT_TRUE(error.startsWith("Zorvik: --snapshot needs the path")) << error.toStdString();
+        EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        // Nothing was started: no history, no settings.
+        EXPECT_FALSE(QFileInfo::exists(m_home.path() + QStringLiteral("/.local/share")));
+    }
+}
+
 TEST_F(AppProcessTest, SecondCopyHandsOverAndEnds)
 {
     QProcess& first = startPrimary();

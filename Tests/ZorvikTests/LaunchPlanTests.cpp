@@ -29,6 +29,31 @@ TEST(LaunchOptions, ValueIsTheArgumentAfterTheFirstOccurrence)
     EXPECT_FALSE(options({ "--demo=1", "--shows" }).contains(LaunchOptions::show));
 }
 
+TEST(LaunchOptions, ASnapshotWithoutAPathIsACommandLineError)
+{
+    struct Case {
+        std::initializer_list<const char*> arguments;
+        bool refused;
+    };
+    const Case cases[] = {
+        { {}, false },
+        { { "--demo", "--show" }, false },
+        { { "--snapshot", "out.png" }, false },
+        { { "--snapshot", "out.png", "--live" }, false },
+        { { "--snapshot" }, true },
+        { { "--live", "--snapshot" }, true },
+        { { "--snapshot", "--live" }, true },
+        { { "--snapshot", "" }, true },
+        // The state alone names no picture to write, and asks for none.
+        { { "--snapshot-state", "timeline" }, false },
+    };
+    for (const Case& c : cases) {
+        const LaunchOptions launch = options(c.arguments);
+        SCOPED_TRACE(launch.arguments().join(' ').toStdString());
+        EXPECT_EQ(launch.problem().has_value(), c.refused);
+    }
+}
+
 TEST(LaunchPlan, DecidesEachLaunchFromTheCommandLineAndTwoSettings)
 {
     using Opening = LaunchPlan::Opening;

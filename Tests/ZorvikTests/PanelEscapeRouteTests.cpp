@@ -34,6 +34,8 @@ TEST(PanelEscapeRoute, EachLayerTakesEscapeBeforeThePanelCloses)
         { "preview has no popovers or search", [](auto& s) { s.preview = true; s.popoverOpen = true; s.searchOpen = true; },
           Action::closePanel },
         { "another window of the app", [](auto& s) { s.inPanel = false; s.searchOpen = true; }, Action::pass },
+        { "a dialog over the panel closes alone", [](auto& s) { s.inDialog = true; s.recordingShortcut = true; },
+          Action::pass },
         { "panel hidden", [](auto& s) { s.panelVisible = false; }, Action::pass },
     };
     for (const Case& c : cases) {

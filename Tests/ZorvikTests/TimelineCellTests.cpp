@@ -10,8 +10,12 @@
 #include "Timeline/TimelineEventCell.h"
 #include "Timeline/TimelineSkeletonView.h"
 #include "Timeline/TimelineSummaryCell.h"
+#include "Timeline/TimelineWrappingLabel.h"
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -160,6 +164,98 @@ TEST(TimelineEventCell, DeleteAndInspectReportTheShownEvent)
     cell.inspectButton()->click();
     EXPECT_EQ(seen, (QStringList{"delete shot", "inspect shot"}));
     EXPECT_EQ(cell.deleteButton()->accessibleName(), "Delete Appshot at 09:00");
+}
+
+namespace {
+
+/// The ink `label` lays down at `size` (the sum of its pixels' alpha).
+qint64 inkOf(QWidget& label, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(QRect(QPoint(), size)), QWidget::DrawChildren);
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y));
+    return ink;
+}
+
+} // namespace
+
+// A web address as the window title or the note is one word longer than
+// the row: it breaks inside, within the row, and all of it shows; the
+// captured text keeps its four lines.
+TEST(TimelineEventCell, AWordLongerThanTheRowWrapsInsideItInsteadOfRunningPastTheEdge)
+{
+    const QString url = QStringLiteral("https://docs.example.com/document/d/"
+                                       "1aB2cD3eF4gH5iJ6kL7mN8oP9qR0sT1uV2wX3yZ4aB5cD6eF7gH8iJ9kL0mN1oP2qR3sT4uV5wX6yZ7"
+                                       "aB8cD9eF0gH1iJ2kL3mN4oP5qR6sT7uV8wX9yZ0/edit");
+    ActivityEvent event { .id = "long", .occurredAt = 1778580000, .kind = ActivityKind::contentChanged,
+                          .context = { "firefox", "Firefox", url, std::nullopt }, .note = url };
+    event.content = ContentSnapshot(url + QLatin1Char(' ') + url, 3, false, ContentLimits::automatic);
+    const int width = 396;
+    TimelineEventCell cell;
+    cell.configure(event, "09:00");
+    cell.resize(width, cell.layoutContent(width, false));
+    cell.layoutContent(width, true);
+
+    for (QLabel* label : { cell.contextLabel(), cell.noteLabel() }) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(label->geometry().right(), width - 12);
+        // As much ink as the same label lays down on one line with room to
+        // spare: nothing is cut.
+        const QSize frame = label->size();
+        const qint64 shown = inkOf(*label, frame);
+        label->resize(4000, frame.height());
+        ASSERT_GT(QFontMetrics(label->font()).horizontalAdvance(label->text()), 2 * frame.width());
+        const qint64 whole = inkOf(*label, label->size());
+        label->resize(frame);
+        EXPECT_GT(shown, whole * 97 / 100) << shown << " of " << whole;
+    }
+    const QFontMetrics metrics(cell.previewLabel()->font());
+    EXPECT_GE(cell.previewLabel()->height(), 4 * metrics.height());
+    EXPECT_LE(cell.previewLabel()->height(), 4 * metrics.lineSpacing());
+    // The row's height is what it shows.
+    EXPECT_EQ(TimelineEventCell::measuredHeight(event, width), cell.height());
+}
+
+// The note and the captured text take a selection: a double click takes a
+// word, a drag any part, and the copy key puts it on the clipboard.
+TEST(TimelineEventCell, TheNoteTakesASelectionThatTheCopyKeyCopies)
+{
+    QWidget window;
+    auto* cell = new TimelineEventCell(&window);
+    cell->configure(ActivityEvent { .id = "note", .occurredAt = 1778580000, .kind = ActivityKind::moment,
+                                    .context = { "zorvik.manual", "Personal note", std::nullopt, std::nullopt },
+                                    .note = QStringLiteral("Budget review with finance") },
+                    "09:00");
+    window.resize(396, 200);
+    cell->resize(396, cell->layoutContent(396, false));
+    cell->layoutContent(396, true);
+    test::showActive(window);
+    auto* note = qobject_cast<TimelineWrappingLabel*>(cell->noteLabel());
+    ASSERT_NE(note, nullptr);
+    const QFontMetrics metrics(note->font());
+    const int middle = metrics.height() / 2;
+
+    QTest::mouseDClick(note, Qt::LeftButton, Qt::NoModifier, QPoint(metrics.horizontalAdvance("Bud"), middle));
+    EXPECT_EQ(note->selectedText(), "Budget");
+
+    const QPoint from(metrics.horizontalAdvance("Budget "), middle);
+    const QPoint to(metrics.horizontalAdvance("Budget review"), middle);
+    QTest::mousePress(note, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(note, to);
+    QTest::mouseRelease(note, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(note->selectedText(), "review");
+    QTest::keyClick(note, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "review");
+
+    // A title takes no selection: the press goes on to the row.
+    auto* title = qobject_cast<TimelineWrappingLabel*>(cell->titleLabel());
+    ASSERT_NE(title, nullptr);
+    QTest::mouseDClick(title, Qt::LeftButton);
+    EXPECT_TRUE(title->selectedText().isEmpty());
 }
 
 TEST(TimelineSummaryCell, StacksItsBlocksAndWrapsIconsTenToARowAtContentWidth300)

@@ -189,3 +189,23 @@ TEST_F(TimelineHeaderTest, StripAndCalendarPicksGoToTheOwner)
     header->toggleCalendar(); // not in a shown window: nothing opens
     EXPECT_FALSE(header->isCalendarShown());
 }
+
+TEST_F(TimelineHeaderTest, TheCalendarOpenedAgainHasTheSizeOfItsFirstOpening)
+{
+    header->update(kCalendar.startOfDay(clock->now()), clock->now());
+    QList<QSize> sizes;
+    for (int opening = 0; opening < 3; ++opening) {
+        header->toggleCalendar();
+        ASSERT_TRUE(header->isCalendarShown());
+        QCoreApplication::processEvents();
+        sizes.append(header->calendarPopover()->size());
+        // One month shows in the pop-up, the one of this opening.
+        int shown = 0;
+        for (const auto* month : header->calendarPopover()->findChildren<TimelineCalendarViewController*>())
+            shown += month->isVisible() ? 1 : 0;
+        EXPECT_EQ(shown, 1);
+        header->closeCalendar();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(sizes, QList<QSize>(3, sizes.first()));
+}

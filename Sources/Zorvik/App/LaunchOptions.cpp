@@ -1,5 +1,7 @@
 #include "LaunchOptions.h"
 
+#include "L10n.h"
+
 namespace zorvik {
 
 bool LaunchOptions::contains(const char* option) const
@@ -27,6 +29,16 @@ std::optional<QString> LaunchOptions::argument(const char* option) const
 bool LaunchOptions::isPreviewLaunch() const
 {
     return contains(demo) || (contains(snapshot) && !contains(live));
+}
+
+std::optional<QString> LaunchOptions::problem() const
+{
+    if (contains(snapshot)) {
+        const std::optional<QString> path = argument(snapshot);
+        if (!path || path->isEmpty() || path->startsWith(QLatin1String("--")))
+            return L10n::tr("--snapshot needs the path of the PNG file to write: Zorvik --snapshot <file.png>");
+    }
+    return std::nullopt;
 }
 
 } // namespace zorvik

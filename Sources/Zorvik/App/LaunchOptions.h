@@ -32,6 +32,11 @@ public:
     /// `--demo`, or `--snapshot` without `--live`.
     bool isPreviewLaunch() const;
 
+    /// What makes the command line unusable, in one localized line; nothing
+    /// when it can run. `--snapshot` needs the path of its picture (another
+    /// option in that place is none).
+    std::optional<QString> problem() const;
+
 private:
     QStringList m_arguments;
 };

@@ -15,7 +15,8 @@ LaunchPlan LaunchPlan::make(const LaunchOptions& options, int onboardingVersion,
     plan.isPreview = options.isPreviewLaunch();
     plan.startsBackgroundWork = !plan.isPreview && !snapshot;
 
-    // "--snapshot" with no value is no snapshot mode, though still a preview launch.
+    // "--snapshot" with no value is no snapshot mode, though still a preview
+    // launch (the program itself refuses that command line before, see problem()).
     plan.snapshotPath = options.argument(LaunchOptions::snapshot);
     if (plan.snapshotPath) {
         plan.snapshotState = options.argument(LaunchOptions::snapshotState);

@@ -4,7 +4,7 @@ namespace zorvik {
 
 PanelEscapeRoute::Action PanelEscapeRoute::route(const Situation& s)
 {
-    if (!s.isEscape || s.composing || s.popupOpen)
+    if (!s.isEscape || s.composing || s.popupOpen || s.inDialog)
         return Action::pass;
     if (s.recordingShortcut)
         return Action::cancelShortcutRecording;

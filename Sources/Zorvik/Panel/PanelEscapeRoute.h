@@ -3,9 +3,10 @@
 namespace zorvik {
 
 /// What the Escape key does in the app, in this order: an input method's
-/// composition and an open drop-down list or menu keep it; then it ends a shortcut recording, closes the day
-/// screen's note or calendar popover, clears an open history search, and only
-/// then closes the panel.
+/// composition, an open drop-down list or menu and a dialog over the panel
+/// keep it; then it ends a shortcut recording, closes the day screen's note
+/// or calendar popover, clears an open history search, and only then closes
+/// the panel.
 struct PanelEscapeRoute {
     enum class Action {
         pass,
@@ -23,6 +24,9 @@ struct PanelEscapeRoute {
         bool popupOpen = false;
         /// The event's window is the panel (or one of its child windows).
         bool inPanel = false;
+        /// The event's window is a dialog of the panel's own (a confirmation,
+        /// a file chooser): Escape is the dialog's, the panel behind stays.
+        bool inDialog = false;
         bool panelVisible = false;
         bool preview = false;
         /// On the settings page, an appshot-shortcut recording runs.

@@ -330,6 +330,8 @@ bool StatusItemController::handleEscape(QWidget* target)
     situation.popupOpen = QApplication::activePopupWidget() != nullptr
                        || (target->window() && target->window()->windowType() == Qt::Popup);
     situation.inPanel = belongsToPanel(target);
+    // A window of its own above the panel (popups were taken above) is a dialog.
+    situation.inDialog = situation.inPanel && target->window() != m_panel;
     situation.panelVisible = isPanelShown();
     situation.preview = m_activity.isPreview();
     if (m_root) {

@@ -6,12 +6,16 @@
 #include "DiagnosticLog.h"
 #include "Dispatch.h"
 #include "L10n.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QUuid>
 
@@ -34,6 +38,16 @@ QString DiagnosticsController::proposedFileName(const QDateTime& now)
     return QStringLiteral("Zorvik-diagnostics-") + QLocale::c().toString(now, QStringLiteral("yyyyMMdd-HHmmss"))
         + QStringLiteral(".json");
 }
+
+QString DiagnosticsController::startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QFileDialog* DiagnosticsController::savePanel() const { return m_savePanel; }
 
 void DiagnosticsController::changed()
 {
@@ -59,12 +73,14 @@ void DiagnosticsController::exportDiagnostics(const DiagnosticSummary& summary)
         destinationPicker(completion);
         return;
     }
+    const QString folder = startFolder();
     // The desktop's own file chooser where a portal offers one.
-    if (PortalFileChooser::saveFile(L10n::tr("Export diagnostics"), proposedFileName(), completion))
+    if (PortalFileChooser::saveFile(L10n::tr("Export diagnostics"), proposedFileName(), folder, completion))
         return;
     // Else Qt's own dialog, in the app's look (never a toolkit dialog of another look).
-    auto* dialog = new QFileDialog(nullptr, L10n::tr("Export diagnostics"));
+    auto* dialog = new QFileDialog(nullptr, L10n::tr("Export diagnostics"), folder);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    Theme::applyDarkAppearance(*dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -47,6 +47,11 @@ public:
 
     /// "Zorvik-diagnostics-" + local date and time as yyyyMMdd-HHmmss (Latin digits) + ".json".
     static QString proposedFileName(const QDateTime& now = QDateTime::currentDateTime());
+    /// Where the save dialog starts: the user's Documents folder when it
+    /// exists, else the home folder (never the process's working folder).
+    static QString startFolder();
+    /// The open save dialog of Qt's own (no portal runs), while one is open.
+    QFileDialog* savePanel() const;
 
 private:
     void chosen(const std::optional<QString>& path, const DiagnosticSummary& summary);

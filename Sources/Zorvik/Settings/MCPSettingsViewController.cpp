@@ -39,8 +39,9 @@ QString describe(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const JsonDecodeError& decode) {
-        return L10n::format("The file is damaged (%@).", decode.path());
+    } catch (const JsonDecodeError&) {
+        // Which key failed to decode says nothing to a user.
+        return L10n::tr("The file is damaged.");
     } catch (const FileError& file) {
         // The system's own error texts are English whatever the interface
         // language: the page says it in its own words, with the number.

@@ -86,20 +86,30 @@ ZorvikSettingsCoordinator::System ZorvikSettingsCoordinator::System::desktop()
     system.accessibilityTrust = &sessionAccessibilityTrust();
     system.openApplications = [] { return zorvik::openApplications(); };
     system.popUpMenu = [](QMenu& menu, QWidget* view, QPoint position) { menu.exec(view->mapToGlobal(position)); };
-    system.confirmClearHistory = [](QWidget* parent) {
-        QMessageBox alert(parent);
-        alert.setIcon(QMessageBox::Warning);
-        alert.setText(L10n::tr("Clear local history?"));
-        alert.setInformativeText(L10n::tr("This removes all recorded events and saved moments from this computer. Recording will be paused. Saved conversations are kept."));
-        alert.addButton(L10n::tr("Cancel"), QMessageBox::RejectRole);
-        QPushButton* clear = alert.addButton(L10n::tr("Clear history"), QMessageBox::DestructiveRole);
-        alert.exec();
-        return alert.clickedButton() == clear;
-    };
+    system.confirmClearHistory = &ZorvikSettingsCoordinator::askBeforeClearingHistory;
     system.systemShortcuts = [] { return SystemShortcuts::enabled(); };
     system.quit = [] { QCoreApplication::quit(); };
     system.clipboard = QGuiApplication::clipboard();
     return system;
+}
+
+bool ZorvikSettingsCoordinator::askBeforeClearingHistory(QWidget* parent)
+{
+    QMessageBox alert(parent);
+    alert.setObjectName(QStringLiteral("clear-history-confirmation"));
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(L10n::tr("Clear local history?"));
+    alert.setInformativeText(L10n::tr("This removes all recorded events and saved moments from this computer. Recording will be paused. Saved conversations are kept."));
+    QPushButton* cancel = alert.addButton(L10n::tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton* clear = alert.addButton(L10n::tr("Clear history"), QMessageBox::DestructiveRole);
+    // Return and Escape both keep the history: Cancel is the default button
+    // and holds the focus. Only a click on "Clear history", or the keyboard
+    // focus moved there on purpose, clears it.
+    alert.setDefaultButton(cancel);
+    alert.setEscapeButton(cancel);
+    cancel->setFocus(Qt::OtherFocusReason);
+    alert.exec();
+    return alert.clickedButton() == clear;
 }
 
 ZorvikSettingsCoordinator::ZorvikSettingsCoordinator(ActivityService& activity, LaunchAtLogin* launchAtLogin,

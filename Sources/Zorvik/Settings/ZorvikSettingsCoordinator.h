@@ -92,6 +92,11 @@ public:
     /// Installed with the chat: the recap service (may stay absent).
     void setSummaryService(TimelineSummaryService* service) override;
 
+    /// The desktop's confirmation before the history is cleared: a modal
+    /// alert over `parent` whose Cancel takes Return and Escape; true only
+    /// when "Clear history" was chosen.
+    static bool askBeforeClearingHistory(QWidget* parent);
+
     /// The snapshot as it is now.
     SettingsPageState makeState() const;
     /// The snapshot of the page last built; absent before the first.

@@ -61,6 +61,10 @@ MomentNoteViewController::MomentNoteViewController(QWidget* parent)
     boxLayout->addWidget(m_editor, 0, 0);
     m_placeholder->setParent(box);
     m_placeholder->setObjectName(QStringLiteral("moment-note-placeholder"));
+    // The whole hint, on as many lines as the box's width needs.
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_placeholder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* placeholderLayout = new QVBoxLayout;
     placeholderLayout->setContentsMargins(10, 9, 8, 0);

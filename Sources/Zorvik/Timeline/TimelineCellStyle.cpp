@@ -1,6 +1,7 @@
 #include "TimelineCellStyle.h"
 
 #include "Theme.h"
+#include "Timeline/TimelineWrappingLabel.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -30,9 +31,7 @@ void TimelineCellStyle::paintRail(QPainter& painter, int height, bool isFirst, b
 
 QLabel* TimelineCellStyle::wrappingLabel(const QColor& color, bool selectable, QFont::Weight weight)
 {
-    auto* label = new QLabel;
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new TimelineWrappingLabel(selectable);
     label->setFont(Theme::font(12, weight));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = label->palette();
@@ -41,8 +40,6 @@ QLabel* TimelineCellStyle::wrappingLabel(const QColor& color, bool selectable, Q
     label->setPalette(palette);
     // Inside a list or a button a label would take the view's text role instead.
     label->setForegroundRole(QPalette::WindowText);
-    if (selectable)
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
 }
 
@@ -73,6 +70,8 @@ int TimelineCellStyle::measure(const QLabel& label, int width, int maximumLines)
     const QFontMetrics metrics(label.font());
     if (label.text().isEmpty())
         return metrics.height();
+    if (const auto* wrapping = qobject_cast<const TimelineWrappingLabel*>(&label))
+        return wrapping->heightForWidth(std::max(1, width), maximumLines);
     int height = label.heightForWidth(std::max(1, width));
     if (maximumLines > 0)
         height = std::min(height, maximumLines * metrics.lineSpacing());

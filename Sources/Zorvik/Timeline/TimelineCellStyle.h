@@ -21,7 +21,8 @@ struct TimelineCellStyle {
     /// (above it unless first, below it unless last), then the 6-px dot.
     static void paintRail(QPainter& painter, int height, bool isFirst, bool isLast, const QColor& dot);
 
-    /// A multi-line label, 12 px, in `color`, selectable or not.
+    /// A multi-line label, 12 px, in `color`, selectable or not; a word
+    /// longer than its line breaks inside (a TimelineWrappingLabel).
     static QLabel* wrappingLabel(const QColor& color, bool selectable, QFont::Weight weight = QFont::Normal);
     /// The 12-px time label with tabular digits, right-aligned, one line.
     static QLabel* timeLabel(const QColor& color);

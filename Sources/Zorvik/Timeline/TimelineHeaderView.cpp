@@ -434,8 +434,13 @@ void TimelineHeaderView::toggleCalendar()
         if (self->onSelectDay)
             self->onSelectDay(day);
     };
-    if (m_calendarController)
+    // The last opening's month leaves the pop-up's layout now, not only when
+    // its deferred deletion runs: the two would share the pop-up's height.
+    if (m_calendarController) {
+        m_popover->layout()->removeWidget(m_calendarController);
+        m_calendarController->hide();
         m_calendarController->deleteLater();
+    }
     m_calendarController = controller;
     m_popover->layout()->addWidget(controller);
     m_popover->adjustSize();

@@ -24,9 +24,12 @@ TimelineTableView::TimelineTableView(TimelineTableDataSource& dataSource, QWidge
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
-    verticalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(lineStep);
     m_overlay = new QScrollBar(Qt::Vertical, this);
     m_overlay->setObjectName(QStringLiteral("timeline-scroller"));
+    // The wheel goes to this bar: a notch moves the desktop's wheel lines of
+    // this step each, as a list moves (a bar's own step is 1 pixel).
+    m_overlay->setSingleStep(lineStep);
     const QColor handle = Theme::Surface::pressed();
     m_overlay->setStyleSheet(
         QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0 2px 0; }"

@@ -36,6 +36,9 @@ class TimelineTableView : public QAbstractScrollArea {
 public:
     explicit TimelineTableView(TimelineTableDataSource& dataSource, QWidget* parent = nullptr);
 
+    /// Pixels of one line of scrolling, as a scroll area's list has.
+    static constexpr int lineStep = 20;
+
     /// Reads every row's height again and re-places the visible cells (each
     /// is configured again). The scroll offset is kept, clamped.
     void reloadData();

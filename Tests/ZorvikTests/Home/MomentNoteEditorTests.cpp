@@ -83,3 +83,19 @@ TEST(MomentNoteViewController, KeysAndComposition)
     EXPECT_TRUE(host.editor.placeholder()->isVisibleTo(&host.editor));
     EXPECT_FALSE(host.editor.saveButton()->isEnabled());
 }
+
+// The hint is shown whole inside its box, on as many lines as it takes.
+TEST(MomentNoteViewController, ThePlaceholderWrapsInsideTheBox)
+{
+    Host host;
+    QCoreApplication::processEvents();
+    QLabel* placeholder = host.editor.placeholder();
+    const QRect box = placeholder->parentWidget()->rect();
+    const QRect frame = placeholder->geometry();
+    EXPECT_TRUE(box.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    const QRect needed = placeholder->fontMetrics().boundingRect(QRect(0, 0, frame.width(), 1000),
+                                                                 Qt::TextWordWrap, placeholder->text());
+    ASSERT_GT(placeholder->fontMetrics().horizontalAdvance(placeholder->text()), frame.width())
+        << "the hint fits on one line here";
+    EXPECT_GE(frame.height(), needed.height());
+}

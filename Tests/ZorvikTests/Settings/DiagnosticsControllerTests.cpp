@@ -6,7 +6,10 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
@@ -135,4 +138,30 @@ TEST_F(DiagnosticsControllerTest, AFolderThatCannotOpenShowsANotice)
     controller.openLogs();
     EXPECT_EQ(controller.notice(), "Couldn't open the logs folder.");
     EXPECT_TRUE(controller.didFail());
+}
+
+// With no desktop portal the app's own dialog asks: it starts in Documents
+// when there is one, else in the home folder, and wears the app's dark look.
+TEST_F(DiagnosticsControllerTest, WithoutAPortalTheDialogStartsInDocumentsOrHomeInTheAppsLook)
+{
+    TemporaryHome home;
+    for (const bool documents : { true, false }) {
+        SCOPED_TRACE(documents ? "with Documents" : "without Documents");
+        const QString expected = documents ? home.path() + "/Documents" : home.path();
+        if (documents)
+            ASSERT_TRUE(QDir().mkpath(expected));
+        else
+            ASSERT_TRUE(QDir(home.path() + "/Documents").removeRecursively());
+        DiagnosticsController asking(log);
+        asking.exportDiagnostics(summary());
+        QFileDialog* dialog = asking.savePanel();
+        if (!dialog)
+            GTEST_SKIP() << "a desktop portal took the request";
+        EXPECT_EQ(QFileInfo(dialog->directory().path()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
+        EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(".json"));
+        EXPECT_LT(dialog->palette().color(QPalette::Window).lightnessF(), 0.3);
+        EXPECT_LT(dialog->palette().color(QPalette::Base).lightnessF(), 0.3);
+        dialog->reject();
+        EXPECT_TRUE(waitUntil([&] { return !asking.isBusy(); }));
+    }
 }

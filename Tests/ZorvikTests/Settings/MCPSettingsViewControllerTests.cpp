@@ -117,6 +117,21 @@ TEST_F(MCPPageTest, AStaleContentToggleWritesNothing)
     EXPECT_FALSE(page->access().enabled); // reloaded
 }
 
+TEST_F(MCPPageTest, ADamagedFileSaysSoInPlainWords)
+{
+    Files::ensureDirectory(root.path() + "/MCP");
+    // Not JSON, JSON of another shape, a field of the wrong type.
+    for (const char* damaged : { "{\"enabled\":", "[]", "{\"enabled\":\"yes\"}" }) {
+        SCOPED_TRACE(damaged);
+        Files::writeAtomically(accessPath(), damaged);
+        auto page = makePage();
+        ASSERT_TRUE(page->loadError().has_value());
+        EXPECT_EQ(*page->loadError(), L10n::format("Couldn't read MCP permission. Access is unavailable until the "
+                                                   "file is repaired or reset. %@",
+                                                   L10n::tr("The file is damaged.")));
+    }
+}
+
 TEST_F(MCPPageTest, AnUnreadableFileDisablesBothUntilReset)
 {
     Files::ensureDirectory(root.path() + "/MCP");

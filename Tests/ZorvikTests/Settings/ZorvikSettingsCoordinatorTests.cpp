@@ -15,12 +15,18 @@
 #include "BundleInfo.h"
 #include "DiagnosticSummary.h"
 #include "Files.h"
+#include "L10n.h"
 #include "Platform/AccessibilityTrust.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 using namespace zorvik;
 using namespace zorvik::test;
@@ -89,10 +95,13 @@ protected:
             if (choose)
                 choose(menu);
         };
-        system.confirmClearHistory = [this](QWidget*) {
-            ++confirmations;
-            return confirmClear;
-        };
+        if (realConfirmation)
+            system.confirmClearHistory = &ZorvikSettingsCoordinator::askBeforeClearingHistory;
+        else
+            system.confirmClearHistory = [this](QWidget*) {
+                ++confirmations;
+                return confirmClear;
+            };
         system.systemShortcuts = [] { return QSet<CarbonHotKey>(); };
         system.clipboard = QGuiApplication::clipboard();
         coordinator = std::make_unique<ZorvikSettingsCoordinator>(*service, nullptr, &appshots, log, nullptr, system);
@@ -127,6 +136,7 @@ protected:
     QList<Item> menuItems;
     QPoint menuAt;
     std::function<void(QMenu&)> choose;
+    bool realConfirmation = false;
     bool confirmClear = false;
     int confirmations = 0;
     int closes = 0;
@@ -384,6 +394,85 @@ TEST_F(SettingsCoordinatorTest, ClearHistoryOnlyOnTheClearButton)
     settle();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM activity_events"), "0");
     EXPECT_TRUE(service->isPaused());
+}
+
+// The desktop's own confirmation, answered from the keyboard and the mouse as a user answers it.
+TEST_F(SettingsCoordinatorTest, TheConfirmationKeepsTheHistoryOnReturnAndEscapeAndClearsOnlyOnPurpose)
+{
+    realConfirmation = true;
+    ZorvikSettingsCoordinator& settings = makeCoordinator();
+    window.show();
+    render();
+    startRecording();
+    service->saveMoment(ActivityContext { "zorvik.manual", "Personal note", std::nullopt, std::nullopt }, QStringLiteral("keep me"));
+    service->saveMoment(ActivityContext { "zorvik.manual", "Personal note", std::nullopt, std::nullopt }, QStringLiteral("and me"));
+    settle();
+    ASSERT_EQ(scalar("SELECT COUNT(*) FROM activity_events"), "2");
+
+    const auto press = [](QMessageBox& box, Qt::Key key) {
+        QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, key);
+    };
+    const auto clearButton = [](QMessageBox& box) -> QAbstractButton* {
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == L10n::tr("Clear history"))
+                return button;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool clears;
+    };
+    const Case cases[] = {
+        { "Return", [&](QMessageBox& box) { press(box, Qt::Key_Return); }, false },
+        { "Enter", [&](QMessageBox& box) { press(box, Qt::Key_Enter); }, false },
+        { "Escape", [&](QMessageBox& box) { press(box, Qt::Key_Escape); }, false },
+        { "Space on the focused button", [&](QMessageBox& box) { press(box, Qt::Key_Space); }, false },
+        { "the focus moved to Clear history, then Return",
+          [&](QMessageBox& box) {
+              for (int tab = 0; tab < 4 && box.focusWidget() != clearButton(box); ++tab)
+                  press(box, Qt::Key_Tab);
+              press(box, Qt::Key_Return);
+          },
+          true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool answered = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (answered) {
+                ADD_FAILURE() << "the confirmation stayed open";
+                box->done(0);
+                return;
+            }
+            answered = true;
+            EXPECT_EQ(box->text(), L10n::tr("Clear local history?"));
+            c.answer(*box);
+        });
+        poll.start();
+        settings.makeActions().clearHistory();
+        poll.stop();
+        settle();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM activity_events"), QString::fromLatin1(c.clears ? "0" : "2"));
+        EXPECT_EQ(service->isPaused(), c.clears);
+    }
+    // A click on the button clears as well.
+    service->saveMoment(ActivityContext { "zorvik.manual", "Personal note", std::nullopt, std::nullopt }, QStringLiteral("new"));
+    settle();
+    ASSERT_EQ(scalar("SELECT COUNT(*) FROM activity_events"), "1");
+    QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(clearButton(*box), Qt::LeftButton);
+    });
+    settings.makeActions().clearHistory();
+    settle();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM activity_events"), "0");
 }
 
 TEST_F(SettingsCoordinatorTest, AIRowsAndPromptCopy)

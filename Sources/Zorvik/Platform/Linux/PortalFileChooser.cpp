@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -14,7 +15,8 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 } // namespace
 
-bool PortalFileChooser::saveFile(const QString& title, const QString& proposedName, Completion completion)
+bool PortalFileChooser::saveFile(const QString& title, const QString& proposedName, const QString& folder,
+                                 Completion completion)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -32,9 +34,12 @@ bool PortalFileChooser::saveFile(const QString& title, const QString& proposedNa
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath,
                                                        QStringLiteral("org.freedesktop.portal.FileChooser"),
                                                        QStringLiteral("SaveFile"));
-    const QVariantMap options { { QStringLiteral("handle_token"), token },
-                                { QStringLiteral("current_name"), proposedName },
-                                { QStringLiteral("modal"), true } };
+    QVariantMap options { { QStringLiteral("handle_token"), token },
+                          { QStringLiteral("current_name"), proposedName },
+                          { QStringLiteral("modal"), true } };
+    // A byte string ending in a NUL, as the portal takes file names.
+    if (!folder.isEmpty())
+        options.insert(QStringLiteral("current_folder"), QFile::encodeName(folder) + '\0');
     call << QString() << title << options;
     const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
     if (reply.type() != QDBusMessage::ReplyMessage) {

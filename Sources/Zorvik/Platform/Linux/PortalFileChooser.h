@@ -16,11 +16,13 @@ class PortalFileChooser : public QObject {
 public:
     using Completion = std::function<void(std::optional<QString> path)>;
 
-    /// Asks where to save a file proposed as `proposedName`. Returns false
-    /// when no portal takes the request; `completion` is then never called.
+    /// Asks where to save a file proposed as `proposedName`, starting in
+    /// `folder` (the chooser's own choice when empty). Returns false when no
+    /// portal takes the request; `completion` is then never called.
     /// Otherwise it is called once, on the main thread, with the chosen local
     /// path, or nothing when the user cancelled or the chooser failed.
-    static bool saveFile(const QString& title, const QString& proposedName, Completion completion);
+    static bool saveFile(const QString& title, const QString& proposedName, const QString& folder,
+                         Completion completion);
 
 private Q_SLOTS:
     void response(uint code, const QVariantMap& results);
