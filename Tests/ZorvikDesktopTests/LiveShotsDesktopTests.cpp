@@ -349,8 +349,13 @@ TEST(LiveShotsDesktop, TheDiagnosticsExportAsksInTheAppsLookStartingInDocuments)
                     return true;
             return false;
         }, 5000)) << "the dialog does not start in " << documents.toStdString();
+        // Working in the dialog leaves the panel open behind it.
+        click(dialog->center());
+        settle();
+        EXPECT_TRUE(windowsOf(app.pid()).contains(*panel)) << "a click into the dialog closed the panel";
         pressKey(QStringLiteral("Escape"));
         EXPECT_TRUE(waitFor([&] { return !newWindow(app.pid(), before).has_value(); })) << "the dialog stayed open";
+        EXPECT_TRUE(windowsOf(app.pid()).contains(*panel)) << "the panel closed with the dialog";
         parkPointer();
     }
 }

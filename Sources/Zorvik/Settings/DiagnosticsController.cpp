@@ -77,8 +77,10 @@ void DiagnosticsController::exportDiagnostics(const DiagnosticSummary& summary)
     // The desktop's own file chooser where a portal offers one.
     if (PortalFileChooser::saveFile(L10n::tr("Export diagnostics"), proposedFileName(), folder, completion))
         return;
-    // Else Qt's own dialog, in the app's look (never a toolkit dialog of another look).
-    auto* dialog = new QFileDialog(nullptr, L10n::tr("Export diagnostics"), folder);
+    // Else Qt's own dialog, in the app's look (never a toolkit dialog of another look),
+    // over the window the export was asked from: as the panel's own dialog, clicks
+    // into it leave the panel open behind it.
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), L10n::tr("Export diagnostics"), folder);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     Theme::applyDarkAppearance(*dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
