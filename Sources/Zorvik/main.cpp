@@ -8,6 +8,7 @@
 #include "DiagnosticLog.h"
 #include "L10n.h"
 #include "App/LaunchOptions.h"
+#include "App/QtTranslations.h"
 #include "Platform/AccessibilityTrust.h"
 #include "SnapshotRenderer.h"
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // One look for every mode, before the first window exists.
     ApplicationLook::apply(app);
+    QtTranslations::install(app, L10n::language());
     const AppEnvironment environment(flavor);
     QApplication::setApplicationName(environment.displayName());
     QApplication::setApplicationVersion(QStringLiteral(ZORVIK_VERSION));
