@@ -195,8 +195,13 @@ void NativeActivityRecorder::accessibilityPermissionLost()
 void NativeActivityRecorder::observeLifecycle()
 {
     ActiveWindowWatcher* windows = m_dependencies.windows.get();
-    m_connections.append(connect(windows, &ActiveWindowWatcher::activeWindowChanged, this,
-                                 [this] { refreshContext(); }));
+    m_connections.append(connect(windows, &ActiveWindowWatcher::activeWindowChanged, this, [this] {
+        if (m_dependencies.secureInput) {
+            const std::optional<RunningApplication> front = frontmostApplication();
+            m_dependencies.secureInput->frontChanged(front ? front->processID : 0);
+        }
+        refreshContext();
+    }));
     m_connections.append(connect(windows, &ActiveWindowWatcher::activeWindowTitleChanged, this,
                                  [this] { receiveAccessibilityChange(); }));
     m_connections.append(connect(m_dependencies.worker.get(), &AccessibilityWorker::accessibilityChanged, this,
