@@ -94,13 +94,15 @@ void bareVisit(AtspiAccessible* element, int depth, int& nodes, std::unordered_s
     const Reader::Limits& limits = Reader::Limits::automatic();
     if (nodes >= limits.content.nodes || depth > limits.depth || !seen.insert(element).second)
         return;
-    ++nodes;
+    // What is not on screen is skipped and not counted.
     AtspiStateSet* states = atspi_accessible_get_state_set(element);
-    const bool visible = states && atspi_state_set_contains(states, ATSPI_STATE_VISIBLE);
+    const bool shown = states && atspi_state_set_contains(states, ATSPI_STATE_VISIBLE)
+        && atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
     if (states)
         g_object_unref(states);
-    if (!visible)
+    if (!shown)
         return;
+    ++nodes;
     const AtspiRole role = atspi_accessible_get_role(element, nullptr);
     if (role == ATSPI_ROLE_PASSWORD_TEXT)
         return;

@@ -262,6 +262,88 @@ TEST_F(AppshotDesktopTest, WithThePanelOpenThePreviousWindowKeepsItsTitleAndText
     }
 }
 
+// An editor with a menu bar (GTK, its closed menus' items shown but not on
+// screen): the appshot holds its document with what was typed into it, and
+// no label or tooltip of a closed menu.
+TEST_F(AppshotDesktopTest, AnEditorsAppshotHoldsItsDocumentAndNoClosedMenu)
+{
+    TestWindow editor(TestWindow::Toolkit::gtk, { "--class", "ZorvikMenuEditor", "--menus", "8", "--editable" });
+    ASSERT_TRUE(editor.start()) << editor.errorString().toStdString();
+    ASSERT_TRUE(editor.command(QStringLiteral("focus text")));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = platform->frontmostApplication();
+        return front && front->processID == editor.processId();
+    }));
+    QProcess::execute(QStringLiteral("xdotool"), { "key", "ctrl+End", "Return" });
+    QProcess::execute(QStringLiteral("xdotool"), { "type", "--delay", "20", "Typed into the editor ZORVIK-TYPED-LINE" });
+    AppshotFeedback& appshots = makeFeedback();
+    appshots.start();
+
+    // The typed line reaches the editor's tree a moment after the keys.
+    std::optional<ActivityEvent> event;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const AppshotOutcome outcome = captureNow(appshots.service());
+            const AppshotOutcome::Saved* saved = outcome.asSaved();
+            if (!saved)
+                return false;
+            event = saved->event;
+            return event->content && event->content->text.contains("ZORVIK-TYPED-LINE");
+        },
+        10000))
+        << (event && event->content ? event->content->text.left(2000).toStdString() : std::string("no text"));
+    const QString& text = event->content->text;
+    EXPECT_TRUE(text.contains("ZORVIK-TEST-TEXT"));
+    EXPECT_FALSE(text.contains("Closed menu")) << text.left(2000).toStdString();
+    EXPECT_FALSE(text.contains("Closed submenu")) << text.left(2000).toStdString();
+    EXPECT_FALSE(text.contains("hunter2-zorvik-secret"));
+}
+
+// A focused password field refuses appshots only while its window is in
+// front: once a program without an accessibility tree has the front (Qt says
+// nothing of its field losing the focus then) that program is captured, its
+// text missing because it exposes nothing readable; the field's window in
+// front again is refused again.
+TEST_F(AppshotDesktopTest, APasswordFieldRefusesOnlyWhileItsWindowIsInFront)
+{
+    auto vault = frontWindow({ "--class", "ZorvikPasswordWindow" });
+    ASSERT_TRUE(vault->command(QStringLiteral("focus password")));
+    ASSERT_TRUE(waitUntil([&] { return platform->isSecureInputActive(); })) << "the password field's focus was not seen";
+    AppshotFeedback& appshots = makeFeedback();
+    appshots.start();
+    const auto refusal = [](const AppshotOutcome& outcome) {
+        return outcome.asRefused() ? std::optional(outcome.asRefused()->refusal) : std::nullopt;
+    };
+    EXPECT_EQ(refusal(captureNow(appshots.service())), AppshotRefusal::secureInput);
+
+    // GTK without its accessibility bridge: a window of a program that is not on the bus.
+    QProcessEnvironment withoutTree;
+    withoutTree.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    TestWindow plain(TestWindow::Toolkit::gtk, { "--class", "ZorvikWithoutTree" }, withoutTree);
+    ASSERT_TRUE(plain.start()) << plain.errorString().toStdString();
+    ASSERT_TRUE(plain.command(QStringLiteral("focus edit")));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = platform->frontmostApplication();
+        return front && front->processID == plain.processId();
+    }));
+    const AppshotOutcome outcome = captureNow(appshots.service());
+    const AppshotOutcome::Saved* saved = outcome.asSaved();
+    ASSERT_TRUE(saved) << message(outcome.asRefused()->refusal).toStdString();
+    ASSERT_TRUE(saved->event.appshot);
+    EXPECT_EQ(saved->event.context.applicationID, QStringLiteral("zorvikwithouttree"));
+    EXPECT_FALSE(saved->event.appshot->imageGap);
+    EXPECT_EQ(saved->event.appshot->textGap, Appshot::Gap::empty);
+    EXPECT_FALSE(saved->event.content);
+
+    ASSERT_TRUE(vault->command(QStringLiteral("focus password")));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = platform->frontmostApplication();
+        return front && front->processID == vault->processId();
+    }));
+    EXPECT_TRUE(waitUntil([&] { return refusal(captureNow(appshots.service())) == AppshotRefusal::secureInput; }))
+        << "the password field in front was captured";
+}
+
 TEST_F(AppshotDesktopTest, FeedbackNeverTakesTheFocusAndTheFlashIsNotInThePicture)
 {
     auto window = frontWindow();

@@ -156,6 +156,38 @@ QString envelope(const QString& text, const QString& source)
                                  .toJson(QJsonDocument::Compact));
 }
 
+/// The text (its text interface) of the first showing element of process
+/// `pid` named `name`; nothing when there is none.
+std::optional<QString> shownText(qint64 pid, const QString& name)
+{
+    QObject receiver;
+    std::optional<std::optional<QString>> answer;
+    AtspiThread::shared().run<std::optional<QString>>(
+        20.0, &receiver,
+        [pid, name](AccessibilityJob& job) -> std::optional<QString> {
+            QList<AccessibilityElementRef> pending;
+            if (AccessibilityElementRef application = job.desktop().application(pid))
+                pending.append(application);
+            for (int visited = 0; !pending.isEmpty() && visited < 4000 && !job.expired(); ++visited) {
+                const AccessibilityElementRef element = pending.takeFirst();
+                if (visited > 0 && !element->states().optional().value_or(AccessibilityStates {}).showing)
+                    continue;
+                if (element->name().optional() == name) {
+                    const int count = element->characterCount().optional().value_or(0);
+                    return element->text(0, count).optional();
+                }
+                const int children = std::min(element->childCount().optional().value_or(0), 300);
+                for (int i = 0; i < children; ++i)
+                    if (auto child = element->child(i).optional(); child && *child)
+                        pending.append(*child);
+            }
+            return std::nullopt;
+        },
+        [&](std::optional<std::optional<QString>> text) { answer = text; });
+    waitFor([&] { return answer.has_value(); }, 25000);
+    return answer && *answer ? std::optional<QString>(**answer) : std::nullopt;
+}
+
 /// Lets fades and reveals end before a picture is taken.
 void settle() { QThread::msleep(500); }
 
@@ -425,7 +457,11 @@ TEST(LiveShotsDesktop, AnAppshotOfATestWindowShowsTheToastAndItsCapturedContent)
         UserDefaults defaults = home.onboarded();
         defaults.setBool(QStringLiteral("recordingEnabled"), true);
         defaults.setBool(QStringLiteral("appshotsEnabled"), true);
-        test::TestWindow window(test::TestWindow::Toolkit::qt, { "--title", "Budget sheet" });
+        // An editor with a menu bar: its captured text is its document, not its menus.
+        test::TestWindow window(test::TestWindow::Toolkit::gtk,
+                                { "--title", "Budget sheet", "--menus", "8", "--editable", "--text",
+                                  "Quarterly budget\\nQ3 spend is 1.2 M, on plan.\\nHiring stays flat until "
+                                  "January." });
         ASSERT_TRUE(window.start()) << window.errorString().toStdString();
         LiveApp app(home, language);
         const QString tray = test::trayItemOf(app.pid());
@@ -477,6 +513,10 @@ TEST(LiveShotsDesktop, AnAppshotOfATestWindowShowsTheToastAndItsCapturedContent)
         })) << "no captured-content window";
         settle();
         keep(grab(*captured), QStringLiteral("appshot-captured"), language);
+        const std::optional<QString> shown = shownText(app.pid(), text("Captured app text"));
+        ASSERT_TRUE(shown) << "no captured text in the window";
+        EXPECT_TRUE(shown->contains(QStringLiteral("Q3 spend is 1.2 M, on plan."))) << shown->toStdString();
+        EXPECT_FALSE(shown->contains(QStringLiteral("Closed menu"))) << shown->left(500).toStdString();
         parkPointer();
     }
 }

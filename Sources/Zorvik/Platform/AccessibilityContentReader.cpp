@@ -152,12 +152,16 @@ void Capture::visit(const AccessibilityElementRef& element, int depth)
     // Shared and cyclic elements are visited once.
     if (!markVisited(element))
         return;
-    ++m_nodes;
 
-    // Hidden: not visible at all. Elements that are merely scrolled out of
-    // view are still read. A state that cannot be read skips the subtree.
+    // Only what is on screen is the window's text: an element that is not
+    // showing (a closed menu and its items, a page behind another) is skipped
+    // with its subtree and spends none of the walk's budgets but the time of
+    // asking. A state that cannot be read skips the subtree.
     const AccessibilityRead<AccessibilityStates> states
         = read<AccessibilityStates>([&] { return element->states(); });
+    if (states.hasValue() && !states.value().defunct && !(states.value().visible && states.value().showing))
+        return;
+    ++m_nodes;
     if (!states.determined())
         return;
     if (!states.hasValue() || states.value().defunct) {
@@ -165,8 +169,6 @@ void Capture::visit(const AccessibilityElementRef& element, int depth)
         m_truncated = true;
         return;
     }
-    if (!states.value().visible)
-        return;
 
     // The role tells a password field: one that cannot be read skips the element and its subtree.
     const AccessibilityRead<AccessibilityRole> roleRead = read<AccessibilityRole>([&] { return element->role(); });

@@ -21,9 +21,10 @@ namespace zorvik {
 
 /// Reads the visible text of one window from its accessibility tree, within
 /// budgets of elements, depth, characters and time. Password fields and
-/// everything below them, hidden elements and elements whose role or state
-/// cannot be read are skipped; every fragment is scrubbed of certain secrets
-/// before it is kept.
+/// everything below them, elements not showing on screen (closed menus,
+/// hidden pages) and elements whose role or state cannot be read are skipped;
+/// the budgets count only what is shown. Every fragment is scrubbed of certain
+/// secrets before it is kept.
 namespace AccessibilityContentReader {
 
 /// The budgets of one walk.

@@ -20,6 +20,8 @@ struct AppshotWindowContext {
     AccessibilityContextSnapshot snapshot;
     /// The window element's frame on the screen (origin top left), when it could be read.
     std::optional<QRect> frame;
+    /// The application is not on the accessibility bus at all (it has no tree).
+    bool exposesNoTree = false;
 };
 
 /// A bounded read of a window's visible text, with the appshot limits.

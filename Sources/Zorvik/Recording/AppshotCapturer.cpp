@@ -93,6 +93,7 @@ void target(AppshotPlatform& platform, const CapturePolicy& policy, const std::o
             chosen.processID = qint32(processID);
             chosen.context = snapshot.context;
             chosen.window = snapshot.window;
+            chosen.exposesNoTree = !snapshot.window && context->exposesNoTree;
             if (entry)
                 chosen.windowID = entry->first;
             if (frame)
@@ -262,7 +263,11 @@ void capture(std::shared_ptr<AppshotPlatform> platform, const AppshotTarget& tar
     });
 
     if (!target.window) {
-        join->text = AppshotTextRead { AppshotTextRead::Outcome::failed, std::nullopt, std::nullopt };
+        // A program without an accessibility tree exposes nothing readable;
+        // a window whose element could not be found was not read.
+        const AppshotTextRead::Outcome outcome
+            = target.exposesNoTree ? AppshotTextRead::Outcome::empty : AppshotTextRead::Outcome::failed;
+        join->text = AppshotTextRead { outcome, std::nullopt, std::nullopt };
         return;
     }
     platform->readWindowText(target.window, receiver, [join, finish](AppshotTextRead text) {

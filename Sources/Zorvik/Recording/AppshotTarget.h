@@ -15,6 +15,9 @@ struct AppshotTarget {
     ActivityContext context;
     /// The window's accessibility element, when known.
     AccessibilityElementRef window;
+    /// The application exposes no accessibility tree at all: without a window
+    /// element it has nothing readable, which is no failed read.
+    bool exposesNoTree = false;
     /// The window system's id of the window, when one was matched.
     std::optional<quint32> windowID;
     /// The window's frame on the screen (origin top left), when known.

@@ -195,8 +195,13 @@ void NativeActivityRecorder::accessibilityPermissionLost()
 void NativeActivityRecorder::observeLifecycle()
 {
     ActiveWindowWatcher* windows = m_dependencies.windows.get();
-    m_connections.append(connect(windows, &ActiveWindowWatcher::activeWindowChanged, this,
-                                 [this] { refreshContext(); }));
+    m_connections.append(connect(windows, &ActiveWindowWatcher::activeWindowChanged, this, [this] {
+        if (m_dependencies.secureInput) {
+            const std::optional<RunningApplication> front = frontmostApplication();
+            m_dependencies.secureInput->frontChanged(front ? front->processID : 0);
+        }
+        refreshContext();
+    }));
     m_connections.append(connect(windows, &ActiveWindowWatcher::activeWindowTitleChanged, this,
                                  [this] { receiveAccessibilityChange(); }));
     m_connections.append(connect(m_dependencies.worker.get(), &AccessibilityWorker::accessibilityChanged, this,
@@ -353,17 +358,31 @@ void NativeActivityRecorder::refreshContext()
 
 void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningApplication& application,
                                            const std::optional<AccessibilityContextSnapshot>& read,
-                                           const RefreshMoment& moment)
+                                           RefreshMoment moment)
 {
     // A read that an invalidation overtook, or of a process no longer followed, is dropped.
     if (generation != m_generation || !isRecording() || !isProtectedDataAvailable() || !read
         || m_currentPID != application.processID)
         return;
     std::optional<AccessibilityContextSnapshot> snapshot = read;
+    // A window come to the front whose read told nothing of it (the read ran
+    // past its time on a busy machine, or failed on the way) is read again,
+    // and recorded once it answers, as of when it came to the front. One that
+    // does not answer for a while is recorded without its title, as one that
+    // has none.
+    if (m_processChanged) {
+        const RefreshMoment first = m_unansweredSince.value_or(moment);
+        if (snapshot->titleIsUnread && m_dependencies.uptime->now() - first.uptime < unansweredPatience) {
+            m_unansweredSince = first;
+            readUnansweredAgain();
+            return;
+        }
+        m_unansweredSince.reset();
+        moment = first;
+    }
     // The window already recorded did not tell its title this time (it is
     // closing, or the read failed): that is no change of title, and nothing
-    // is recorded for it. A window met for the first time is recorded
-    // without its title, as one that has none.
+    // is recorded for it.
     if (snapshot->titleIsUnread && !m_processChanged && m_currentContext
         && (!snapshot->window || (m_observedWindow && snapshot->window->isSame(*m_observedWindow))))
         return;
@@ -421,6 +440,23 @@ void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningAppl
     m_content->considerContentCapture(*snapshot, processChanged || contextChanged);
 }
 
+void NativeActivityRecorder::readUnansweredAgain()
+{
+    // A notification's refresh pending meanwhile reads it again all the same.
+    if (m_refreshTask)
+        return;
+    CancellationToken token;
+    m_refreshTask = token;
+    const quint64 generation = m_generation;
+    QPointer<NativeActivityRecorder> guard(this);
+    m_dependencies.scheduler->schedule(unansweredRetryDelay, token, [guard, generation] {
+        if (!guard || guard->m_generation != generation)
+            return;
+        guard->m_refreshTask.reset();
+        guard->refreshContext();
+    });
+}
+
 void NativeActivityRecorder::refreshExcluded(const RunningApplication& application)
 {
     const bool own = application.isCurrentProcess;
@@ -469,6 +505,7 @@ void NativeActivityRecorder::invalidateContext(bool clearRecent)
     m_observedWindow.reset();
     m_currentPID.reset();
     m_processChanged = false;
+    m_unansweredSince.reset();
     m_currentContext.reset();
     m_currentContextIsSuppressed = false;
     if (clearRecent)

@@ -63,6 +63,12 @@ public:
     static constexpr double accessibilityDebounce = 0.12;
     /// How old the context the user came from may be to be attached to a moment.
     static constexpr double momentContextAge = 30;
+    /// A window come to the front whose reads tell nothing of it (they time
+    /// out, or fail on the way) is read again this many seconds apart…
+    static constexpr double unansweredRetryDelay = 0.25;
+    /// …for this long from when it came to the front; then it is recorded
+    /// without its title, as one that has none.
+    static constexpr double unansweredPatience = 6;
 
     NativeActivityRecorder(const CapturePolicy& policy, Dependencies dependencies, QObject* parent = nullptr);
     ~NativeActivityRecorder() override;
@@ -122,7 +128,8 @@ private:
         double uptime;
     };
     void applySnapshot(quint64 generation, const RunningApplication& application,
-                       const std::optional<AccessibilityContextSnapshot>& snapshot, const RefreshMoment& moment);
+                       const std::optional<AccessibilityContextSnapshot>& snapshot, RefreshMoment moment);
+    void readUnansweredAgain();
     void refreshExcluded(const RunningApplication& application);
     bool updateObservedWindow(const AccessibilityElementRef& window);
     void invalidateContext(bool clearRecent);
@@ -155,6 +162,9 @@ private:
     std::optional<qint64> m_currentPID;
     /// The process changed and no snapshot of the new one was applied yet.
     bool m_processChanged = false;
+    /// When the process in front was first asked for, while none of its reads
+    /// has told anything of its window yet.
+    std::optional<RefreshMoment> m_unansweredSince;
     std::optional<ActivityContext> m_currentContext;
     bool m_currentContextIsSuppressed = false;
     AccessibilityElementRef m_observedWindow;

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -249,6 +250,92 @@ TEST(LinuxPlatform, TitleChangesOfTheActiveWindowAreWatched)
         = snapshotOf(identity.identify(*watcher.activeWindow()));
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->context.windowTitle, QString(300, QLatin1Char('x')));
+}
+
+// A title set just as its window becomes active (a program that retitles the
+// window it has just raised) is the title the watcher keeps. The watcher runs
+// on a thread of its own, as promptly as in the app; each round sets the title
+// a little later after the activation, so that some land while the watcher is
+// reading the newly active window.
+TEST(LinuxPlatform, ATitleSetAsItsWindowBecomesActiveIsNotMissed)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    };
+    const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW");
+    const xcb_atom_t netWmName = atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    // The window manager's own value, given back at the end.
+    xcb_get_property_reply_t* before = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screen->root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const xcb_window_t previous = before && xcb_get_property_value_length(before) >= 4
+        ? *static_cast<xcb_window_t*>(xcb_get_property_value(before))
+        : xcb_window_t(XCB_WINDOW_NONE);
+    free(before);
+    xcb_window_t windows[2];
+    for (xcb_window_t& window : windows) {
+        window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    }
+    xcb_flush(connection);
+
+    QThread thread;
+    thread.start();
+    QObject anchor;
+    anchor.moveToThread(&thread);
+    std::unique_ptr<XcbActiveWindowWatcher> watcher;
+    QMetaObject::invokeMethod(&anchor, [&] { watcher = std::make_unique<XcbActiveWindowWatcher>(); },
+                              Qt::BlockingQueuedConnection);
+    const auto watchedTitle = [&] {
+        std::optional<QString> title;
+        QMetaObject::invokeMethod(
+            watcher.get(),
+            [&] {
+                if (const std::optional<WindowInfo> window = watcher->activeWindow())
+                    title = window->title;
+            },
+            Qt::BlockingQueuedConnection);
+        return title;
+    };
+
+    int missed = 0;
+    for (int round = 0; round < 80 && missed == 0; ++round) {
+        const xcb_window_t window = windows[round % 2];
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, active, XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_flush(connection);
+        QThread::usleep(ulong((round % 20) * 50));
+        const QByteArray title = "Round " + QByteArray::number(round);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, uint32_t(title.size()),
+                            title.constData());
+        xcb_flush(connection);
+        QElapsedTimer timer;
+        timer.start();
+        while (watchedTitle() != QString::fromLatin1(title) && !timer.hasExpired(1000))
+            QThread::msleep(5);
+        if (watchedTitle() != QString::fromLatin1(title)) {
+            ++missed;
+            ADD_FAILURE() << "round " << round << ": the watcher kept \""
+                          << watchedTitle().value_or(QStringLiteral("(none)")).toStdString() << "\"";
+        }
+    }
+
+    QMetaObject::invokeMethod(&anchor, [&] { watcher.reset(); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, active, XCB_ATOM_WINDOW, 32, 1, &previous);
+    for (const xcb_window_t window : windows)
+        xcb_destroy_window(connection, window);
+    xcb_flush(connection);
+    xcb_disconnect(connection);
 }
 
 // The snapshot of each toolkit's window: id, name, exact title after two

@@ -228,6 +228,50 @@ TEST(RecordingDesktop, SleepEndsTheCaptureSpanAndRecordsNothingUntilWake)
     EXPECT_EQ(after, (QStringList { "app_activated zorviknotes Written while asleep" }));
 }
 
+// An editor with a menu bar, as GTK programs have: the items of its closed
+// menus are shown but not on screen. What is typed into its document is
+// stored, and no label or tooltip of a closed menu is.
+TEST(RecordingDesktop, TextTypedIntoAnEditorWithMenusIsStoredWithoutItsClosedMenus)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    TestWindow editor(TestWindow::Toolkit::gtk, { "--class", "ZorvikMenuEditor", "--title", "notes.txt", "--menus", "8",
+                                                  "--editable" });
+    ASSERT_TRUE(editor.start()) << editor.errorString().toStdString();
+    ASSERT_TRUE(editor.command(QStringLiteral("focus text")));
+    RecordingApp app([](UserDefaults& defaults) { defaults.setBool(QStringLiteral("captureAppContent"), true); });
+    const double since = now();
+
+    // At the end of the document, as a user types there.
+    QProcess::execute(QStringLiteral("xdotool"), { "key", "ctrl+End", "Return" });
+    QProcess::execute(QStringLiteral("xdotool"), { "type", "--delay", "20", "Typed into the editor ZORVIK-TYPED-LINE" });
+    const auto contents = [&] {
+        QStringList texts;
+        for (const Row& row : app.rows(since))
+            if (row.kind == QStringLiteral("content_changed") && row.application == QStringLiteral("zorvikmenueditor"))
+                texts.append(row.payload);
+        return texts;
+    };
+    // Read again at most every 10 s while the window stays in front.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (!contents().filter(QStringLiteral("ZORVIK-TYPED-LINE")).isEmpty())
+                return true;
+            spin(500);
+            return false;
+        },
+        30000))
+        << contents().join(QLatin1Char('\n')).left(2000).toStdString();
+    EXPECT_TRUE(app.terminate());
+
+    const QStringList stored = contents();
+    ASSERT_FALSE(stored.isEmpty());
+    for (const QString& text : stored) {
+        EXPECT_TRUE(text.contains(QStringLiteral("ZORVIK-TEST-TEXT"))) << text.left(2000).toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Closed menu"))) << text.left(2000).toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Closed submenu"))) << text.left(2000).toStdString();
+    }
+}
+
 /// The X window of the test window in front.
 quint32 frontWindow(XClient& x)
 {

@@ -4,12 +4,18 @@
 #include <gtk/gtk.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static const char* const default_title = "Zorvik Test Window GTK";
 static const char* const default_class = "ZorvikTestWindowGtk";
 static const char* const default_text
     = "First line of the test window\nSecond line with the token ZORVIK-TEST-TEXT\nThird line";
+static const char* const usage
+    = "usage: zorvik-test-window-gtk [--title T] [--text T] [--class C] [--menus N] [--editable]\n";
+
+/* An editor's menus: what each of the menu bar's menus holds, all closed. */
+enum { menu_items = 30, submenu_items = 12 };
 
 typedef struct {
     GtkWidget* window;
@@ -46,6 +52,46 @@ static char* unescape(const char* text)
 static void name_accessible(GtkWidget* widget, const char* name)
 {
     atk_object_set_name(gtk_widget_get_accessible(widget), name);
+}
+
+/* A menu bar of `count` menus ("Menu 1" …), each with `menu_items` items with a
+ * tooltip and one submenu of `submenu_items` items, as an editor's menus are:
+ * mapped only while open, so none of their items shows on screen at first. */
+static GtkWidget* menu_bar(int count)
+{
+    GtkWidget* bar = gtk_menu_bar_new();
+    for (int menu = 1; menu <= count; ++menu) {
+        char* title = g_strdup_printf("Menu %d", menu);
+        GtkWidget* top = gtk_menu_item_new_with_label(title);
+        g_free(title);
+        GtkWidget* items = gtk_menu_new();
+        for (int item = 1; item <= menu_items; ++item) {
+            char* label = g_strdup_printf("Closed menu item %d.%d", menu, item);
+            char* tooltip = g_strdup_printf("Closed menu tooltip %d.%d: what this command does", menu, item);
+            GtkWidget* entry = gtk_menu_item_new_with_label(label);
+            gtk_widget_set_tooltip_text(entry, tooltip);
+            gtk_menu_shell_append(GTK_MENU_SHELL(items), entry);
+            g_free(label);
+            g_free(tooltip);
+        }
+        char* kind = g_strdup_printf("Closed submenu %d", menu);
+        GtkWidget* more = gtk_menu_item_new_with_label(kind);
+        g_free(kind);
+        GtkWidget* nested = gtk_menu_new();
+        for (int item = 1; item <= submenu_items; ++item) {
+            char* label = g_strdup_printf("Closed submenu item %d.%d", menu, item);
+            gtk_menu_shell_append(GTK_MENU_SHELL(nested), gtk_menu_item_new_with_label(label));
+            g_free(label);
+        }
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(more), nested);
+        gtk_menu_shell_append(GTK_MENU_SHELL(items), more);
+        /* Shown (as a program's menus are), though not mapped until opened. */
+        gtk_widget_show_all(nested);
+        gtk_widget_show_all(items);
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), items);
+        gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+    }
+    return bar;
 }
 
 static gboolean announce_ready(gpointer data)
@@ -145,22 +191,31 @@ int main(int argc, char** argv)
     const char* title = default_title;
     char* text = unescape(default_text);
     const char* window_class = default_class;
-    for (int index = 1; index + 1 < argc; index += 2) {
-        if (strcmp(argv[index], "--title") == 0) {
-            title = argv[index + 1];
-        } else if (strcmp(argv[index], "--text") == 0) {
-            g_free(text);
-            text = unescape(argv[index + 1]);
-        } else if (strcmp(argv[index], "--class") == 0) {
-            window_class = argv[index + 1];
-        } else {
-            fprintf(stderr, "usage: zorvik-test-window-gtk [--title T] [--text T] [--class C]\n");
+    int menus = 0;
+    gboolean editable = FALSE;
+    for (int index = 1; index < argc; ++index) {
+        if (strcmp(argv[index], "--editable") == 0) {
+            editable = TRUE;
+            continue;
+        }
+        if (index + 1 >= argc) {
+            fprintf(stderr, "%s", usage);
             return 2;
         }
-    }
-    if ((argc - 1) % 2 != 0) {
-        fprintf(stderr, "usage: zorvik-test-window-gtk [--title T] [--text T] [--class C]\n");
-        return 2;
+        const char* value = argv[++index];
+        if (strcmp(argv[index - 1], "--title") == 0) {
+            title = value;
+        } else if (strcmp(argv[index - 1], "--text") == 0) {
+            g_free(text);
+            text = unescape(value);
+        } else if (strcmp(argv[index - 1], "--class") == 0) {
+            window_class = value;
+        } else if (strcmp(argv[index - 1], "--menus") == 0) {
+            menus = atoi(value);
+        } else {
+            fprintf(stderr, "%s", usage);
+            return 2;
+        }
     }
     /* WM_CLASS: the instance from the program name, the class from the program class. */
     char* instance = g_ascii_strdown(window_class, -1);
@@ -190,10 +245,12 @@ int main(int argc, char** argv)
     gtk_entry_set_text(GTK_ENTRY(window.password), "hunter2-zorvik-secret");
     name_accessible(window.password, "password");
     window.text = gtk_text_view_new();
-    gtk_text_view_set_editable(GTK_TEXT_VIEW(window.text), FALSE);
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(window.text), editable);
     window.buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(window.text));
     gtk_text_buffer_set_text(window.buffer, text, -1);
     name_accessible(window.text, "text");
+    if (menus > 0)
+        gtk_box_pack_start(GTK_BOX(box), menu_bar(menus), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), window.edit, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), window.password, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), window.text, TRUE, TRUE, 0);

@@ -8,6 +8,7 @@
 #include "Platform/SessionLifecycle.h"
 
 #include <atomic>
+#include <vector>
 
 namespace zorvik::test {
 
@@ -73,6 +74,9 @@ class FakeSecureInput final : public SecureInput {
 public:
     std::atomic<bool> active { false };
     bool isActive() const override { return active.load(); }
+    void frontChanged(qint64 pid) override { fronts.push_back(pid); }
+    /// The processes the recorder said came to the front, in order.
+    std::vector<qint64> fronts;
 };
 
 } // namespace zorvik::test

@@ -75,9 +75,11 @@ TEST(AccessibilityContentReader, TreeShapesGiveTheirTextStatusAndCounts)
     }
     Node hidden = node(AccessibilityRole::panel);
     hidden->stateValue.visible = false;
-    hidden->children = { staticText(QStringLiteral("Behind a closed tab")) };
-    Node scrolledOff = staticText(QStringLiteral("Scrolled out of view"));
-    scrolledOff->stateValue.showing = false;
+    hidden->stateValue.showing = false;
+    hidden->children = { staticText(QStringLiteral("Behind a hidden panel")) };
+    Node offScreen = node(AccessibilityRole::panel);
+    offScreen->stateValue.showing = false;
+    offScreen->children = { staticText(QStringLiteral("On a tab behind another")) };
     std::vector<AccessibilityElementRef> long1000;
     for (int i = 0; i < 10; ++i)
         long1000.push_back(staticText(QString(999, QChar('a' + i)) + QChar('!')));
@@ -106,9 +108,9 @@ TEST(AccessibilityContentReader, TreeShapesGiveTheirTextStatusAndCounts)
               EXPECT_TRUE(text.endsWith(QStringLiteral("Level 12")));
               EXPECT_FALSE(text.contains(QStringLiteral("Level 13")));
           } },
-        { "hidden subtree skipped, scrolled-off text kept", window({ hidden, scrolledOff }), Outcome::captured,
-          "Captured", 3, false,
-          [](const QString& text) { EXPECT_EQ(text, QStringLiteral("Scrolled out of view")); } },
+        { "hidden and off-screen subtrees skipped and not counted",
+          window({ hidden, offScreen, staticText(QStringLiteral("On screen")) }), Outcome::captured, "Captured", 2,
+          false, [](const QString& text) { EXPECT_EQ(text, QStringLiteral("On screen")); } },
         { "the character budget counts separators", window(long1000), Outcome::captured, "Captured — limited", 7,
           true,
           [](const QString& text) {
@@ -128,6 +130,38 @@ TEST(AccessibilityContentReader, TreeShapesGiveTheirTextStatusAndCounts)
             EXPECT_EQ(result.result.snapshot->truncated, item.truncated);
         }
         item.check(result.text());
+    }
+}
+
+// An editor's window: a menu bar whose closed menus hold more labels and
+// tooltips than either walk may keep, then the document. The closed menus'
+// items (shown, not on screen) are skipped and spend no budget, so the
+// document is reached, after the menu bar's own titles, whole.
+TEST(AccessibilityContentReader, ClosedMenusAreSkippedAndTheDocumentAfterThemIsRead)
+{
+    Node bar = node(AccessibilityRole::other);
+    for (int menu = 1; menu <= 8; ++menu) {
+        Node title = node(AccessibilityRole::menuItem, QStringLiteral("Menu %1").arg(menu));
+        for (int item = 1; item <= 40; ++item) {
+            Node entry = node(AccessibilityRole::menuItem, QStringLiteral("Closed menu item %1.%2").arg(menu).arg(item));
+            entry->descriptionRead
+                = AccessibilityRead<QString>::of(QStringLiteral("Closed menu tooltip %1.%2: what it does").arg(menu).arg(item));
+            entry->stateValue.showing = false;
+            title->children.push_back(entry);
+        }
+        bar->children.push_back(title);
+    }
+    Node document = node(AccessibilityRole::text, QString(), QStringLiteral("Typed into the document"));
+    const Node root = window({ bar, document });
+    for (const Limits* limits : { &Limits::automatic(), &Limits::appshot() }) {
+        SCOPED_TRACE(limits == &Limits::automatic() ? "automatic" : "appshot");
+        const Walk result = walk(root, *limits);
+        EXPECT_EQ(result.result.status, QStringLiteral("Captured"));
+        EXPECT_FALSE(result.text().contains(QStringLiteral("Closed menu"))) << result.text().toStdString();
+        EXPECT_TRUE(result.text().startsWith(QStringLiteral("Menu 1\nMenu 2\n"))) << result.text().toStdString();
+        EXPECT_TRUE(result.text().endsWith(QStringLiteral("Menu 8\nTyped into the document")));
+        EXPECT_EQ(result.result.visitedNodes, 1 + 1 + 8 + 1);
+        EXPECT_FALSE(result.result.truncated);
     }
 }
 

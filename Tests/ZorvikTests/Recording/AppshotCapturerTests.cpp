@@ -204,6 +204,12 @@ TEST_F(AppshotTargetTest, AWindowKnownToOnlyOneSideIsStillATarget)
     EXPECT_EQ(choice.target->windowID, 7u);
     EXPECT_EQ(choice.target->frame, QRect(100, 100, 800, 600));
     EXPECT_FALSE(choice.target->window);
+    EXPECT_FALSE(choice.target->exposesNoTree);
+    // …because its program is not on the accessibility bus at all.
+    platform.contexts[101].exposesNoTree = true;
+    choice = choose();
+    ASSERT_TRUE(choice.target);
+    EXPECT_TRUE(choice.target->exposesNoTree);
 
     // Only accessibility knows it: a text-only appshot with the element's frame.
     platform.contexts[101] = context(true, QRect(10, 20, 30, 40));
@@ -331,17 +337,21 @@ TEST_F(AppshotCaptureTest, MissingHalvesAreGapsAndASecureReadRefusesTheWhole)
         bool image;
         bool window;
         AppshotTextRead::Outcome text;
+        bool exposesNoTree = false;
         std::optional<Appshot::Gap> imageGap;
         std::optional<Appshot::Gap> textGap;
     };
     const std::vector<Case> cases {
-        { "window gone before its picture", false, true, AppshotTextRead::Outcome::empty, Appshot::Gap::failed,
+        { "window gone before its picture", false, true, AppshotTextRead::Outcome::empty, false, Appshot::Gap::failed,
           Appshot::Gap::empty },
-        { "no accessibility element", true, false, AppshotTextRead::Outcome::captured, std::nullopt,
+        { "no accessibility element", true, false, AppshotTextRead::Outcome::captured, false, std::nullopt,
           Appshot::Gap::failed },
-        { "text denied", true, true, AppshotTextRead::Outcome::permissionNeeded, std::nullopt,
+        { "a program without an accessibility tree", true, false, AppshotTextRead::Outcome::captured, true,
+          std::nullopt, Appshot::Gap::empty },
+        { "text denied", true, true, AppshotTextRead::Outcome::permissionNeeded, false, std::nullopt,
           Appshot::Gap::permissionNeeded },
-        { "text read timed out", true, true, AppshotTextRead::Outcome::cancelled, std::nullopt, Appshot::Gap::failed },
+        { "text read timed out", true, true, AppshotTextRead::Outcome::cancelled, false, std::nullopt,
+          Appshot::Gap::failed },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -355,6 +365,7 @@ TEST_F(AppshotCaptureTest, MissingHalvesAreGapsAndASecureReadRefusesTheWhole)
         AppshotTarget chosen = target();
         if (!testCase.window)
             chosen.window.reset();
+        chosen.exposesNoTree = testCase.exposesNoTree;
         const auto result = run(chosen);
         ASSERT_TRUE(std::holds_alternative<CapturedAppshot>(result));
         const CapturedAppshot& captured = std::get<CapturedAppshot>(result);

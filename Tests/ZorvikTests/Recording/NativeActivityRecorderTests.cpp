@@ -91,9 +91,11 @@ public:
         process.application = test::fakeElement(AccessibilityRole::application);
         Node focus = test::fakeElement(AccessibilityRole::text);
         focus->stateValue.visible = true;
+        focus->stateValue.showing = true;
         process.focused = AccessibilityRead<AccessibilityElementRef>::of(focus);
         Node frame = test::fakeElement(AccessibilityRole::frame);
         frame->stateValue.visible = true;
+        frame->stateValue.showing = true;
         process.window = AccessibilityRead<AccessibilityElementRef>::of(frame);
         desktop.processes.insert(pid, process);
     }
@@ -482,21 +484,59 @@ TEST_F(NativeActivityRecorderTest, AWindowThatDoesNotTellItsTitleHasNotChangedIt
         advance(2.1);
         EXPECT_EQ(eventSummary().mid(1), row.recorded + QStringList { "app editor notes.txt" });
     }
+}
 
-    // A window met for the first time whose name cannot be read is still
-    // recorded, without a title.
-    events.clear();
-    recorder->stop(CaptureGapReason::paused);
-    addProcess(mailPID);
-    std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].window.value())->nameRead
-        = AccessibilityRead<QString>::failed();
-    WindowInfo mail = window(mailPID, QString());
-    mail.title.reset();
-    windows->activate(mail);
-    recorder->start();
-    settleReads();
-    advance(2.1);
-    EXPECT_EQ(eventSummary(), (QStringList { "app mail " }));
+// A window come to the front whose first read tells nothing of it (the read
+// runs past its time on a busy machine, or a read on the way fails) is read
+// again and recorded once, with its title, as of when it came to the front;
+// one that never answers is recorded without its title after a while.
+TEST_F(NativeActivityRecorderTest, AWindowWhoseFirstReadTellsNothingIsReadAgainUntilItAnswers)
+{
+    enum class Silence { outlastsTheDeadline, nameFailsOnce, nameNeverReadable };
+    const std::pair<const char*, Silence> rows[] = {
+        { "its first read outlasts the deadline", Silence::outlastsTheDeadline },
+        { "its name cannot be read at first", Silence::nameFailsOnce },
+        { "its name never can", Silence::nameNeverReadable },
+    };
+    for (const auto& [name, silence] : rows) {
+        SCOPED_TRACE(name);
+        events.clear();
+        recorder->stop(CaptureGapReason::paused);
+        addProcess(mailPID);
+        auto frame = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].window.value());
+        auto focus = std::static_pointer_cast<FakeAccessibilityElement>(desktop.processes[mailPID].focused.value());
+        frame->stateValue.active = true;
+        WindowInfo mail = window(mailPID, QStringLiteral("Written while asleep"));
+        auto slow = std::make_shared<std::atomic<bool>>(silence == Silence::outlastsTheDeadline);
+        focus->onRead = [slow] {
+            if (slow->exchange(false))
+                std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        };
+        if (silence != Silence::outlastsTheDeadline) {
+            // The title is the window element's name (a Wayland window).
+            mail.title.reset();
+            frame->nameRead = AccessibilityRead<QString>::failed();
+        }
+        windows->activate(mail);
+        const Instant seen = clock->now();
+        recorder->start();
+        settleReads();
+        EXPECT_TRUE(events.isEmpty());
+        if (silence == Silence::nameFailsOnce)
+            frame->nameRead = AccessibilityRead<QString>::of(QStringLiteral("Written while asleep"));
+
+        advance(3);
+        if (silence == Silence::nameNeverReadable) {
+            EXPECT_TRUE(events.isEmpty());
+            advance(NativeActivityRecorder::unansweredPatience);
+            EXPECT_EQ(eventSummary(), (QStringList { "app mail " }));
+            continue;
+        }
+        ASSERT_EQ(eventSummary(), (QStringList { "app mail Written while asleep" }));
+        EXPECT_DOUBLE_EQ(events[0].occurredAt, seen);
+        advance(4.1);
+        EXPECT_EQ(events.size(), 1);
+    }
 }
 
 // A program that does not answer (stopped, or busy) while the window system

@@ -24,6 +24,7 @@ Node visible(AccessibilityRole role, const QString& name = QString(), std::optio
 {
     Node element = test::fakeElement(role, name);
     element->stateValue.visible = true;
+    element->stateValue.showing = true;
     element->textValue = std::move(text);
     return element;
 }

@@ -90,12 +90,12 @@ void AtspiDesktop::handle(AtspiEvent* event)
             const AtspiRole role = atspi_accessible_get_role(event->source, &roleError);
             if (roleError)
                 g_error_free(roleError);
-            m_thread.reportSecureInput(!roleError && role == ATSPI_ROLE_PASSWORD_TEXT);
+            m_thread.reportSecureFocus(!roleError && role == ATSPI_ROLE_PASSWORD_TEXT ? pid : 0);
         } else {
             forget(m_focus, pid, event->source);
             if (m_lastFocus && static_cast<AtspiElement*>(m_lastFocus.get())->accessible() == event->source) {
                 m_lastFocus.reset();
-                m_thread.reportSecureInput(false);
+                m_thread.reportSecureFocus(0);
             }
         }
     } else if (std::strcmp(type, "window:activate") == 0) {

@@ -30,8 +30,11 @@ public:
     static AtspiThread& shared();
 
     void setObservedProcess(qint64 pid) override;
-    /// A password field has the keyboard focus (from the focus events).
-    bool isActive() const override { return m_secureInput.load(); }
+    /// A password field has the keyboard focus in the window in front: from
+    /// the focus events, until the window system puts another process's
+    /// window in front.
+    bool isActive() const override { return m_secureProcess.load() != 0; }
+    void frontChanged(qint64 pid) override;
 
     /// True on the AT-SPI thread.
     static bool isCurrentThread();
@@ -50,7 +53,9 @@ public:
 
     // Called on the AT-SPI thread by the desktop's listeners.
     void reportChange(qint64 pid);
-    void reportSecureInput(bool active) { m_secureInput.store(active); }
+    /// A password field of process `pid` took the keyboard focus (0: the focus
+    /// went elsewhere).
+    void reportSecureFocus(qint64 pid) { m_secureProcess.store(pid); }
 
 protected:
     void submit(AccessibilityJob::Deadline deadline, std::function<void(AccessibilityJob*)> body) override;
@@ -64,7 +69,7 @@ private:
     GMainLoop* m_loop = nullptr;
     std::unique_ptr<AtspiDesktop> m_desktop;
     std::atomic<qint64> m_observed { 0 };
-    std::atomic<bool> m_secureInput { false };
+    std::atomic<qint64> m_secureProcess { 0 };
     std::atomic<bool> m_changePending { false };
     std::thread m_thread;
 };

@@ -36,8 +36,11 @@ X11AppshotPlatform::X11AppshotPlatform(Parts parts, QObject* parent)
         if (!m_parts.secureInput)
             m_parts.secureInput = &thread;
     }
-    connect(m_parts.windows.get(), &ActiveWindowWatcher::activeWindowChanged, this,
-            &AppshotPlatform::frontmostApplicationChanged);
+    connect(m_parts.windows.get(), &ActiveWindowWatcher::activeWindowChanged, this, [this] {
+        const std::optional<WindowInfo> active = m_parts.windows->activeWindow();
+        m_parts.secureInput->frontChanged(active ? active->processID.value_or(0) : 0);
+        Q_EMIT frontmostApplicationChanged();
+    });
 }
 
 X11AppshotPlatform::X11AppshotPlatform(QObject* parent)
@@ -118,6 +121,10 @@ void X11AppshotPlatform::readWindowContext(const RunningApplication& application
                 if (extents.hasValue() && !extents.value().isEmpty())
                     context.frame = extents.value();
             }
+            // No window element: a program that is not on the bus at all
+            // (xterm, a toolkit without accessibility) has nothing to read.
+            if (!context.snapshot.window && !job.expired())
+                context.exposesNoTree = !job.desktop().application(reading.processID) && !job.expired();
             return context;
         },
         [application, applicationID, done](std::optional<std::optional<AppshotWindowContext>> result) {

@@ -138,6 +138,10 @@ void XcbActiveWindowWatcher::readActiveWindow(bool announce)
         window = *reinterpret_cast<const quint32*>(value->constData());
     std::optional<WindowInfo> active;
     if (window != 0 && window != XCB_WINDOW_NONE) {
+        // Its title changes are asked for before its title is read: a title
+        // set in between (a program retitling the window it has just raised)
+        // would otherwise be missed, and the one read kept for good.
+        watchTitle(window);
         active = readWindow(window, true);
         // A window that no longer exists (the property may still name it) is no active window.
         if (active->geometry.isEmpty() && !active->processID && active->className.isEmpty())
