@@ -191,6 +191,26 @@ std::optional<QString> shownText(qint64 pid, const QString& name)
 /// Lets fades and reveals end before a picture is taken.
 void settle() { QThread::msleep(500); }
 
+/// The element named `name` of the panel's page once the page, scrolled
+/// under the pointer, shows it clear of the panel's header and bottom edge.
+std::optional<Element> scrolledIntoView(qint64 pid, const QRect& panel, const QString& name)
+{
+    std::optional<Element> element;
+    waitFor(
+        [&] {
+            element = find(elementsOf(pid), name);
+            if (element && panel.adjusted(0, 90, 0, -40).contains(element->box))
+                return true;
+            output(QStringLiteral("xdotool"), { "mousemove", QString::number(panel.center().x()),
+                                                QString::number(panel.center().y()), "click", "5" });
+            return false;
+        },
+        15000);
+    if (element && !panel.adjusted(0, 90, 0, -40).contains(element->box))
+        return std::nullopt;
+    return element;
+}
+
 } // namespace
 
 TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWindow)
@@ -286,19 +306,8 @@ TEST(LiveShotsDesktop, TheClearHistoryConfirmationKeepsTheHistoryOnEscapeAndRetu
         ASSERT_TRUE(panel.has_value()) << "no panel";
         ASSERT_TRUE(clickWhenShown(app.pid(), text("Settings")));
 
-        // The page's "Clear…" in view: the page scrolls under the pointer until it is.
-        std::optional<Element> clear;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                clear = find(elementsOf(app.pid()), text("Clear local history…"));
-                if (clear && panel->adjusted(0, 90, 0, -40).contains(clear->box))
-                    return true;
-                output(QStringLiteral("xdotool"), { "mousemove", QString::number(panel->center().x()),
-                                                    QString::number(panel->center().y()), "click", "5" });
-                return false;
-            },
-            15000))
-            << "no \"Clear…\" button in view";
+        const std::optional<Element> clear = scrolledIntoView(app.pid(), *panel, text("Clear local history…"));
+        ASSERT_TRUE(clear.has_value()) << "no \"Clear…\" button in view";
         const QList<QRect> withoutDialog = windowsOf(app.pid());
         const auto openConfirmation = [&]() -> std::optional<QRect> {
             click(clear->box.center());
@@ -348,18 +357,8 @@ TEST(LiveShotsDesktop, TheDiagnosticsExportAsksInTheAppsLookStartingInDocuments)
         const std::optional<QRect> panel = openPanel(app);
         ASSERT_TRUE(panel.has_value()) << "no panel";
         ASSERT_TRUE(clickWhenShown(app.pid(), text("Settings")));
-        std::optional<Element> diagnostics;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                diagnostics = find(elementsOf(app.pid()), text("Diagnostics"));
-                if (diagnostics && panel->adjusted(0, 90, 0, -40).contains(diagnostics->box))
-                    return true;
-                output(QStringLiteral("xdotool"), { "mousemove", QString::number(panel->center().x()),
-                                                    QString::number(panel->center().y()), "click", "5" });
-                return false;
-            },
-            15000))
-            << "no Diagnostics row in view";
+        const std::optional<Element> diagnostics = scrolledIntoView(app.pid(), *panel, text("Diagnostics"));
+        ASSERT_TRUE(diagnostics.has_value()) << "no Diagnostics row in view";
         click(diagnostics->box.center());
         const QList<QRect> before = windowsOf(app.pid());
         ASSERT_TRUE(clickWhenShown(app.pid(), text("Export…"), AccessibilityRole::pushButton));

@@ -285,11 +285,16 @@ void NativeActivityRecorder::receiveAccessibilityChange()
     }
     if (m_refreshTask)
         m_refreshTask->cancel();
+    scheduleRefresh(accessibilityDebounce);
+}
+
+void NativeActivityRecorder::scheduleRefresh(double delay)
+{
     CancellationToken token;
     m_refreshTask = token;
     const quint64 generation = m_generation;
     QPointer<NativeActivityRecorder> guard(this);
-    m_dependencies.scheduler->schedule(accessibilityDebounce, token, [guard, generation] {
+    m_dependencies.scheduler->schedule(delay, token, [guard, generation] {
         if (!guard || guard->m_generation != generation)
             return;
         guard->m_refreshTask.reset();
@@ -443,18 +448,8 @@ void NativeActivityRecorder::applySnapshot(quint64 generation, const RunningAppl
 void NativeActivityRecorder::readUnansweredAgain()
 {
     // A notification's refresh pending meanwhile reads it again all the same.
-    if (m_refreshTask)
-        return;
-    CancellationToken token;
-    m_refreshTask = token;
-    const quint64 generation = m_generation;
-    QPointer<NativeActivityRecorder> guard(this);
-    m_dependencies.scheduler->schedule(unansweredRetryDelay, token, [guard, generation] {
-        if (!guard || guard->m_generation != generation)
-            return;
-        guard->m_refreshTask.reset();
-        guard->refreshContext();
-    });
+    if (!m_refreshTask)
+        scheduleRefresh(unansweredRetryDelay);
 }
 
 void NativeActivityRecorder::refreshExcluded(const RunningApplication& application)

@@ -130,6 +130,8 @@ private:
     void applySnapshot(quint64 generation, const RunningApplication& application,
                        const std::optional<AccessibilityContextSnapshot>& snapshot, RefreshMoment moment);
     void readUnansweredAgain();
+    /// Reads the context again after `delay` seconds, unless the generation moves on.
+    void scheduleRefresh(double delay);
     void refreshExcluded(const RunningApplication& application);
     bool updateObservedWindow(const AccessibilityElementRef& window);
     void invalidateContext(bool clearRecent);
