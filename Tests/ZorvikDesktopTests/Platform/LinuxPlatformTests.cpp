@@ -44,6 +44,16 @@ bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
     return true;
 }
 
+/// The atom named `name` on `connection`; XCB_ATOM_NONE when it cannot be had.
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return value;
+}
+
 void spin(int milliseconds)
 {
     QElapsedTimer timer;
@@ -106,17 +116,13 @@ bool activate(const XcbActiveWindowWatcher& watcher, qint64 pid)
     if (!id)
         return false;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const char* name = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom
-        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    message.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
     message.data.data32[0] = 2;
     message.data.data32[1] = XCB_CURRENT_TIME;
-    free(atom);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     xcb_send_event(connection, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -215,13 +221,7 @@ TEST(LinuxPlatform, TitleChangesOfTheActiveWindowAreWatched)
     // the Latin-1 WM_NAME; a 100,000-character title is read up to the cap.
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
-    auto atom = [&](const char* name) {
-        xcb_intern_atom_reply_t* reply
-            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return value;
-    };
+    const auto atom = [&](const char* name) { return internAtom(connection, name); };
     const xcb_atom_t netWmName = atom("_NET_WM_NAME");
     const xcb_atom_t utf8 = atom("UTF8_STRING");
     const quint32 id = watcher.activeWindow()->id;
@@ -262,13 +262,7 @@ TEST(LinuxPlatform, ATitleSetAsItsWindowBecomesActiveIsNotMissed)
     ZORVIK_REQUIRE_DESKTOP();
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
-    const auto atom = [&](const char* name) {
-        xcb_intern_atom_reply_t* reply
-            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return value;
-    };
+    const auto atom = [&](const char* name) { return internAtom(connection, name); };
     const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW");
     const xcb_atom_t netWmName = atom("_NET_WM_NAME");
     const xcb_atom_t utf8 = atom("UTF8_STRING");

@@ -3,6 +3,7 @@
 // signal after the call returns) with the file "the user" picked.
 
 #include "DesktopSession.h"
+#include "StandInPortal.h"
 #include "Settings/DiagnosticsController.h"
 
 #include "DiagnosticLog.h"
@@ -19,6 +20,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace zorvik;
 
@@ -64,22 +67,10 @@ protected:
     void SetUp() override
     {
         ZORVIK_REQUIRE_DESKTOP();
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-                                       QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-        registered = true;
+        registration.emplace(portal);
+        ASSERT_TRUE(registration->isRegistered());
         ASSERT_TRUE(folder.isValid());
         portal.picked = folder.filePath(QStringLiteral("picked.json"));
-    }
-
-    void TearDown() override
-    {
-        if (!registered)
-            return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
     }
 
     DiagnosticSummary summary() const
@@ -91,7 +82,7 @@ protected:
     StandInFileChooserPortal portal;
     QTemporaryDir folder;
     DiagnosticLog log { folder.path() + QStringLiteral("/log") };
-    bool registered = false;
+    std::optional<test::StandInPortalRegistration> registration;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // Response signal after the call returns) with a picture file it saved.
 
 #include "DesktopSession.h"
+#include "StandInPortal.h"
 #include "Platform/Linux/PortalScreenshot.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 
 using namespace zorvik;
 
@@ -64,22 +66,10 @@ protected:
     void SetUp() override
     {
         ZORVIK_REQUIRE_DESKTOP();
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-        registered = true;
+        registration.emplace(portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+        ASSERT_TRUE(registration->isRegistered());
         ASSERT_TRUE(folder.isValid());
         portal.picture = folder.filePath(QStringLiteral("Screenshot.png"));
-    }
-
-    void TearDown() override
-    {
-        if (!registered)
-            return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
     }
 
     /// Takes a picture off the main thread, which serves the stand-in portal meanwhile.
@@ -94,7 +84,7 @@ protected:
 
     StandInScreenshotPortal portal;
     QTemporaryDir folder;
-    bool registered = false;
+    std::optional<test::StandInPortalRegistration> registration;
 };
 
 } // namespace
