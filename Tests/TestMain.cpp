@@ -43,22 +43,82 @@ class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
 };
 #endif
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstdlib>
 #include <ctime>
 
+namespace {
+
+/// Whatever starts a test program (a terminal of the developer's own desktop, ctest, a bare
+/// machine), it runs in a world of its own, set up here before anything else so that no test
+/// can forget it:
+///  - a temporary HOME (removed at the end) with the XDG folders below it and a runtime folder
+///    of its own, so nothing is read from or written into the caller's home;
+///  - the offscreen platform, and bus addresses that lead nowhere, so a test reaches no display
+///    and no session or system bus but the ones it starts itself;
+///  - none of the desktop's own settings (its session type, platform theme, accessibility);
+///  - a pinned zone and language, and no diagnostic log.
+/// Desktop tests inside scripts/desktop-session keep that private session's display, buses and
+/// runtime folder; outside it they run offscreen like the rest, and skip.
+class TestWorld {
+public:
+    TestWorld()
+    {
+        m_root.setAutoRemove(true);
+        const QString home = folder(QStringLiteral("home"));
+        const QString runtime = folder(QStringLiteral("runtime"));
+        setenv("HOME", QFile::encodeName(home).constData(), 1);
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
+            unsetenv(name);
+        setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
+        setenv("XDG_CONFIG_DIRS", "/etc/xdg", 1);
+        // dconf and the portal stay out of reach: desktop settings have their defaults.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        for (const char* name : { "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                                  "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_KEYRING_CONTROL",
+                                  "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_ACCESSIBILITY",
+                                  "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "GTK_MODULES", "APPIMAGE",
+                                  "ZORVIK_REDUCE_MOTION" })
+            unsetenv(name);
+        const QByteArray nowhere = "unix:path=" + QFile::encodeName(m_root.path());
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", (nowhere + "/no-system-bus").constData(), 1);
+#ifdef ZORVIK_TEST_DESKTOP
+        // The session exports its display and buses; its runtime folder is already its own.
+        if (getenv("ZORVIK_DESKTOP_SESSION") && getenv("DISPLAY"))
+            return;
+#endif
+        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "AT_SPI_BUS_ADDRESS",
+                                  "SESSION_MANAGER", "ZORVIK_DESKTOP_SESSION" })
+            unsetenv(name);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", (nowhere + "/no-session-bus").constData(), 1);
+        setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime).constData(), 1);
+    }
+
+private:
+    QString folder(const QString& name)
+    {
+        const QString path = m_root.filePath(name);
+        QDir().mkdir(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+
+    QTemporaryDir m_root { QDir::tempPath() + QStringLiteral("/zorvik-test-XXXXXX") };
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // Every run sees the same zone, language and display, however it is started.
+    const TestWorld world;
+    // Every run sees the same zone and language, however it is started.
     setenv("TZ", "Europe/Berlin", 1);
     setenv("ZORVIK_LANGUAGE", "en", 1);
-#ifdef ZORVIK_TEST_DESKTOP
-    // Desktop tests run on the private display of scripts/desktop-session; without one they
-    // still list and skip.
-    if (!getenv("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-#else
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-#endif
     // A test program never writes the user's diagnostic log.
     setenv("ZORVIK_TEST_HOST", "1", 1);
     tzset();

@@ -655,8 +655,7 @@ QByteArray fixture(const QString& name)
 
 TEST(ModelClient, certificateTheSystemDoesNotTrustIsRefused)
 {
-    if (!QSslSocket::supportsSsl())
-        GTEST_SKIP() << "no TLS back end";
+    ASSERT_TRUE(QSslSocket::supportsSsl()) << "Qt found no TLS back end";
     QThread thread;
     auto* listener = new SelfSignedListener();
     listener->configuration = QSslConfiguration::defaultConfiguration();

@@ -21,14 +21,15 @@ public:
     QString settingsPath() const { return path() + QStringLiteral("/.config/app.zorvik.mac.conf"); }
 
     /// The session's environment with this home and a runtime folder of its own
-    /// (0700) in it, without the test host, the Qt platform and the config folder
-    /// the tests themselves run with.
+    /// (0700) in it, without the test host, the Qt platform and any XDG folder
+    /// outside this home.
     QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("ZORVIK_TEST_HOST"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
+            environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("HOME"), path());
         const QString runtime = path() + QStringLiteral("/run");
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);

@@ -330,8 +330,7 @@ TEST_F(AppProcessTest, MachineShuttingDownTakesTheSameShutDown)
     bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                 QStringLiteral("--address=unix:path=") + m_home.path() + QStringLiteral("/system_bus"),
                                                 QStringLiteral("--print-address") });
-    if (!bus.waitForStarted(5000))
-        GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_TRUE(bus.waitForStarted(5000)) << "dbus-daemon did not start (scripts/setup installs it)";
     ASSERT_TRUE(bus.waitForReadyRead(5000));
     m_systemBus = QString::fromUtf8(bus.readLine()).trimmed();
     {

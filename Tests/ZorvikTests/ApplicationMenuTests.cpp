@@ -79,8 +79,7 @@ TEST(ApplicationMenu, EditCommandsReachTheFocusedField)
     QApplication::setActiveWindow(&window);
     field->setFocus();
     QApplication::processEvents();
-    if (QApplication::focusWidget() != field)
-        GTEST_SKIP() << "the platform gave the field no focus";
+    ASSERT_EQ(QApplication::focusWidget(), field) << "the platform gave the field no focus";
 
     action(*bar, QStringLiteral("Select All"))->trigger();
     EXPECT_EQ(field->selectedText(), QStringLiteral("hello world"));
@@ -140,8 +139,7 @@ TEST(ApplicationMenu, TheWindowsBackgroundOpensTheMainMenuWhoseEditItemsFollowTh
     QApplication::setActiveWindow(&window);
     field->setFocus();
     QApplication::processEvents();
-    if (QApplication::focusWidget() != field)
-        GTEST_SKIP() << "the platform gave the field no focus";
+    ASSERT_EQ(QApplication::focusWidget(), field) << "the platform gave the field no focus";
     QGuiApplication::clipboard()->clear();
 
     // A right-click on the background or on a control without a menu of its own opens it.

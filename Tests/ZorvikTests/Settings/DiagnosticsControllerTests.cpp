@@ -155,8 +155,7 @@ TEST_F(DiagnosticsControllerTest, WithoutAPortalTheDialogStartsInDocumentsOrHome
         DiagnosticsController asking(log);
         asking.exportDiagnostics(summary());
         QFileDialog* dialog = asking.savePanel();
-        if (!dialog)
-            GTEST_SKIP() << "a desktop portal took the request";
+        ASSERT_NE(dialog, nullptr) << "a desktop portal took the request";
         EXPECT_EQ(QFileInfo(dialog->directory().path()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
         EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(".json"));
         EXPECT_LT(dialog->palette().color(QPalette::Window).lightnessF(), 0.3);
