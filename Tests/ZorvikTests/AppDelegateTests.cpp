@@ -8,6 +8,7 @@
 #include "Recording/AppshotService.h"
 #include "DiagnosticLog.h"
 #include "Platform/LaunchAtLogin.h"
+#include "Platform/Linux/XdgAutostartLoginItem.h"
 #include "Panel/StatusItemController.h"
 #include "Panel/StatusItemMenu.h"
 #include "TestSupport.h"
@@ -273,6 +274,45 @@ TEST(AppDelegate, LiveSnapshotReadsHistoryButNeverRecords)
     EXPECT_FALSE(delegate->activity()->isPreview());
     EXPECT_EQ(harness.exits, std::vector<int> { 1 });
     EXPECT_FALSE(harness.defaults.contains(QLatin1String(LaunchAtLogin::defaultAppliedKey)));
+}
+
+// The login item is on, written by a copy that has since gone (a clone the user
+// deleted after installing): a normal start points it at the running program;
+// a demo, a snapshot or a status query leaves it as it is.
+TEST(AppDelegate, ANormalStartPointsTheLoginItemThatIsOnAtTheRunningProgram)
+{
+    const char* const gone = "/nowhere/zorvik/build/bin/Zorvik";
+    const struct {
+        std::initializer_list<const char*> arguments;
+        bool follows;
+    } cases[] = {
+        { {}, true },
+        { { "--show" }, true },
+        { { "--demo" }, false },
+        { { "--snapshot", "out.png", "--live" }, false },
+        { { "--capture-status" }, false },
+    };
+    for (const auto& row : cases) {
+        Harness harness;
+        harness.defaults.setNumber(QLatin1String(AppDelegate::onboardingVersionKey), 2);
+        harness.defaults.setBool(QLatin1String(AppDelegate::hasShownInitialPanelKey), true);
+        harness.defaults.setBool(QLatin1String(LaunchAtLogin::defaultAppliedKey), true);
+        const QString path = harness.directory.path() + QStringLiteral("/config/autostart/app.zorvik.mac.desktop");
+        XdgAutostartLoginItem(path, QString::fromUtf8(gone), QStringLiteral("Zorvik"), QStringLiteral("app.zorvik.mac"))
+            .registerItem();
+        auto delegate = harness.delegate(row.arguments);
+        delegate->applicationDidFinishLaunching();
+        const QStringList arguments = QStringList(row.arguments.begin(), row.arguments.end());
+        XdgAutostartLoginItem running(path, QCoreApplication::applicationFilePath(), QStringLiteral("Zorvik"),
+                                      QStringLiteral("app.zorvik.mac"));
+        EXPECT_EQ(running.startsThisProgram(), row.follows) << arguments.join(' ').toStdString();
+        EXPECT_EQ(running.status(), row.follows ? LoginItemStatus::enabled : LoginItemStatus::notFound)
+            << arguments.join(' ').toStdString();
+        if (row.follows) {
+            EXPECT_TRUE(delegate->launchAtLogin().isEnabled());
+        }
+        delegate->applicationShouldTerminate();
+    }
 }
 
 TEST(AppDelegate, EveryWindowCarriesTheMainMenusShortcutsFromItsFirstShowing)

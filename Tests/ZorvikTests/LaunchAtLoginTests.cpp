@@ -26,17 +26,21 @@ public:
     /// What status() reads after a successful register.
     LoginItemStatus afterRegister = LoginItemStatus::enabled;
     bool fails = false;
+    /// Whether the registered item starts this program (a register makes it so).
+    bool startsThis = true;
     int registers = 0;
     int unregisters = 0;
     int settingsOpened = 0;
 
     LoginItemStatus status() const override { return current; }
+    bool startsThisProgram() const override { return startsThis; }
     void registerItem() override
     {
         ++registers;
         if (fails)
             throw LoginItemError(LoginItemError::Case::writeFailed, EACCES);
         current = afterRegister;
+        startsThis = true;
     }
     void unregisterItem() override
     {
@@ -150,11 +154,51 @@ TEST(LaunchAtLogin, SwitchActsOnlyOnAChange)
     EXPECT_EQ(records[2].flag, false);
 }
 
+TEST(LaunchAtLogin, AnItemThatIsOnFollowsTheRunningProgram)
+{
+    struct Case {
+        const char* name;
+        LoginItemStatus status;
+        bool startsThis;
+        bool fails;
+        std::optional<DiagnosticOutcome> outcome;
+    };
+    const Case cases[] = {
+        { "on, for this program", LoginItemStatus::enabled, true, false, std::nullopt },
+        { "on, for another copy", LoginItemStatus::enabled, false, false, DiagnosticOutcome::changed },
+        { "on, for a copy that is gone", LoginItemStatus::notFound, false, false, DiagnosticOutcome::changed },
+        { "the write fails", LoginItemStatus::notFound, false, true, DiagnosticOutcome::failed },
+        // The user's choice stays.
+        { "off", LoginItemStatus::notRegistered, false, false, std::nullopt },
+        { "waiting for approval", LoginItemStatus::requiresApproval, false, false, std::nullopt },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Fixture fixture;
+        auto item = std::make_shared<RecordingLoginItem>();
+        item->current = row.status;
+        item->startsThis = row.startsThis;
+        item->fails = row.fails;
+        LaunchAtLogin login(item, fixture.defaults, fixture.log);
+        login.followRunningProgram();
+        EXPECT_EQ(item->registers, row.outcome ? 1 : 0);
+        EXPECT_EQ(item->unregisters + item->settingsOpened, 0);
+        EXPECT_FALSE(fixture.defaults.contains(QLatin1String(LaunchAtLogin::defaultAppliedKey)));
+        const auto records = fixture.records();
+        ASSERT_EQ(records.size(), row.outcome ? 1u : 0u);
+        if (row.outcome) {
+            EXPECT_EQ(records[0].outcome, *row.outcome);
+            EXPECT_EQ(records[0].flag, true);
+        }
+    }
+}
+
 TEST(LaunchAtLogin, WithoutAServiceNothingIsRegisteredAndTheSwitchReadsOn)
 {
     Fixture fixture;
     LaunchAtLogin login(nullptr, fixture.defaults, fixture.log);
     login.applyDefault();
+    login.followRunningProgram();
     login.setEnabled(false);
     EXPECT_TRUE(login.isEnabled());
     EXPECT_FALSE(fixture.defaults.contains(QLatin1String(LaunchAtLogin::defaultAppliedKey)));
@@ -233,6 +277,67 @@ TEST(XdgAutostartLoginItem, FileLifeCycle)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
     item.unregisterItem(); // a missing file is no failure
+}
+
+// Tried from a clone, installed, the clone deleted: the installed copy's
+// start points the entry at itself, and the entry then starts it. An entry
+// switched off stays as it is.
+TEST(XdgAutostartLoginItem, TheEntryOfACopyThatIsGoneFollowsTheInstalledCopy)
+{
+    QTemporaryDir directory;
+    const auto program = [&](const QString& relative) {
+        const QString path = directory.path() + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    const QString clone = program(QStringLiteral("/src/zorvik/build/bin/Zorvik"));
+    const QString installed = program(QStringLiteral("/home/.local/bin/Zorvik"));
+    const QString path = directory.path() + QStringLiteral("/config/autostart/app.zorvik.mac.desktop");
+    const auto item = [&](const QString& executable) {
+        return std::make_shared<XdgAutostartLoginItem>(path, executable, QStringLiteral("Zorvik"),
+                                                       QStringLiteral("app.zorvik.mac"));
+    };
+    const auto entry = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    Fixture fixture;
+    item(clone)->registerItem();
+    EXPECT_TRUE(item(clone)->startsThisProgram());
+    EXPECT_FALSE(item(installed)->startsThisProgram());
+    ASSERT_TRUE(QFile::remove(clone));
+    EXPECT_EQ(item(installed)->status(), LoginItemStatus::notFound);
+
+    LaunchAtLogin(item(installed), fixture.defaults, fixture.log).followRunningProgram();
+    EXPECT_EQ(item(installed)->status(), LoginItemStatus::enabled);
+    EXPECT_TRUE(item(installed)->startsThisProgram());
+    const auto programOfEntry = [&]() -> std::optional<QString> {
+        for (const QByteArray& line : entry().split('\n')) {
+            if (line.startsWith("Exec="))
+                return XdgAutostartLoginItem::programOfExec(QString::fromUtf8(line.mid(5)));
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(programOfEntry(), std::optional<QString>(installed));
+    // The same program under another name is this program: nothing is written.
+    const QString link = directory.path() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(installed, link));
+    EXPECT_TRUE(item(link)->startsThisProgram());
+
+    // Switched off in the desktop's own settings: left off, even for a copy that is gone.
+    QByteArray off = entry();
+    off.replace("X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(off);
+    }
+    ASSERT_TRUE(QFile::remove(installed));
+    LaunchAtLogin(item(clone), fixture.defaults, fixture.log).followRunningProgram();
+    EXPECT_EQ(entry(), off);
 }
 
 TEST(XdgAutostartLoginItem, RemovedByTheUserItStaysRemoved)

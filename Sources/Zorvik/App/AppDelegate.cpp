@@ -237,6 +237,8 @@ void AppDelegate::startBackgroundWork()
     if (BackgroundService* recaps = summaries(); recaps && !recaps->isStarted())
         recaps->start();
     startAppshots();
+    // The login item is this program: an entry a copy elsewhere left follows it here.
+    launchAtLogin().followRunningProgram();
     applyLaunchAtLoginDefault();
 }
 

@@ -22,6 +22,19 @@ void LaunchAtLogin::applyDefault()
         registerItem();
 }
 
+void LaunchAtLogin::followRunningProgram()
+{
+    if (!m_service)
+        return;
+    const LoginItemStatus status = m_service->status();
+    // Switched off (or never on): the user's choice stays.
+    if (status != LoginItemStatus::enabled && status != LoginItemStatus::notFound)
+        return;
+    if (status == LoginItemStatus::enabled && m_service->startsThisProgram())
+        return;
+    registerItem();
+}
+
 void LaunchAtLogin::setEnabled(bool enabled)
 {
     if (!m_service)

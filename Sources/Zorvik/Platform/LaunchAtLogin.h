@@ -23,6 +23,11 @@ public:
     /// Registers the item on the first launch only: the flag is written before
     /// trying, so neither a failure nor a user who turned it off sees it again.
     void applyDefault();
+    /// While the item is on, points it at the running program, so that the
+    /// copy the user starts is the one that starts at login (an entry left by
+    /// a copy that moved or was deleted starts nothing). A normal start calls
+    /// it; a failure is recorded like any registration.
+    void followRunningProgram();
     void setEnabled(bool enabled);
     bool isEnabled() const;
 

@@ -11,6 +11,9 @@ class LoginItemService {
 public:
     virtual ~LoginItemService() = default;
     virtual LoginItemStatus status() const = 0;
+    /// Whether the registered item starts this very program, not a copy
+    /// elsewhere (one that moved, was deleted, or is another install).
+    virtual bool startsThisProgram() const = 0;
     virtual void registerItem() = 0;
     virtual void unregisterItem() = 0;
     /// Opens the desktop's own settings of login items, where there are any.

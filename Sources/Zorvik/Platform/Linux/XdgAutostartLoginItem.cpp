@@ -100,23 +100,46 @@ QString XdgAutostartLoginItem::launchExecutable()
     return QCoreApplication::applicationFilePath();
 }
 
-LoginItemStatus XdgAutostartLoginItem::status() const
+std::optional<QHash<QString, QString>> XdgAutostartLoginItem::readEntry() const
 {
     std::optional<QByteArray> contents;
     try {
         contents = Files::readIfExists(m_filePath);
     } catch (const FileError&) {
-        return LoginItemStatus::notRegistered;
+        return std::nullopt;
     }
     if (!contents)
+        return std::nullopt;
+    return desktopEntryKeys(*contents);
+}
+
+LoginItemStatus XdgAutostartLoginItem::status() const
+{
+    const std::optional<QHash<QString, QString>> entry = readEntry();
+    if (!entry)
         return LoginItemStatus::notRegistered;
-    const QHash<QString, QString> keys = desktopEntryKeys(*contents);
+    const QHash<QString, QString>& keys = *entry;
     if (isTrue(keys.value(QStringLiteral("Hidden"))) || isFalse(keys.value(QStringLiteral("X-GNOME-Autostart-enabled"))))
         return LoginItemStatus::notRegistered;
     const std::optional<QString> program = programOfExec(keys.value(QStringLiteral("Exec")));
     if (!program || !QDir::isAbsolutePath(*program) || !QFileInfo(*program).isExecutable())
         return LoginItemStatus::notFound;
     return LoginItemStatus::enabled;
+}
+
+bool XdgAutostartLoginItem::startsThisProgram() const
+{
+    const std::optional<QHash<QString, QString>> entry = readEntry();
+    if (!entry)
+        return false;
+    const std::optional<QString> program = programOfExec(entry->value(QStringLiteral("Exec")));
+    if (!program)
+        return false;
+    if (*program == m_executablePath)
+        return true;
+    // The same file under another name (a symbolic link, a path with "..").
+    const QString named = QFileInfo(*program).canonicalFilePath();
+    return !named.isEmpty() && named == QFileInfo(m_executablePath).canonicalFilePath();
 }
 
 void XdgAutostartLoginItem::registerItem()

@@ -2,6 +2,7 @@
 
 #include "Platform/LoginItemService.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,8 @@ public:
     QString filePath() const { return m_filePath; }
 
     LoginItemStatus status() const override;
+    /// The entry's program is the executable this item registers.
+    bool startsThisProgram() const override;
     void registerItem() override;
     void unregisterItem() override;
     /// Desktops keep no common settings page of autostart entries: nothing opens.
@@ -38,6 +41,9 @@ public:
     static std::optional<QString> programOfExec(const QString& value);
 
 private:
+    /// The keys of the entry's [Desktop Entry] group; none without a readable file.
+    std::optional<QHash<QString, QString>> readEntry() const;
+
     QString m_filePath;
     QString m_executablePath;
     QString m_displayName;
