@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 
+#include <chrono>
 #include <optional>
 
 namespace zorvik {
@@ -27,6 +28,13 @@ public:
     /// cannot be seen at all (a program without an accessibility tree, where
     /// only accessibility tells the window in front).
     virtual bool isFrontUnseen() const { return false; }
+    /// When the window system was last asked which window is active (just
+    /// before asking), on the steady clock: activeWindow() held at least from
+    /// then. Watchers that keep no such moment give the moment of the call.
+    virtual std::chrono::steady_clock::time_point activeWindowReadAt() const
+    {
+        return std::chrono::steady_clock::now();
+    }
 
 Q_SIGNALS:
     /// Another window (or none) became active: "application activated".

@@ -198,7 +198,8 @@ void NativeActivityRecorder::observeLifecycle()
     m_connections.append(connect(windows, &ActiveWindowWatcher::activeWindowChanged, this, [this] {
         if (m_dependencies.secureInput) {
             const std::optional<RunningApplication> front = frontmostApplication();
-            m_dependencies.secureInput->frontChanged(front ? front->processID : 0);
+            m_dependencies.secureInput->frontChanged(front ? front->processID : 0,
+                                                     m_dependencies.windows->activeWindowReadAt());
         }
         refreshContext();
     }));

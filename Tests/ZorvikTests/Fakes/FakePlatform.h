@@ -23,10 +23,14 @@ public:
     QList<WindowInfo> windows() const override { return stacking; }
     bool isFrontUnseen() const override { return frontUnseen; }
     bool frontUnseen = false;
+    /// When `active` was read: set by each activation.
+    std::chrono::steady_clock::time_point readAt {};
+    std::chrono::steady_clock::time_point activeWindowReadAt() const override { return readAt; }
 
     void activate(std::optional<WindowInfo> window)
     {
         active = std::move(window);
+        readAt = std::chrono::steady_clock::now();
         Q_EMIT activeWindowChanged();
     }
     void retitle(const QString& title)
@@ -72,11 +76,19 @@ public:
 
 class FakeSecureInput final : public SecureInput {
 public:
+    struct Front {
+        qint64 pid;
+        std::chrono::steady_clock::time_point readAt;
+        friend bool operator==(const Front&, const Front&) = default;
+    };
     std::atomic<bool> active { false };
     bool isActive() const override { return active.load(); }
-    void frontChanged(qint64 pid) override { fronts.push_back(pid); }
-    /// The processes the recorder said came to the front, in order.
-    std::vector<qint64> fronts;
+    void frontChanged(qint64 pid, std::chrono::steady_clock::time_point readAt) override
+    {
+        fronts.push_back({ pid, readAt });
+    }
+    /// The processes the recorder said came to the front, with when each was read, in order.
+    std::vector<Front> fronts;
 };
 
 } // namespace zorvik::test

@@ -364,6 +364,28 @@ TEST_F(NativeActivityRecorderTest, ExcludedAndOwnApplicationsAndMoments)
         EXPECT_NE(event.context.windowTitle, QStringLiteral("Bank login"));
 }
 
+// Every switch tells the password state which process is in front now, with
+// when the window system was asked: a focus that came after that read stays.
+TEST_F(NativeActivityRecorderTest, EachSwitchTellsThePasswordStateWhoIsInFrontAsOfItsRead)
+{
+    using Front = test::FakeSecureInput::Front;
+    activate(mailPID, QStringLiteral("Inbox"));
+    recorder->start();
+    settleReads();
+    secureInput->fronts.clear();
+
+    std::vector<Front> expected;
+    activate(editorPID, QStringLiteral("notes.txt"));
+    expected.push_back({ editorPID, windows->readAt });
+    windows->activate(std::nullopt);
+    expected.push_back({ 0, windows->readAt });
+    activate(mailPID, QStringLiteral("Inbox"));
+    expected.push_back({ mailPID, windows->readAt });
+    // A new title is no switch.
+    retitle(QStringLiteral("Inbox (2)"));
+    EXPECT_EQ(secureInput->fronts, expected);
+}
+
 // A window in front that cannot be seen (a program without an accessibility
 // tree on Wayland) records nothing and names no program; the status says so
 // once, and gives way as soon as a window is seen again.

@@ -67,10 +67,11 @@ void AtspiDesktop::onEvent(AtspiEvent* event, void* self)
 {
     // Listeners receive their own copy of each event.
     auto* desktop = static_cast<AtspiDesktop*>(self);
-    AtspiThread::handleLater(event, [desktop](AtspiEvent* copy) { desktop->handle(copy); });
+    const SecureFocus::Moment at = std::chrono::steady_clock::now();
+    AtspiThread::handleLater(event, [desktop, at](AtspiEvent* copy) { desktop->handle(copy, at); });
 }
 
-void AtspiDesktop::handle(AtspiEvent* event)
+void AtspiDesktop::handle(AtspiEvent* event, SecureFocus::Moment at)
 {
     if (!event || !event->source || !event->type)
         return;
@@ -90,12 +91,12 @@ void AtspiDesktop::handle(AtspiEvent* event)
             const AtspiRole role = atspi_accessible_get_role(event->source, &roleError);
             if (roleError)
                 g_error_free(roleError);
-            m_thread.reportSecureFocus(!roleError && role == ATSPI_ROLE_PASSWORD_TEXT ? pid : 0);
+            m_thread.reportSecureFocus(!roleError && role == ATSPI_ROLE_PASSWORD_TEXT ? pid : 0, at);
         } else {
             forget(m_focus, pid, event->source);
             if (m_lastFocus && static_cast<AtspiElement*>(m_lastFocus.get())->accessible() == event->source) {
                 m_lastFocus.reset();
-                m_thread.reportSecureFocus(0);
+                m_thread.reportSecureFocus(0, at);
             }
         }
     } else if (std::strcmp(type, "window:activate") == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AccessibilityDesktop.h"
+#include "Platform/SecureFocus.h"
 
 #include <QHash>
 
@@ -47,7 +48,8 @@ public:
 
 private:
     static void onEvent(AtspiEvent* event, void* self);
-    void handle(AtspiEvent* event);
+    /// `at`: when the event reached the listener (password focus is ordered by it).
+    void handle(AtspiEvent* event, SecureFocus::Moment at);
     void remember(QHash<qint64, AccessibilityElementRef>& table, qint64 pid, AtspiAccessible* source);
     void forget(QHash<qint64, AccessibilityElementRef>& table, qint64 pid, AtspiAccessible* source);
     AccessibilityElementRef searchFocus(const AccessibilityElementRef& window);

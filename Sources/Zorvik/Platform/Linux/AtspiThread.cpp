@@ -190,16 +190,6 @@ void AtspiThread::setObservedProcess(qint64 pid)
     m_observed.store(pid);
 }
 
-void AtspiThread::frontChanged(qint64 pid)
-{
-    // Only a password field of another process is left behind: one of the
-    // process now in front may have taken the focus already (its event can
-    // come before the window system's word), and its own events tell the rest.
-    qint64 secure = m_secureProcess.load();
-    while (secure != 0 && secure != pid && !m_secureProcess.compare_exchange_weak(secure, 0)) {
-    }
-}
-
 void AtspiThread::reportChange(qint64 pid)
 {
     if (pid <= 0 || pid != m_observed.load() || m_changePending.exchange(true))

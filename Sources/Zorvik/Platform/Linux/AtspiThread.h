@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AccessibilityWorker.h"
+#include "Platform/SecureFocus.h"
 #include "Platform/SecureInput.h"
 
 #include <atomic>
@@ -32,9 +33,12 @@ public:
     void setObservedProcess(qint64 pid) override;
     /// A password field has the keyboard focus in the window in front: from
     /// the focus events, until the window system puts another process's
-    /// window in front.
-    bool isActive() const override { return m_secureProcess.load() != 0; }
-    void frontChanged(qint64 pid) override;
+    /// window in front (SecureFocus orders the two).
+    bool isActive() const override { return m_secureFocus.isActive(); }
+    void frontChanged(qint64 pid, std::chrono::steady_clock::time_point readAt) override
+    {
+        m_secureFocus.frontChanged(pid, readAt);
+    }
 
     /// True on the AT-SPI thread.
     static bool isCurrentThread();
@@ -53,9 +57,9 @@ public:
 
     // Called on the AT-SPI thread by the desktop's listeners.
     void reportChange(qint64 pid);
-    /// A password field of process `pid` took the keyboard focus (0: the focus
-    /// went elsewhere).
-    void reportSecureFocus(qint64 pid) { m_secureProcess.store(pid); }
+    /// A password field of process `pid` took the keyboard focus at `at` (0:
+    /// the focus went elsewhere).
+    void reportSecureFocus(qint64 pid, SecureFocus::Moment at) { m_secureFocus.focused(pid, at); }
 
 protected:
     void submit(AccessibilityJob::Deadline deadline, std::function<void(AccessibilityJob*)> body) override;
@@ -69,7 +73,7 @@ private:
     GMainLoop* m_loop = nullptr;
     std::unique_ptr<AtspiDesktop> m_desktop;
     std::atomic<qint64> m_observed { 0 };
-    std::atomic<qint64> m_secureProcess { 0 };
+    SecureFocus m_secureFocus;
     std::atomic<bool> m_changePending { false };
     std::thread m_thread;
 };

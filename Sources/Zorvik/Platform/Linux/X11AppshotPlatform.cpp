@@ -38,7 +38,8 @@ X11AppshotPlatform::X11AppshotPlatform(Parts parts, QObject* parent)
     }
     connect(m_parts.windows.get(), &ActiveWindowWatcher::activeWindowChanged, this, [this] {
         const std::optional<WindowInfo> active = m_parts.windows->activeWindow();
-        m_parts.secureInput->frontChanged(active ? active->processID.value_or(0) : 0);
+        m_parts.secureInput->frontChanged(active ? active->processID.value_or(0) : 0,
+                                          m_parts.windows->activeWindowReadAt());
         Q_EMIT frontmostApplicationChanged();
     });
 }

@@ -132,6 +132,7 @@ void XcbActiveWindowWatcher::processEvents()
 
 void XcbActiveWindowWatcher::readActiveWindow(bool announce)
 {
+    m_activeReadAt = std::chrono::steady_clock::now();
     quint32 window = 0;
     if (const std::optional<QByteArray> value = readProperty(m_root, m_atoms[netActiveWindow], XCB_ATOM_WINDOW, 4);
         value && value->size() >= 4)

@@ -26,6 +26,8 @@ public:
     /// The cached description of the active window (no round trip); its
     /// geometry is that of the moment it became active.
     std::optional<WindowInfo> activeWindow() const override { return m_active; }
+    /// Just before the active window's last read from the server.
+    std::chrono::steady_clock::time_point activeWindowReadAt() const override { return m_activeReadAt; }
     /// Read fresh from the X server, front to back.
     QList<WindowInfo> windows() const override;
 
@@ -82,6 +84,7 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     quint32 m_watchedWindow = 0;
     std::optional<WindowInfo> m_active;
+    std::chrono::steady_clock::time_point m_activeReadAt = std::chrono::steady_clock::now();
     quint64 m_wakeups = 0;
 };
 
