@@ -1,4 +1,5 @@
 #include "DesktopSession.h"
+#include "HoldingXProxy.h"
 #include "StandInLogind.h"
 #include "TestWindow.h"
 
@@ -253,13 +254,17 @@ TEST(LinuxPlatform, TitleChangesOfTheActiveWindowAreWatched)
 }
 
 // A title set just as its window becomes active (a program that retitles the
-// window it has just raised) is the title the watcher keeps. The watcher runs
-// on a thread of its own, as promptly as in the app; each round sets the title
-// a little later after the activation, so that some land while the watcher is
-// reading the newly active window.
+// window it has just raised) is the title the watcher keeps. The watcher talks
+// to the server through a proxy that stops its requests where it selects the
+// new window's events; the title changes right there, after everything the
+// watcher asked before that selection and before anything it asks after. A
+// watcher that read the title before asking to hear of its changes keeps the
+// old title every time.
 TEST(LinuxPlatform, ATitleSetAsItsWindowBecomesActiveIsNotMissed)
 {
     ZORVIK_REQUIRE_DESKTOP();
+    HoldingXProxy proxy(qgetenv("DISPLAY"));
+    ASSERT_FALSE(proxy.display().isEmpty()) << "no display number free for the proxy";
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const auto atom = [&](const char* name) { return internAtom(connection, name); };
@@ -274,21 +279,29 @@ TEST(LinuxPlatform, ATitleSetAsItsWindowBecomesActiveIsNotMissed)
         ? *static_cast<xcb_window_t*>(xcb_get_property_value(before))
         : xcb_window_t(XCB_WINDOW_NONE);
     free(before);
+    const auto setTitle = [&](xcb_window_t window, const QByteArray& title) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, uint32_t(title.size()),
+                            title.constData());
+        // Done once the server answers a later request.
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
     xcb_window_t windows[2];
     for (xcb_window_t& window : windows) {
         window = xcb_generate_id(connection);
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        setTitle(window, "Raised");
     }
-    xcb_flush(connection);
 
     QThread thread;
     thread.start();
     QObject anchor;
     anchor.moveToThread(&thread);
     std::unique_ptr<XcbActiveWindowWatcher> watcher;
-    QMetaObject::invokeMethod(&anchor, [&] { watcher = std::make_unique<XcbActiveWindowWatcher>(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &anchor, [&] { watcher = std::make_unique<XcbActiveWindowWatcher>(proxy.display()); },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(watcher->isAvailable());
     const auto watchedTitle = [&] {
         std::optional<QString> title;
         QMetaObject::invokeMethod(
@@ -301,25 +314,18 @@ TEST(LinuxPlatform, ATitleSetAsItsWindowBecomesActiveIsNotMissed)
         return title;
     };
 
-    int missed = 0;
-    for (int round = 0; round < 80 && missed == 0; ++round) {
-        const xcb_window_t window = windows[round % 2];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const xcb_window_t window = windows[round];
+        proxy.holdAtEventSelectionOf(window);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, active, XCB_ATOM_WINDOW, 32, 1, &window);
         xcb_flush(connection);
-        QThread::usleep(ulong((round % 20) * 50));
-        const QByteArray title = "Round " + QByteArray::number(round);
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, uint32_t(title.size()),
-                            title.constData());
-        xcb_flush(connection);
-        QElapsedTimer timer;
-        timer.start();
-        while (watchedTitle() != QString::fromLatin1(title) && !timer.hasExpired(1000))
-            QThread::msleep(5);
-        if (watchedTitle() != QString::fromLatin1(title)) {
-            ++missed;
-            ADD_FAILURE() << "round " << round << ": the watcher kept \""
-                          << watchedTitle().value_or(QStringLiteral("(none)")).toStdString() << "\"";
-        }
+        ASSERT_TRUE(eventually([&] { return proxy.isHolding(); })) << "the watcher never asked for the window's events";
+        const QByteArray title = "Retitled " + QByteArray::number(round);
+        setTitle(window, title);
+        proxy.release();
+        EXPECT_TRUE(eventually([&] { return watchedTitle() == QString::fromLatin1(title); }))
+            << "the watcher kept \"" << watchedTitle().value_or(QStringLiteral("(none)")).toStdString() << "\"";
     }
 
     QMetaObject::invokeMethod(&anchor, [&] { watcher.reset(); }, Qt::BlockingQueuedConnection);
