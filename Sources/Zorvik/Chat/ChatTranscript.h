@@ -53,6 +53,8 @@ public:
     /// One measurement at the next turn of the event loop, however many requests come.
     void scheduleContentMeasurement();
     void scrollTo(int y, bool animated);
+    /// An animated scroll of the page's is on its way.
+    bool isScrolling() const { return m_scroll.state() == QAbstractAnimation::Running; }
     int contentHeight() const { return m_pendingContentHeight; }
     ChatTranscriptController& controller() const { return m_controller; }
 

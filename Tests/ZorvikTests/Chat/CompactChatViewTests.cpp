@@ -143,9 +143,8 @@ TEST_F(ChatPageTest, TheWidgetsToggleReachesTheCardsAndReturnsToTheLatestMessage
     ASSERT_TRUE(session->showsOverview());
     EXPECT_EQ(toggle.accessibleName(), "Back to conversation");
     ASSERT_NE(view->cards(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar().value() == 0; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar().value() == 0 && !view->transcript()->isScrolling(); }, 5000))
         << "stopped at " << bar().value() << " of " << bar().maximum();
-    QTest::qWait(100);
     settle();
     EXPECT_EQ(bar().value(), 0) << "the cards' own loading moves nothing";
     EXPECT_GE(view->cards()->mapTo(viewport, QPoint(0, 0)).y(), 0) << "the cards' top is in view";
@@ -155,8 +154,15 @@ TEST_F(ChatPageTest, TheWidgetsToggleReachesTheCardsAndReturnsToTheLatestMessage
     toggle.click();
     ASSERT_FALSE(session->showsOverview());
     scheduler->advance(CompactChatView::collapseResetDelay + 0.1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->cards() == nullptr; }, 3000));
-    QTest::qWait(400);
+    // The cards leave, the scroll runs on to the latest message and the jump
+    // button fades out: it is over once the page stands at the bottom with nothing moving.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view->cards() == nullptr && !view->transcript()->isScrolling()
+                && bar().value() == bar().maximum() && !jumpShown();
+        },
+        5000))
+        << "stopped at " << bar().value() << " of " << bar().maximum() << (jumpShown() ? ", the jump shown" : "");
     settle();
     EXPECT_TRUE(view->transcriptController().followsLatest());
     EXPECT_EQ(bar().value(), bar().maximum());
@@ -208,10 +214,9 @@ TEST_F(ChatPageTest, HidingAndShowingTheOverviewWithinTheCollapseKeepsTheCards)
     EXPECT_FALSE(view->isCollapsingCards());
     EXPECT_EQ(view->cardCollapseHeight(), std::nullopt);
     scheduler->advance(CompactChatView::collapseResetDelay + 0.1);
-    QTest::qWait(350);
-    settle();
     ASSERT_NE(view->cards(), nullptr);
-    EXPECT_EQ(view->cards()->height(), natural);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->cards() && view->cards()->height() == natural; }, 5000))
+        << "the cards stand at " << (view->cards() ? view->cards()->height() : -1) << " of " << natural;
 
     // Hidden for good: the cards leave once the collapse is over.
     session->setOverviewRequested(false);
@@ -342,7 +347,15 @@ TEST_F(ChatPageTest, AQuestionRisesAndAnAnswerFadesOrBothShowAtOnceWithoutMotion
         EXPECT_EQ(answer->graphicsEffect() != nullptr, !reduce) << "an answer fades only with motion";
 
         // Either way both end at their place, opaque, with nothing left of the motion.
-        QTest::qWait(int(CompactChatView::pageCurveSeconds * 1000) + 150);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (ChatMessageRow* row : view->rows()) {
+                    if (Motion::slideOffset(row) != 0 || row->graphicsEffect() != nullptr)
+                        return false;
+                }
+                return true;
+            },
+            5000));
         for (ChatMessageRow* row : view->rows()) {
             EXPECT_EQ(Motion::slideOffset(row), 0) << (reduce ? "reduced" : "animated");
             EXPECT_EQ(row->graphicsEffect(), nullptr) << (reduce ? "reduced" : "animated");
