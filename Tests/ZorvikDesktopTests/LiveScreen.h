@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -183,6 +185,25 @@ inline void keep(const QImage& image, const QString& state, AppLanguage language
 }
 
 /// The real program in `home`, in `language`, ended with SIGTERM.
+/// The operations in the diagnostic log the app wrote in `home`, oldest first.
+inline QStringList diagnosticOperations(const AppHome& home)
+{
+    QStringList operations;
+    const QDir folder(home.path() + QStringLiteral("/.local/state/Zorvik"));
+    // The log rotates by renaming: diagnostics.0.jsonl is the newest file.
+    for (int index = 3; index >= 0; --index) {
+        QFile file(folder.filePath(QStringLiteral("diagnostics.%1.jsonl").arg(index)));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QJsonObject record = QJsonDocument::fromJson(line).object();
+            if (!record.isEmpty())
+                operations.append(record.value(QStringLiteral("operation")).toString());
+        }
+    }
+    return operations;
+}
+
 class LiveApp {
 public:
     LiveApp(const AppHome& home, AppLanguage language, const QStringList& arguments = {})
@@ -205,6 +226,17 @@ public:
     LiveApp& operator=(const LiveApp&) = delete;
 
     qint64 pid() const { return m_process.processId(); }
+
+    /// Ends the app as the session would (a termination signal: the orderly
+    /// shut-down, which runs every queued store write and flushes the log);
+    /// true once it ended of its own.
+    bool quit()
+    {
+        if (m_process.state() != QProcess::Running)
+            return false;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        return m_process.waitForFinished(15000) && m_process.exitStatus() == QProcess::NormalExit;
+    }
 
     /// The frame of the app's first visible window named `name` (a pattern), once it shows.
     std::optional<QRect> window(const QString& name) const

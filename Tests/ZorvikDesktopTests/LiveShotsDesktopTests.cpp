@@ -287,6 +287,9 @@ TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWi
     }
 }
 
+// Escape and Return close the confirmation and clear nothing, then or later:
+// once the app has ended (which first runs every store write it queued), its
+// log holds exactly one clearing, the one "Clear history" asked for.
 TEST(LiveShotsDesktop, TheClearHistoryConfirmationKeepsTheHistoryOnEscapeAndReturnAndClearsOnPurpose)
 {
     ZORVIK_REQUIRE_DESKTOP();
@@ -301,45 +304,49 @@ TEST(LiveShotsDesktop, TheClearHistoryConfirmationKeepsTheHistoryOnEscapeAndRetu
                                   ActivityStore::AccessMode::readOnly);
             return history.event(day.momentID).has_value();
         };
-        LiveApp app(home, language, { QStringLiteral("--show") });
-        const std::optional<QRect> panel = openPanel(app);
-        ASSERT_TRUE(panel.has_value()) << "no panel";
-        ASSERT_TRUE(clickWhenShown(app.pid(), text("Settings")));
+        {
+            LiveApp app(home, language, { QStringLiteral("--show") });
+            const std::optional<QRect> panel = openPanel(app);
+            ASSERT_TRUE(panel.has_value()) << "no panel";
+            ASSERT_TRUE(clickWhenShown(app.pid(), text("Settings")));
 
-        const std::optional<Element> clear = scrolledIntoView(app.pid(), *panel, text("Clear local history…"));
-        ASSERT_TRUE(clear.has_value()) << "no \"Clear…\" button in view";
-        const QList<QRect> withoutDialog = windowsOf(app.pid());
-        const auto openConfirmation = [&]() -> std::optional<QRect> {
-            click(clear->box.center());
-            std::optional<QRect> dialog;
-            waitFor([&] { return (dialog = newWindow(app.pid(), withoutDialog)).has_value(); });
-            settle();
-            return dialog;
-        };
-        const auto closedOverThePanel = [&] {
-            return waitFor([&] { return !newWindow(app.pid(), withoutDialog).has_value(); }, 5000)
-                && windowsOf(app.pid()).contains(*panel);
-        };
+            const std::optional<Element> clear = scrolledIntoView(app.pid(), *panel, text("Clear local history…"));
+            ASSERT_TRUE(clear.has_value()) << "no \"Clear…\" button in view";
+            const QList<QRect> withoutDialog = windowsOf(app.pid());
+            const auto openConfirmation = [&]() -> std::optional<QRect> {
+                click(clear->box.center());
+                std::optional<QRect> dialog;
+                waitFor([&] { return (dialog = newWindow(app.pid(), withoutDialog)).has_value(); });
+                settle();
+                return dialog;
+            };
+            const auto closedOverThePanel = [&] {
+                return waitFor([&] { return !newWindow(app.pid(), withoutDialog).has_value(); }, 5000)
+                    && windowsOf(app.pid()).contains(*panel);
+            };
 
-        // Escape closes the confirmation alone: the panel behind stays, nothing is deleted.
-        ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation";
-        keep(grab(withPopups(app.pid(), *panel, withoutDialog)), QStringLiteral("clear-history"), language);
-        pressKey(QStringLiteral("Escape"));
-        EXPECT_TRUE(closedOverThePanel()) << "Escape left the confirmation open or closed the panel";
-        EXPECT_TRUE(kept()) << "Escape cleared the history";
+            // Escape closes the confirmation alone: the panel behind stays, nothing is deleted.
+            ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation";
+            keep(grab(withPopups(app.pid(), *panel, withoutDialog)), QStringLiteral("clear-history"), language);
+            pressKey(QStringLiteral("Escape"));
+            EXPECT_TRUE(closedOverThePanel()) << "Escape left the confirmation open or closed the panel";
+            EXPECT_TRUE(kept()) << "Escape cleared the history";
 
-        // Return answers Cancel, the default button.
-        ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation the second time";
-        pressKey(QStringLiteral("Return"));
-        EXPECT_TRUE(closedOverThePanel()) << "Return left the confirmation open or closed the panel";
-        QThread::msleep(500);
-        EXPECT_TRUE(kept()) << "Return cleared the history";
+            // Return answers Cancel, the default button.
+            ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation the second time";
+            pressKey(QStringLiteral("Return"));
+            EXPECT_TRUE(closedOverThePanel()) << "Return left the confirmation open or closed the panel";
+            EXPECT_TRUE(kept()) << "Return cleared the history";
 
-        // Only "Clear history" itself clears.
-        ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation the third time";
-        ASSERT_TRUE(clickWhenShown(app.pid(), text("Clear history"), AccessibilityRole::pushButton));
-        EXPECT_TRUE(waitFor([&] { return !kept(); })) << "\"Clear history\" kept the history";
-        parkPointer();
+            // Only "Clear history" itself clears.
+            ASSERT_TRUE(openConfirmation().has_value()) << "no confirmation the third time";
+            ASSERT_TRUE(clickWhenShown(app.pid(), text("Clear history"), AccessibilityRole::pushButton));
+            EXPECT_TRUE(waitFor([&] { return !kept(); })) << "\"Clear history\" kept the history";
+            parkPointer();
+            ASSERT_TRUE(app.quit()) << "the app did not end";
+        }
+        EXPECT_EQ(diagnosticOperations(home).count(QStringLiteral("historyClear")), 1)
+            << diagnosticOperations(home).join(QStringLiteral(", ")).toStdString();
     }
 }
 
