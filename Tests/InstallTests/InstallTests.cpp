@@ -57,14 +57,15 @@ QMap<QString, QString> desktopEntry(const QString& path)
     return keys;
 }
 
-/// One install of the build into a temporary prefix, shared by the tests of this suite.
+/// One install of the build into a temporary prefix, as the README gives it
+/// (stripped), shared by the tests of this suite.
 class Install : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         s_prefix = std::make_unique<QTemporaryDir>();
         s_install = run(QStringLiteral(ZORVIK_CMAKE),
-                        { "--install", QStringLiteral(ZORVIK_BUILD_DIR), "--prefix", s_prefix->path() });
+                        { "--install", QStringLiteral(ZORVIK_BUILD_DIR), "--prefix", s_prefix->path(), "--strip" });
     }
     static void TearDownTestSuite() { s_prefix.reset(); }
 
@@ -90,8 +91,13 @@ TEST_F(Install, PutsTheProgramsTheDesktopEntryTheIconAndTheMetainfoInThePrefix)
     if (ZORVIK_HAS_APP)
         expected.prepend("Zorvik");
     EXPECT_EQ(programs, expected);
-    for (const QString& program : expected)
+    for (const QString& program : expected) {
         EXPECT_TRUE(QFileInfo(path("bin/" + program)).isExecutable()) << program.toStdString();
+        // The debug information stays in the build: a fraction of the built program's size.
+        EXPECT_LT(QFileInfo(path("bin/" + program)).size(),
+                  QFileInfo(QStringLiteral(ZORVIK_BUILD_DIR "/bin/") + program).size() / 4)
+            << program.toStdString();
+    }
 
     const QMap<QString, QString> entry = desktopEntry(path("share/applications/app.zorvik.mac.desktop"));
     EXPECT_EQ(entry.value("Type"), "Application");
