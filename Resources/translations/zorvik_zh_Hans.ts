@@ -1023,9 +1023,11 @@
         <source>%d+ matches</source>
         <translation>%d+ 条匹配</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%d matches</source>
-        <translation>%d 条匹配</translation>
+        <translation>
+            <numerusform>%d 条匹配</numerusform>
+        </translation>
     </message>
     <message>
         <source>Loading…</source>
