@@ -2473,5 +2473,13 @@
         <source>Text Editor</source>
         <translation>文本编辑器</translation>
     </message>
+    <message>
+        <source>--snapshot-state needs the name of a state: %@</source>
+        <translation>--snapshot-state 需要一个状态名称：%@</translation>
+    </message>
+    <message>
+        <source>There is no snapshot state &quot;%@&quot;. The states are: %@</source>
+        <translation>没有名为“%@”的快照状态。可用的状态有：%@</translation>
+    </message>
 </context>
 </TS>
