@@ -434,8 +434,9 @@ TEST_F(DayScreenDesktop, ThePlusOpensTheNoteEditorAndControlReturnSavesTheMoment
         },
         10000))
         << "no moment saved";
-    if (moment)
+    if (moment) {
         EXPECT_EQ(moment->note.value_or(QString()), QStringLiteral("Call the bank\nbefore noon"));
+    }
     // The editor closed with the save.
     EXPECT_TRUE(waitUntil([&] { return !hasState(editor.object.get(), ATSPI_STATE_SHOWING); }));
 }
