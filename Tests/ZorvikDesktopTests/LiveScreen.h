@@ -182,13 +182,16 @@ inline void keep(const QImage& image, const QString& state, AppLanguage language
     image.save(QStringLiteral("%1/%2.%3.png").arg(folder, state, language.rawValue()));
 }
 
-/// The real program in `home`, in `language`, ended with SIGTERM.
+/// The real program in `home`, in `language`, ended with SIGTERM; `extra`
+/// variables are set for it beside the home's.
 class LiveApp {
 public:
-    LiveApp(const AppHome& home, AppLanguage language, const QStringList& arguments = {})
+    LiveApp(const AppHome& home, AppLanguage language, const QStringList& arguments = {},
+            const QProcessEnvironment& extra = QProcessEnvironment())
     {
         QProcessEnvironment environment = home.environment();
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), language.rawValue());
+        environment.insert(extra);
         m_process.setProcessEnvironment(environment);
         m_process.start(kProgram, arguments);
         m_process.waitForStarted(5000);
