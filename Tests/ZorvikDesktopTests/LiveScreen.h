@@ -191,12 +191,17 @@ public:
     {
         QProcessEnvironment environment = home.environment();
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), language.rawValue());
+        // Qt's own messages on standard error even without a terminal (else the
+        // journal takes them), where standardError() sees them.
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         environment.insert(extra);
         m_process.setProcessEnvironment(environment);
         m_process.start(kProgram, arguments);
         m_process.waitForStarted(5000);
     }
-    ~LiveApp()
+    ~LiveApp() { quit(); }
+    /// Ends the program as a logout does (SIGTERM), killing it if it does not end.
+    void quit()
     {
         if (m_process.state() == QProcess::Running) {
             ::kill(pid_t(m_process.processId()), SIGTERM);
@@ -208,6 +213,12 @@ public:
     LiveApp& operator=(const LiveApp&) = delete;
 
     qint64 pid() const { return m_process.processId(); }
+    /// What the program wrote on standard error so far.
+    QByteArray standardError()
+    {
+        m_error += m_process.readAllStandardError();
+        return m_error;
+    }
 
     /// The frame of the app's first visible window named `name` (a pattern), once it shows.
     std::optional<QRect> window(const QString& name) const
@@ -221,6 +232,7 @@ public:
 
 private:
     QProcess m_process;
+    QByteArray m_error;
 };
 
 } // namespace zorvik::test::live

@@ -312,6 +312,10 @@ TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWi
         settle();
         keep(grab(*app.panel()), QStringLiteral("search-results"), language);
         parkPointer();
+        // From its start to its end the program said nothing on standard error:
+        // no line of Qt's or of a library's that is not its own.
+        app.quit();
+        EXPECT_EQ(app.standardError().toStdString(), "");
     }
 }
 
