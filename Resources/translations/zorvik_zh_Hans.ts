@@ -280,10 +280,6 @@
         <translation>个人笔记</translation>
     </message>
     <message>
-        <source>No image: Screen Recording was off</source>
-        <translation>无图像：屏幕录制未开启</translation>
-    </message>
-    <message>
         <source>No image: the window couldn&apos;t be captured</source>
         <translation>无图像：无法捕获该窗口</translation>
     </message>
@@ -337,7 +333,7 @@
     </message>
     <message>
         <source>Undo</source>
-        <translation>撤销</translation>
+        <translation>撤消</translation>
     </message>
     <message>
         <source>Redo</source>
@@ -349,7 +345,7 @@
     </message>
     <message>
         <source>Copy</source>
-        <translation>拷贝</translation>
+        <translation>复制</translation>
     </message>
     <message>
         <source>Paste</source>
@@ -801,7 +797,7 @@
     </message>
     <message>
         <source>Delete %@ at %@</source>
-        <translation>删除 %2$@ 的%1$@</translation>
+        <translation>删除 %2$@ 的记录：%1$@</translation>
     </message>
     <message>
         <source>Delete this event</source>
@@ -1023,9 +1019,11 @@
         <source>%d+ matches</source>
         <translation>%d+ 条匹配</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%d matches</source>
-        <translation>%d 条匹配</translation>
+        <translation>
+            <numerusform>%d 条匹配</numerusform>
+        </translation>
     </message>
     <message>
         <source>Loading…</source>
@@ -2466,6 +2464,22 @@
     <message>
         <source>The file is damaged.</source>
         <translation>文件已损坏。</translation>
+    </message>
+    <message>
+        <source>No image: the screenshot was refused or isn&apos;t available</source>
+        <translation>无图像：截图被拒绝或不可用</translation>
+    </message>
+    <message>
+        <source>Text Editor</source>
+        <translation>文本编辑器</translation>
+    </message>
+    <message>
+        <source>--snapshot-state needs the name of a state: %@</source>
+        <translation>--snapshot-state 需要一个状态名称：%@</translation>
+    </message>
+    <message>
+        <source>There is no snapshot state &quot;%@&quot;. The states are: %@</source>
+        <translation>没有名为“%@”的快照状态。可用的状态有：%@</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,8 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 // The compiled catalogue lives in this static library; registering it here keeps
@@ -35,6 +37,19 @@ const QTranslator& chineseCatalogue()
         auto* translator = new QTranslator;
         // Without the catalogue every text stays English; the catalogue tests catch such a build.
         const bool loaded = translator->load(QStringLiteral(":/zorvik/translations/zorvik_zh_Hans.qm"));
+        Q_UNUSED(loaded);
+        return translator;
+    }();
+    return *catalogue;
+}
+
+const QTranslator& englishPlurals()
+{
+    // The English texts are the keys; this catalogue holds only their plural forms.
+    static const QTranslator* const catalogue = [] {
+        initTranslationResources();
+        auto* translator = new QTranslator;
+        const bool loaded = translator->load(QStringLiteral(":/zorvik/translations/zorvik_en.qm"));
         Q_UNUSED(loaded);
         return translator;
     }();
@@ -187,6 +202,22 @@ QString L10n::formatList(const QString& key, const QVariantList& arguments)
 QString L10n::formatIn(AppLanguage language, const QString& key, const QVariantList& arguments)
 {
     return FormatString::render(text(key, language), arguments);
+}
+
+QString L10n::plural(const QString& key, std::nullptr_t, qint64 count)
+{
+    return pluralIn(language(), key, count);
+}
+
+QString L10n::pluralIn(AppLanguage language, const QString& key, qint64 count)
+{
+    const QTranslator& catalogue = language == AppLanguage::english ? englishPlurals() : chineseCatalogue();
+    // The catalogue picks the form by the language's plural rules.
+    const int n = int(std::clamp<qint64>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    QString text = catalogue.translate(context, key.toUtf8().constData(), nullptr, n);
+    if (text.isEmpty())
+        text = key;
+    return FormatString::render(text, QVariantList { QVariant(count) });
 }
 
 QString L10n::date(Instant instant, DateStyle dateStyle, DateStyle timeStyle, const QString& timeZoneID)

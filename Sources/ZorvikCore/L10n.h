@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <cstddef>
 #include <optional>
 #include <type_traits>
 
@@ -54,6 +55,17 @@ public:
     }
     /// As `format`, in an explicitly given language.
     static QString formatIn(AppLanguage language, const QString& key, const QVariantList& arguments);
+
+    /// The localized format for `key` in its plural form for `count`, filled
+    /// with `count`: `L10n::plural("%d matches", nullptr, count)` gives "1 match"
+    /// and "2 matches". The key is the English text's form for many; the
+    /// catalogues hold the forms of each language (Resources/translations/
+    /// zorvik_en.ts the English ones). The `nullptr` stands where a translation
+    /// call takes its disambiguation, so that scripts/update-translations
+    /// collects the key as one with plural forms.
+    static QString plural(const QString& key, std::nullptr_t, qint64 count);
+    /// As `plural`, in an explicitly given language.
+    static QString pluralIn(AppLanguage language, const QString& key, qint64 count);
 
     /// CLDR date and time formats of the interface locale in the given time
     /// zone (the system zone when empty). Times of day are on the 24-hour clock

@@ -1,3 +1,4 @@
+#include "FormatString.h"
 #include "L10n.h"
 
 #include <QDirIterator>
@@ -16,6 +17,7 @@ using namespace zorvik;
 namespace {
 
 const QString kCatalogue = QStringLiteral(ZORVIK_SOURCE_DIR "/Resources/translations/zorvik_zh_Hans.ts");
+const QString kEnglishPlurals = QStringLiteral(ZORVIK_SOURCE_DIR "/Resources/translations/zorvik_en.ts");
 
 struct Message {
     QString context;
@@ -24,9 +26,19 @@ struct Message {
     QString type; // empty when finished; "unfinished", "vanished", "obsolete"
     bool hasComment = false;
     bool numerus = false;
+    QStringList forms; // the plural forms of a numerus message
 
     bool inUse() const { return type != QLatin1String("vanished") && type != QLatin1String("obsolete"); }
-    bool finished() const { return type.isEmpty() && !translation.isEmpty(); }
+    bool finished() const
+    {
+        if (!type.isEmpty())
+            return false;
+        if (numerus)
+            return !forms.isEmpty() && !forms.contains(QString());
+        return !translation.isEmpty();
+    }
+    /// Every text that stands for the key: the translation, or each plural form.
+    QStringList texts() const { return numerus ? forms : QStringList { translation }; }
 };
 
 QList<Message> readCatalogue(const QString& path)
@@ -40,6 +52,9 @@ QList<Message> readCatalogue(const QString& path)
     Message message;
     while (!xml.atEnd()) {
         xml.readNext();
+        // A numerus message is complete at the end of its translation, after its forms.
+        if (xml.isEndElement() && xml.name() == QLatin1String("translation") && message.numerus)
+            messages.append(message);
         if (!xml.isStartElement())
             continue;
         const QStringView name = xml.name();
@@ -54,8 +69,12 @@ QList<Message> readCatalogue(const QString& path)
             message.hasComment = true;
         } else if (name == QLatin1String("translation")) {
             message.type = xml.attributes().value(QLatin1String("type")).toString();
-            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            messages.append(message);
+            if (!message.numerus) {
+                message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                messages.append(message);
+            }
+        } else if (name == QLatin1String("numerusform")) {
+            message.forms.append(xml.readElementText());
         }
     }
     EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
@@ -80,6 +99,7 @@ QMap<int, QString> placeholders(const QString& text)
 
 struct Problems {
     QStringList untranslated;  // used in Sources/ without a finished translation
+    QStringList unpluralized;  // used with plural forms in Sources/ without finished English forms
     QStringList placeholders;  // a finished translation whose placeholders differ from its key's
     QStringList misplaced;     // found outside the L10n context, or with a disambiguation
     QStringList unreached;     // finished in the catalogue, but lupdate no longer finds it in Sources/
@@ -96,9 +116,13 @@ struct Problems {
         section("Keys used in Sources/ without a finished Simplified Chinese translation in "
                 "Resources/translations/zorvik_zh_Hans.ts (run scripts/update-translations, then translate):",
                 untranslated);
+        section("Keys of L10n::plural without their finished English forms in "
+                "Resources/translations/zorvik_en.ts (run scripts/update-translations, then fill them in):",
+                unpluralized);
         section("Translations whose printf placeholders differ from their key's:", placeholders);
-        section("Texts that lupdate found outside L10n or with a disambiguation (call L10n, and pass an argument "
-                "right after a format key as a QString, not a string literal):",
+        section("Texts that lupdate found outside L10n, with a disambiguation or with plural forms other than the "
+                "language's (call L10n, pass an argument right after a format key as a QString, not a string "
+                "literal, and give plural forms only through L10n::plural):",
                 misplaced);
         section("Finished translations that lupdate no longer finds in Sources/: the next "
                 "scripts/update-translations would drop them. Write the key as a plain literal in the call, mark "
@@ -109,46 +133,58 @@ struct Problems {
     }
     bool empty() const
     {
-        return untranslated.isEmpty() && placeholders.isEmpty() && misplaced.isEmpty() && unreached.isEmpty();
+        return untranslated.isEmpty() && unpluralized.isEmpty() && placeholders.isEmpty() && misplaced.isEmpty() && unreached.isEmpty();
     }
 };
 
-/// Brings a copy of `catalogue` up to date with Sources/ exactly as scripts/update-translations
-/// does, then checks it.
-Problems checkAgainstSources(const QString& catalogue)
+/// Brings copies of `catalogue` and of the English plural forms up to date with Sources/ exactly
+/// as scripts/update-translations does, then checks them.
+Problems checkAgainstSources(const QString& catalogue, const QString& plurals = kEnglishPlurals)
 {
     Problems problems;
     QTemporaryDir folder;
     const QString copy = folder.filePath(QStringLiteral("zorvik_zh_Hans.ts"));
-    if (!QFile::copy(catalogue, copy)) {
-        ADD_FAILURE() << "cannot copy " << catalogue.toStdString();
+    const QString pluralsCopy = folder.filePath(QStringLiteral("zorvik_en.ts"));
+    if (!QFile::copy(catalogue, copy) || !QFile::copy(plurals, pluralsCopy)) {
+        ADD_FAILURE() << "cannot copy " << catalogue.toStdString() << " and " << plurals.toStdString();
         return problems;
     }
     QProcess update;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LUPDATE"), QStringLiteral(ZORVIK_LUPDATE));
     update.setProcessEnvironment(environment);
-    update.start(QStringLiteral(ZORVIK_SOURCE_DIR "/scripts/update-translations"), { copy });
+    update.start(QStringLiteral(ZORVIK_SOURCE_DIR "/scripts/update-translations"), { copy, pluralsCopy });
     EXPECT_TRUE(update.waitForFinished(60000));
     EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
 
-    QSet<QString> finishedBefore;
-    for (const Message& message : readCatalogue(catalogue))
-        if (message.inUse() && message.finished())
-            finishedBefore.insert(message.source);
-    for (const Message& message : readCatalogue(copy)) {
-        if (!message.inUse()) {
-            if (finishedBefore.contains(message.source))
-                problems.unreached.append(message.source);
-            continue;
+    const auto check = [&problems](const QString& before, const QString& after, QStringList& untranslated,
+                                   qsizetype pluralForms) {
+        QSet<QString> finishedBefore;
+        for (const Message& message : readCatalogue(before))
+            if (message.inUse() && message.finished())
+                finishedBefore.insert(message.source);
+        for (const Message& message : readCatalogue(after)) {
+            if (!message.inUse()) {
+                if (finishedBefore.contains(message.source))
+                    problems.unreached.append(message.source);
+                continue;
+            }
+            if (message.context != QLatin1String(L10n::context) || message.hasComment
+                || (message.numerus && message.forms.size() != pluralForms))
+                problems.misplaced.append(message.context + QStringLiteral(": ") + message.source);
+            else if (!message.finished())
+                untranslated.append(message.source);
+            else
+                for (const QString& text : message.texts())
+                    if (placeholders(message.source) != placeholders(text)) {
+                        problems.placeholders.append(message.source);
+                        break;
+                    }
         }
-        if (message.context != QLatin1String(L10n::context) || message.hasComment || message.numerus)
-            problems.misplaced.append(message.context + QStringLiteral(": ") + message.source);
-        else if (!message.finished())
-            problems.untranslated.append(message.source);
-        else if (placeholders(message.source) != placeholders(message.translation))
-            problems.placeholders.append(message.source);
-    }
+    };
+    // Chinese has one plural form, English two.
+    check(catalogue, copy, problems.untranslated, 1);
+    check(plurals, pluralsCopy, problems.unpluralized, 2);
     return problems;
 }
 
@@ -160,7 +196,7 @@ TEST(TranslationCatalogue, EveryKeyOfTheSourcesHasAFinishedTranslation)
 
     // Keys are only seen by lupdate as plain literals: a wrapped one would silently stay English.
     static const QRegularExpression wrapped(
-        QStringLiteral("L10n::(tr|format|text)\\(\\s*((QStringLiteral|QString::fromUtf8|QLatin1String|QString)\\(\\s*\"|u8?\")"));
+        QStringLiteral("L10n::(tr|format|text|plural)\\(\\s*((QStringLiteral|QString::fromUtf8|QLatin1String|QString)\\(\\s*\"|u8?\")"));
     QStringList hidden;
     QDirIterator files(QStringLiteral(ZORVIK_SOURCE_DIR "/Sources"), { "*.cpp", "*.h" }, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -179,7 +215,8 @@ TEST(TranslationCatalogue, EveryKeyOfTheSourcesHasAFinishedTranslation)
                                   << hidden.join(QStringLiteral(", ")).toStdString();
 }
 
-// The check names the keys it finds wanting: a removed Chinese entry and a changed placeholder.
+// The check names the keys it finds wanting: a removed Chinese entry, a changed placeholder and a
+// missing English plural form.
 TEST(TranslationCatalogue, CheckNamesAMissingTranslationAndADifferentPlaceholder)
 {
     QFile file(kCatalogue);
@@ -203,6 +240,20 @@ TEST(TranslationCatalogue, CheckNamesAMissingTranslationAndADifferentPlaceholder
     EXPECT_EQ(problems.placeholders, QStringList { "Activity database version %d is not supported." });
     EXPECT_TRUE(problems.misplaced.isEmpty());
     EXPECT_TRUE(problems.report().contains(QStringLiteral("\"Saved moment\"")));
+
+    // An English plural form left empty is named too.
+    QFile plurals(kEnglishPlurals);
+    ASSERT_TRUE(plurals.open(QIODevice::ReadOnly));
+    QString forms = QString::fromUtf8(plurals.readAll());
+    ASSERT_TRUE(forms.contains(QStringLiteral("<numerusform>%d match</numerusform>")));
+    forms.replace(QStringLiteral("<numerusform>%d match</numerusform>"), QStringLiteral("<numerusform></numerusform>"));
+    QFile brokenPlurals(folder.filePath(QStringLiteral("plurals.ts")));
+    ASSERT_TRUE(brokenPlurals.open(QIODevice::WriteOnly));
+    brokenPlurals.write(forms.toUtf8());
+    brokenPlurals.close();
+    const Problems pluralProblems = checkAgainstSources(kCatalogue, brokenPlurals.fileName());
+    EXPECT_EQ(pluralProblems.unpluralized, QStringList { "%d matches" });
+    EXPECT_TRUE(pluralProblems.untranslated.isEmpty());
 }
 
 // The compiled catalogue inside the library answers every finished entry exactly.
@@ -210,14 +261,35 @@ TEST(TranslationCatalogue, EveryFinishedTranslationIsWhatTheLookupReturns)
 {
     const QList<Message> messages = readCatalogue(kCatalogue);
     int finished = 0;
+    int plurals = 0;
+    const auto filled = [](const QString& form, qint64 count) {
+        return FormatString::render(form, QVariantList { QVariant(count) });
+    };
     for (const Message& message : messages) {
         if (!message.inUse() || !message.finished())
             continue;
         ++finished;
+        if (message.numerus) {
+            ++plurals;
+            for (const qint64 count : { 0, 1, 2, 5 })
+                EXPECT_EQ(L10n::pluralIn(AppLanguage::simplifiedChinese, message.source, count),
+                          filled(message.forms.at(0), count));
+            continue;
+        }
         EXPECT_EQ(L10n::text(message.source, AppLanguage::simplifiedChinese), message.translation);
         EXPECT_EQ(L10n::text(message.source, AppLanguage::english), message.source);
     }
     EXPECT_GT(finished, 0);
+    EXPECT_GT(plurals, 0);
+    // English: the first form for one, the second for every other count.
+    for (const Message& message : readCatalogue(kEnglishPlurals)) {
+        if (!message.inUse() || !message.finished() || message.forms.size() != 2)
+            continue;
+        EXPECT_EQ(L10n::pluralIn(AppLanguage::english, message.source, 1), filled(message.forms.at(0), 1));
+        for (const qint64 count : { 0, 2, 21 })
+            EXPECT_EQ(L10n::pluralIn(AppLanguage::english, message.source, count), filled(message.forms.at(1), count));
+    }
+    EXPECT_EQ(L10n::pluralIn(AppLanguage::english, QStringLiteral("%d matches"), 1), QStringLiteral("1 match"));
     // Placeholders are compared by position, so a translation may reorder them.
     EXPECT_EQ(placeholders(QStringLiteral("%1$@ of %2$d")), placeholders(QStringLiteral("%2$d 中的 %1$@")));
     EXPECT_NE(placeholders(QStringLiteral("%@ of %d")), placeholders(QStringLiteral("%d 中的 %@")));

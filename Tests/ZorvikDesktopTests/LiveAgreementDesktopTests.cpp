@@ -164,8 +164,12 @@ TEST(LiveAgreementDesktop, EachOnboardingStepLooksAsItsSnapshotInBothLanguages)
             } else {
                 keep(live, QString::fromUtf8(step.state), language);
             }
-            if (std::string_view(step.state) == "onboarding-done")
+            if (std::string_view(step.state) == "onboarding-done") {
+                // The whole first run, and the end of the program, said nothing on standard error.
+                app.quit();
+                EXPECT_EQ(app.standardError().toStdString(), "");
                 break;
+            }
             ASSERT_TRUE(waitFor([&] {
                 return (button = find(elementsOf(app.pid()), step.advance, AccessibilityRole::pushButton)).has_value();
             }));

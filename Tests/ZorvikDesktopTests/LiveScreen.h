@@ -184,7 +184,6 @@ inline void keep(const QImage& image, const QString& state, AppLanguage language
     image.save(QStringLiteral("%1/%2.%3.png").arg(folder, state, language.rawValue()));
 }
 
-/// The real program in `home`, in `language`, ended with SIGTERM.
 /// The operations in the diagnostic log the app wrote in `home`, oldest first.
 inline QStringList diagnosticOperations(const AppHome& home)
 {
@@ -204,17 +203,26 @@ inline QStringList diagnosticOperations(const AppHome& home)
     return operations;
 }
 
+/// The real program in `home`, in `language`, ended with SIGTERM; `extra`
+/// variables are set for it beside the home's.
 class LiveApp {
 public:
-    LiveApp(const AppHome& home, AppLanguage language, const QStringList& arguments = {})
+    LiveApp(const AppHome& home, AppLanguage language, const QStringList& arguments = {},
+            const QProcessEnvironment& extra = QProcessEnvironment())
     {
         QProcessEnvironment environment = home.environment();
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), language.rawValue());
+        // Qt's own messages on standard error even without a terminal (else the
+        // journal takes them), where standardError() sees them.
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        environment.insert(extra);
         m_process.setProcessEnvironment(environment);
         m_process.start(kProgram, arguments);
         m_process.waitForStarted(5000);
     }
-    ~LiveApp()
+    ~LiveApp() { quit(); }
+    /// Ends the program as a logout does (SIGTERM), killing it if it does not end.
+    void quit()
     {
         if (m_process.state() == QProcess::Running) {
             ::kill(pid_t(m_process.processId()), SIGTERM);
@@ -226,6 +234,12 @@ public:
     LiveApp& operator=(const LiveApp&) = delete;
 
     qint64 pid() const { return m_process.processId(); }
+    /// What the program wrote on standard error so far.
+    QByteArray standardError()
+    {
+        m_error += m_process.readAllStandardError();
+        return m_error;
+    }
 
     /// Ends the app as the session would (a termination signal: the orderly
     /// shut-down, which runs every queued store write and flushes the log);
@@ -250,6 +264,7 @@ public:
 
 private:
     QProcess m_process;
+    QByteArray m_error;
 };
 
 } // namespace zorvik::test::live

@@ -13,6 +13,10 @@
 
 #include "AI/AIService.h"
 #include "Appshots/AppshotToast.h"
+#include "Keys/KeyCombination.h"
+#include "Keys/ShortcutModifier.h"
+#include "Recording/ActivityService.h"
+#include "Recording/AppshotShortcut.h"
 
 #include "ActivityStore.h"
 #include "AppEnvironment.h"
@@ -25,10 +29,12 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,6 +240,28 @@ TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWi
         settle();
         keep(grab(*panel), QStringLiteral("timeline-history"), language);
 
+        // A screen reader reads the saved moment's delete button as one Chinese sentence.
+        if (language == AppLanguage::simplifiedChinese) {
+            static const QRegularExpression spoken(QStringLiteral("^删除 \\d\\d:\\d\\d 的记录：已保存一个时刻$"));
+            QStringList deletes;
+            for (const Element& element : elementsOf(app.pid()))
+                if (element.name.startsWith(QStringLiteral("删除")))
+                    deletes.append(element.name);
+            EXPECT_TRUE(std::any_of(deletes.begin(), deletes.end(),
+                                    [](const QString& name) { return spoken.match(name).hasMatch(); }))
+                << deletes.join(QStringLiteral(" | ")).toStdString();
+        }
+
+        // The note editor from the timeline's plus, its hint whole.
+        const QList<QRect> beforeNote = windowsOf(app.pid());
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Add a note"), AccessibilityRole::pushButton));
+        std::optional<QRect> note;
+        ASSERT_TRUE(waitFor([&] { return (note = newWindow(app.pid(), beforeNote)).has_value(); })) << "no note editor";
+        settle();
+        keep(grab(*note), QStringLiteral("moment-note"), language);
+        pressKey(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return windowsOf(app.pid()).size() == beforeNote.size(); })) << "the editor stayed";
+
         // The calendar pop-up from the day button, opened a second time: it
         // keeps the size of its first opening.
         const QList<QRect> beforeCalendar = windowsOf(app.pid());
@@ -284,6 +312,10 @@ TEST(LiveShotsDesktop, TheDayWithHistorySearchTheCalendarAndTheCapturedContentWi
         settle();
         keep(grab(*app.panel()), QStringLiteral("search-results"), language);
         parkPointer();
+        // From its start to its end the program said nothing on standard error:
+        // no line of Qt's or of a library's that is not its own.
+        app.quit();
+        EXPECT_EQ(app.standardError().toStdString(), "");
     }
 }
 
@@ -463,6 +495,10 @@ TEST(LiveShotsDesktop, AnAppshotOfATestWindowShowsTheToastAndItsCapturedContent)
         UserDefaults defaults = home.onboarded();
         defaults.setBool(QStringLiteral("recordingEnabled"), true);
         defaults.setBool(QStringLiteral("appshotsEnabled"), true);
+        // Ctrl+Alt+A takes an appshot too (below).
+        defaults.setString(QString::fromLatin1(ActivityService::appshotShortcutKey),
+                           AppshotShortcut::keys(KeyCombination(0, { ShortcutModifier::command, ShortcutModifier::option }))
+                               .rawValue());
         // An editor with a menu bar: its captured text is its document, not its menus.
         test::TestWindow window(test::TestWindow::Toolkit::gtk,
                                 { "--title", "Budget sheet", "--menus", "8", "--editable", "--text",
@@ -523,6 +559,166 @@ TEST(LiveShotsDesktop, AnAppshotOfATestWindowShowsTheToastAndItsCapturedContent)
         ASSERT_TRUE(shown) << "no captured text in the window";
         EXPECT_TRUE(shown->contains(QStringLiteral("Q3 spend is 1.2 M, on plan."))) << shown->toStdString();
         EXPECT_FALSE(shown->contains(QStringLiteral("Closed menu"))) << shown->left(500).toStdString();
+        pressKey(QStringLiteral("ctrl+w"));
+        ASSERT_TRUE(waitFor([&] { return !windowsOf(app.pid()).contains(*captured); })) << "the window stayed";
+
+        // Ctrl+Alt+A held down over the editor, as a hand holds it while the
+        // key grab has the keyboard: the appshot carries the window's title.
+        ASSERT_TRUE(window.command(QStringLiteral("focus edit")));
+        ASSERT_TRUE(waitFor([&] {
+            return output(QStringLiteral("xdotool"), { "getactivewindow", "getwindowpid" }).trimmed()
+                == QString::number(window.processId());
+        })) << "the editor did not come to the front";
+        const QList<QRect> beforeKeys = windowsOf(app.pid());
+        output(QStringLiteral("xdotool"), { "keydown", "ctrl+alt+a" });
+        std::optional<QRect> keyToast;
+        const bool toasted = waitFor([&] {
+            for (const QRect& frame : windowsOf(app.pid()))
+                if (frame.size() == AppshotToast::size && !beforeKeys.contains(frame))
+                    keyToast = frame;
+            return keyToast.has_value();
+        });
+        output(QStringLiteral("xdotool"), { "keyup", "ctrl+alt+a" });
+        ASSERT_TRUE(toasted) << "no toast for the key combination";
+        const QList<QRect> withKeyToast = windowsOf(app.pid());
+        click(keyToast->center());
+        std::optional<QRect> keyCaptured;
+        ASSERT_TRUE(waitFor([&] {
+            for (const QRect& frame : windowsOf(app.pid()))
+                if (frame.width() >= 300 && frame.height() >= 300 && !withKeyToast.contains(frame))
+                    keyCaptured = frame;
+            return keyCaptured.has_value();
+        })) << "no captured-content window";
+        settle();
+        keep(grab(*keyCaptured), QStringLiteral("appshot-shortcut-captured"), language);
+        EXPECT_TRUE(find(elementsOf(app.pid()), QStringLiteral("Budget sheet")).has_value())
+            << "the appshot of the key combination shows no window title";
+        parkPointer();
+    }
+}
+
+namespace {
+
+/// A fixed-offset zone in which it is now about noon, so that the day has
+/// finished recap periods before now whenever the test runs.
+QString zoneAtNoon()
+{
+    const int offset = 12 - QDateTime::currentDateTimeUtc().time().hour(); // -11 … 12
+    if (offset == 0)
+        return QStringLiteral("Etc/GMT");
+    // The Etc zones count the other way round: Etc/GMT-3 is three hours ahead of UTC.
+    return QStringLiteral("Etc/GMT%1%2").arg(offset > 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(std::abs(offset));
+}
+
+/// How many pixels of `image` differ clearly from its top-left pixel (the surface behind it).
+int drawnPixels(const QImage& image)
+{
+    if (image.isNull())
+        return 0;
+    const QRgb ground = image.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::max({ std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
+                           std::abs(qBlue(pixel) - qBlue(ground)) })
+                > 40)
+                ++drawn;
+        }
+    return drawn;
+}
+
+} // namespace
+
+// A recap row of three programs: one with an icon, a terminal whose desktop
+// entry names an icon that resolves to no picture, and one that is not
+// installed. Each slot of the row holds an icon: the generic one for the two.
+TEST(LiveShotsDesktop, ARecapRowHoldsTheGenericIconForAProgramWithoutOne)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        UserDefaults defaults = home.onboarded();
+        defaults.setBool(QStringLiteral("recordingEnabled"), false);
+        // The terminal's entry as Debian installs it, naming "mini.xterm"; the
+        // picture of that name here draws nothing (every pixel transparent).
+        QDir().mkpath(home.path() + QStringLiteral("/.local/share/applications"));
+        QDir().mkpath(home.path() + QStringLiteral("/.local/share/pixmaps"));
+        QFile terminal(home.path() + QStringLiteral("/.local/share/applications/xterm.desktop"));
+        ASSERT_TRUE(terminal.open(QIODevice::WriteOnly));
+        terminal.write("[Desktop Entry]\nType=Application\nName=XTerm\nExec=xterm\nIcon=mini.xterm\n");
+        terminal.close();
+        QFile picture(home.path() + QStringLiteral("/.local/share/pixmaps/mini.xterm.xpm"));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("/* XPM */\nstatic char* mini_xterm[] = {\n\"8 8 1 1\",\n\"  c None\",\n");
+        for (int row = 0; row < 8; ++row)
+            picture.write(row < 7 ? "\"        \",\n" : "\"        \"\n");
+        picture.write("};\n");
+        picture.close();
+
+        // Three programs an hour and a half ago: a finished recap period.
+        const QString first = EventID::make();
+        {
+            ActivityStore store(QUrl::fromLocalFile(home.path() + QStringLiteral("/.local/share/Zorvik/activity.sqlite")),
+                                ActivityStore::AccessMode::readWrite);
+            const Instant at = Clock::system()->now() - 5400;
+            const auto switched = [](const QString& id, Instant when, const char* applicationID, const char* name) {
+                return ActivityEvent { .id = id, .occurredAt = when, .kind = ActivityKind::appActivated,
+                                       .context = { QString::fromUtf8(applicationID), QString::fromUtf8(name),
+                                                    std::nullopt, std::nullopt },
+                                       .count = 1 };
+            };
+            store.beginCaptureSpan(at - 60);
+            store.append(switched(first, at, "python3.11", "Python 3.11"));
+            store.append(switched(EventID::make(), at + 120, "xterm", "XTerm"));
+            store.append(switched(EventID::make(), at + 240, "org.gnome.TextEditor", "Text Editor"));
+            store.extendCaptureSpan(Clock::system()->now());
+        }
+        FakeModelServer endpoint;
+        AIConfiguration configuration;
+        configuration.baseURL = endpoint.baseURL();
+        configuration.model = QStringLiteral("test-model");
+        configuration.cloudEnabled = true;
+        configuration = configuration.validated();
+        defaults.setValue(QString::fromLatin1(AIService::configurationKey),
+                          QJsonDocument(configuration.toJson()).toJson(QJsonDocument::Compact));
+        KeychainAICredentials(AppEnvironment(AppEnvironment::Flavor::production).keychainService())
+            .save(QStringLiteral("sk-live-shots"), configuration.baseURL);
+        const QString title = QStringLiteral("Tried a script in the terminal");
+        const QString narrative = QString::fromUtf8(
+            QJsonDocument(QJsonObject { { "title", title },
+                                        { "body", QStringLiteral("Ran the report script from XTerm and read it through.") },
+                                        { "details", QStringLiteral("Python, then XTerm, then the notes.") },
+                                        { "skillSuggestion", QJsonValue::Null },
+                                        { "sourceEventIDs", QJsonArray { first } } })
+                .toJson(QJsonDocument::Compact));
+        for (int reply = 0; reply < 20; ++reply)
+            endpoint.enqueue(FakeReply::completion(narrative));
+
+        QProcessEnvironment zone;
+        zone.insert(QStringLiteral("TZ"), zoneAtNoon());
+        LiveApp app(home, language, { QStringLiteral("--show") }, zone);
+        const std::optional<QRect> panel = openPanel(app);
+        ASSERT_TRUE(panel.has_value()) << "no panel";
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Timeline")));
+        const QString details = L10n::text(QStringLiteral("View details for %@"), language).replace(QStringLiteral("%@"), title);
+        ASSERT_TRUE(waitFor([&] { return find(elementsOf(app.pid()), details).has_value(); }, 30000))
+            << "no recap row";
+        settle();
+        const QList<Element> elements = elementsOf(app.pid());
+        const QImage shot = grab(*panel);
+        keep(shot, QStringLiteral("timeline-recap-icons"), language);
+        for (const char* name : { "Python 3.11", "XTerm", "Text Editor" }) {
+            SCOPED_TRACE(name);
+            std::optional<Element> icon;
+            for (const Element& element : elements)
+                if (element.name == QLatin1String(name) && element.box.width() <= 24 && element.box.height() <= 24)
+                    icon = element;
+            ASSERT_TRUE(icon.has_value()) << "no icon in the row";
+            EXPECT_GE(drawnPixels(shot.copy(icon->box.translated(-panel->topLeft()))), 12) << "an empty slot";
+        }
         parkPointer();
     }
 }

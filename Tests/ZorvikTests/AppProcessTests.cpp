@@ -296,6 +296,7 @@ TEST_F(AppProcessTest, CopyThatDiedLeavesNoLockBehind)
     EXPECT_EQ(next.state(), QProcess::Running);
 }
 
+// A snapshot says one line on standard output and nothing on standard error.
 TEST_F(AppProcessTest, OnboardingSnapshotsRenderTheWindowOfEachStep)
 {
     for (const char* state : { "onboarding-welcome", "onboarding-model", "onboarding-done" }) {
@@ -303,7 +304,8 @@ TEST_F(AppProcessTest, OnboardingSnapshotsRenderTheWindowOfEachStep)
         QProcess& process = start({ QStringLiteral("--snapshot"), path, QStringLiteral("--snapshot-state"),
                                     QString::fromUtf8(state) });
         ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << state;
+        EXPECT_EQ(process.readAllStandardError(), QByteArray()) << state;
         const QImage image(path);
         EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(560, 600)) << state;
     }
@@ -311,16 +313,37 @@ TEST_F(AppProcessTest, OnboardingSnapshotsRenderTheWindowOfEachStep)
 
 TEST_F(AppProcessTest, SnapshotOfThePanelWritesThePictureAndEnds)
 {
-    for (const char* state : { "timeline", "settings", "anything" }) {
+    for (const char* state : { "timeline", "settings", "chat-expanded" }) {
         const QString path = m_home.path() + QStringLiteral("/shots/") + QString::fromUtf8(state) + QStringLiteral(".png");
         QProcess& process = start({ QStringLiteral("--snapshot"), path, QStringLiteral("--snapshot-state"),
                                     QString::fromUtf8(state) });
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitCode(), 0) << state;
         EXPECT_TRUE(process.readAllStandardOutput().startsWith("Saved Zorvik preview to ")) << state;
+        EXPECT_EQ(process.readAllStandardError(), QByteArray()) << state;
         const QImage image(path);
         EXPECT_EQ(image.size(), QSize(432, 728)) << state;
     }
+}
+
+// A state no snapshot has is a mistake on the command line: one line that
+// names the known states, status 1, no picture and nothing started.
+TEST_F(AppProcessTest, AnUnknownSnapshotStateEndsWithTheKnownNamesAndWritesNoFile)
+{
+    const QString path = m_home.path() + QStringLiteral("/shots/anything.png");
+    QProcess& process = start({ QStringLiteral("--snapshot"), path, QStringLiteral("--snapshot-state"),
+                                QStringLiteral("anything") });
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QByteArray error = process.readAllStandardError();
+    EXPECT_TRUE(error.startsWith("Zorvik: ")) << error.toStdString();
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    for (const char* known : { "\"anything\"", "timeline", "settings-end", "onboarding-model" })
+        EXPECT_TRUE(error.contains(known)) << known << " missing from: " << error.toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(m_home.path() + QStringLiteral("/.local/share")));
 }
 
 TEST_F(AppProcessTest, MachineShuttingDownTakesTheSameShutDown)

@@ -63,7 +63,7 @@ TEST_F(CapturedContentWindowTest, AnAppshotShowsItsImageOrWhyThereIsNone)
 {
     makeService();
     const Appshot withImage { 40, 30, std::nullopt, std::nullopt };
-    const Appshot screenOff { std::nullopt, std::nullopt, Appshot::Gap::permissionNeeded, std::nullopt };
+    const Appshot screenshotRefused { std::nullopt, std::nullopt, Appshot::Gap::permissionNeeded, std::nullopt };
     const Appshot captureFailed { std::nullopt, std::nullopt, Appshot::Gap::failed, Appshot::Gap::empty };
     const Appshot noGap { std::nullopt, std::nullopt, std::nullopt, std::nullopt };
     struct Case {
@@ -76,7 +76,7 @@ TEST_F(CapturedContentWindowTest, AnAppshotShowsItsImageOrWhyThereIsNone)
     };
     const Case cases[] = {
         { "image", withImage, true, true, "<none>", "12 characters · 7 nodes" },
-        { "screen recording off", screenOff, true, false, "No image: Screen Recording was off",
+        { "screenshot refused", screenshotRefused, true, false, "No image: the screenshot was refused or isn't available",
           "12 characters · 7 nodes" },
         { "nothing captured", captureFailed, false, false, "No image: the window couldn't be captured",
           "No text: the app exposed nothing readable" },
@@ -111,7 +111,7 @@ TEST_F(CapturedContentWindowTest, BeforeTheHistoryOpensAnAppshotHasNoImageButSho
     event.context.applicationID = "zorvik.manual";
     CapturedContentWindowController window(event, *service);
     EXPECT_EQ(window.findChild<CapturedImageView*>(), nullptr);
-    EXPECT_EQ(labelText(window, "imageGapLine"), "No image: Screen Recording was off");
+    EXPECT_EQ(labelText(window, "imageGapLine"), "No image: the screenshot was refused or isn't available");
     EXPECT_EQ(labelText(window, "applicationLine"), "Personal note");
 }
 

@@ -186,6 +186,11 @@ TEST_F(HistorySearchPanelTest, RendersEverySituationOfTheSearch)
     ASSERT_TRUE(settled());
     expectShown({ "3 matches", true, "", false, true, "All matches shown", "", false, false }, "all shown");
 
+    // One result is one match.
+    panel->setQuery("kitchen");
+    ASSERT_TRUE(settled());
+    expectShown({ "1 match", true, "", false, true, "All matches shown", "", false, false }, "one match");
+
     panel->setQuery("zebra");
     ASSERT_TRUE(settled());
     expectShown({ "", false, "No matches yet", false, false, "", "", false, false }, "no matches");

@@ -1,6 +1,8 @@
 #include "App/LaunchPlan.h"
 #include "App/SnapshotState.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace zorvik;
@@ -29,7 +31,7 @@ TEST(LaunchOptions, ValueIsTheArgumentAfterTheFirstOccurrence)
     EXPECT_FALSE(options({ "--demo=1", "--shows" }).contains(LaunchOptions::show));
 }
 
-TEST(LaunchOptions, ASnapshotWithoutAPathIsACommandLineError)
+TEST(LaunchOptions, ASnapshotWithoutAPathOrWithAnUnknownStateIsACommandLineError)
 {
     struct Case {
         std::initializer_list<const char*> arguments;
@@ -46,12 +48,23 @@ TEST(LaunchOptions, ASnapshotWithoutAPathIsACommandLineError)
         { { "--snapshot", "" }, true },
         // The state alone names no picture to write, and asks for none.
         { { "--snapshot-state", "timeline" }, false },
+        { { "--snapshot", "out.png", "--snapshot-state", "onboarding-model" }, false },
+        { { "--snapshot", "out.png", "--snapshot-state", "anything" }, true },
+        { { "--snapshot", "out.png", "--snapshot-state", "onboarding-intro" }, true },
+        { { "--snapshot", "out.png", "--snapshot-state" }, true },
+        { { "--snapshot", "out.png", "--snapshot-state", "--live" }, true },
     };
     for (const Case& c : cases) {
         const LaunchOptions launch = options(c.arguments);
         SCOPED_TRACE(launch.arguments().join(' ').toStdString());
         EXPECT_EQ(launch.problem().has_value(), c.refused);
     }
+    // The line names the state given and every known one.
+    const std::optional<QString> unknown = options({ "--snapshot", "out.png", "--snapshot-state", "Timeline" }).problem();
+    ASSERT_TRUE(unknown);
+    EXPECT_TRUE(unknown->contains(QStringLiteral("\"Timeline\""))) << unknown->toStdString();
+    for (const QString& name : SnapshotState::knownNames())
+        EXPECT_TRUE(unknown->contains(name)) << name.toStdString();
 }
 
 TEST(LaunchPlan, DecidesEachLaunchFromTheCommandLineAndTwoSettings)
@@ -123,25 +136,36 @@ TEST(LaunchPlan, SnapshotCarriesItsStateOnlyWithAPath)
     EXPECT_EQ(plan.snapshotState, std::optional<QString>(QStringLiteral("yesterday")));
 }
 
-TEST(SnapshotState, EveryNameRendersAScreen)
+TEST(SnapshotState, EveryKnownNameRendersAScreenAndNoOtherNameIsOne)
 {
     using Screen = SnapshotState::Screen;
-    const std::pair<const char*, Screen> cases[] = {
+    const std::pair<const char*, std::optional<Screen>> cases[] = {
         { "chat", Screen::chat },           { "chat-expanded", Screen::chat },   { "ai-review", Screen::chat },
         { "planned", Screen::chat },        { "overview", Screen::chat },        { "ai-settings", Screen::aiSettings },
         { "settings", Screen::settings },   { "capture-settings", Screen::settings },
         { "settings-end", Screen::settingsEnd }, { "diagnostics", Screen::diagnostics },
         { "timeline", Screen::timeline },   { "yesterday", Screen::yesterday },
         { "onboarding-model", Screen::onboarding }, { "onboarding-screenRecording", Screen::onboarding },
-        // Not a step: the chat page of today.
-        { "onboarding-intro", Screen::chat }, { "onboarding-Model", Screen::chat }, { "Timeline", Screen::chat },
-        { "", Screen::chat },
+        // Not a state.
+        { "onboarding-intro", std::nullopt }, { "onboarding-Model", std::nullopt }, { "Timeline", std::nullopt },
+        { "anything", std::nullopt }, { "", std::nullopt },
     };
     for (const auto& [name, screen] : cases) {
-        const SnapshotState state = SnapshotState::resolve(QString::fromUtf8(name));
-        EXPECT_EQ(state.screen, screen) << name;
-        EXPECT_EQ(state.step.has_value(), screen == Screen::onboarding) << name;
+        const std::optional<SnapshotState> state = SnapshotState::resolve(QString::fromUtf8(name));
+        EXPECT_EQ(state ? std::optional(state->screen) : std::nullopt, screen) << name;
+        if (state) {
+            EXPECT_EQ(state->step.has_value(), screen == Screen::onboarding) << name;
+        }
     }
-    EXPECT_EQ(SnapshotState::resolve(QStringLiteral("onboarding-done")).step, OnboardingStep::done);
-    EXPECT_EQ(SnapshotState::resolve(std::nullopt).screen, Screen::chat);
+    EXPECT_EQ(SnapshotState::resolve(QStringLiteral("onboarding-done"))->step, OnboardingStep::done);
+    EXPECT_EQ(SnapshotState::resolve(std::nullopt)->screen, Screen::chat);
+    // Every name the snapshot script renders is a known one.
+    QFile list(QStringLiteral(ZORVIK_SOURCE_DIR "/scripts/snapshot-states.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (!name.isEmpty() && !name.startsWith(u'#')) {
+            EXPECT_TRUE(SnapshotState::knownNames().contains(name)) << name.toStdString();
+        }
+    }
 }

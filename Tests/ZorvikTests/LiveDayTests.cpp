@@ -414,3 +414,37 @@ TEST_F(LiveDayTest, ThePlusOpensTheNoteEditorAndControlReturnSavesTheMoment)
     ASSERT_EQ(moments.size(), 1);
     EXPECT_EQ(*moments[0].note, "Call the bank\nbefore noon");
 }
+
+// A history that cannot be opened shows its failure above the timeline, and
+// no hint that the day merely has no records yet; once Retry opens it, the
+// empty day says so again.
+class LiveDayLoadFailureTest : public ActivityServiceTest {
+protected:
+    void SetUp() override { Motion::setReduceMotionOverride(true); }
+    void TearDown() override { Motion::setReduceMotionOverride(std::nullopt); }
+};
+
+TEST_F(LiveDayLoadFailureTest, TheEmptyDayHintStaysHiddenWhileTheFailureShows)
+{
+    // A folder where the database file belongs: opening fails.
+    ASSERT_TRUE(QDir().mkpath(databasePath()));
+    makeService(false);
+    ASSERT_TRUE(waitUntil([this] { return service->errorMessage().has_value() && !service->isLoading(); }));
+    LiveDayViewController screen(*service, log,
+                                 LiveDayViewController::Dependencies { clock, calendar, Scheduler::timer(), 60'000 });
+    screen.resize(432, 640);
+    screen.setSelectedTab(1);
+    screen.show();
+    screen.setActive(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen.loadStatusRow()->isHidden());
+    EXPECT_EQ(screen.loadLabel()->text(), *service->errorMessage());
+    EXPECT_TRUE(screen.timeline()->rows().isEmpty());
+    EXPECT_TRUE(screen.timeline()->emptyLabel()->isHidden()) << screen.timeline()->emptyLabel()->text().toStdString();
+
+    ASSERT_TRUE(QDir(databasePath()).removeRecursively());
+    QTest::mouseClick(screen.retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return service->store() && !screen.history().isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return screen.loadStatusRow()->isHidden(); }));
+    EXPECT_FALSE(screen.timeline()->emptyLabel()->isHidden());
+}

@@ -399,6 +399,77 @@ TEST(ApplicationIcons, ReadsTheDesktopEntryOnceAndRemembersMissingApplications)
     ApplicationIcons::resetCache();
 }
 
+namespace {
+
+/// Whether `pixmap` shows anything at all.
+bool drawsSomething(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// An icon that resolves to no picture, or whose picture draws nothing, is none:
+// a recap's row of icons shows the generic symbol in its place, never a gap.
+TEST(ApplicationIcons, AnIconThatResolvesToNothingOrDrawsNothingIsTheGenericOne)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir(data.path()).mkpath("applications"));
+    ASSERT_TRUE(QDir(data.path()).mkpath("pixmaps"));
+    const auto entry = [&](const QString& id, const QByteArray& icon) {
+        QFile file(data.filePath("applications/" + id + ".desktop"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nIcon=" + icon + "\n");
+    };
+    QImage clear(32, 32, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    ASSERT_TRUE(clear.save(data.filePath("clear.png")));
+    QImage blue(48, 48, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    // As the terminal installs it: only sized pictures beside the name its entry gives.
+    ASSERT_TRUE(blue.save(data.filePath("pixmaps/mini.xterm_48x48.png")));
+    QFile broken(data.filePath("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    entry("xterm", "mini.xterm");
+    entry("org.example.Clear", data.filePath("clear.png").toUtf8());
+    entry("org.example.Broken", data.filePath("broken.png").toUtf8());
+    const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+    qputenv("XDG_DATA_HOME", data.filePath("none").toUtf8());
+    ApplicationIcons::resetCache();
+
+    const QImage generic = ApplicationIcons::iconOrFallback("org.example.NotInstalled", "app").toImage();
+    ASSERT_TRUE(drawsSomething(QPixmap::fromImage(generic)));
+    for (const char* id : { "xterm", "org.example.Clear", "org.example.Broken" }) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(ApplicationIcons::icon(id));
+        EXPECT_FALSE(ApplicationIcons::freshIcon(id, 28));
+        EXPECT_EQ(ApplicationIcons::iconOrFallback(id, "app").toImage(), generic);
+    }
+
+    // The row of a recap that used them and a program that is not installed.
+    TimelineSummary recap = summary(0);
+    for (const char* id : { "xterm", "org.example.Clear", "org.example.Broken", "org.example.NotInstalled" })
+        recap.applications.append({ .applicationID = id, .applicationName = id, .windowTitle = {}, .source = {} });
+    TimelineSummaryCell cell;
+    cell.configure(recap, "09:00", "09:30");
+    ASSERT_EQ(cell.iconViews().size(), 4);
+    for (const QLabel* view : cell.iconViews())
+        EXPECT_TRUE(drawsSomething(view->pixmap())) << view->toolTip().toStdString() << " left an empty slot";
+
+    qputenv("XDG_DATA_DIRS", saved);
+    qputenv("XDG_DATA_HOME", savedHome);
+    ApplicationIcons::resetCache();
+}
+
 TEST(AppshotThumbnails, TurnsTheImageByItsOrientationTagBeforeScaling)
 {
     // Left half red, right half blue; the tag turns it a quarter clockwise, so

@@ -465,7 +465,8 @@ void AppDelegate::runSnapshot(const QString& path, const std::optional<QString>&
 {
     // Animated views draw their still end state in a snapshot.
     Motion::setSnapshotMode(true);
-    const SnapshotState state = SnapshotState::resolve(stateName);
+    // The command line was checked before start-up: an unknown name never gets here.
+    const SnapshotState state = SnapshotState::resolve(stateName).value_or(SnapshotState());
     if (state.screen == SnapshotState::Screen::onboarding)
         showOnboardingSnapshot(state);
     else
@@ -493,7 +494,8 @@ void AppDelegate::showSnapshotWindow(const SnapshotState& state)
     m_snapshotWindow = window;
     m_snapshotRoundCorners = true;
     window->show();
-    window->raise();
+    if (SnapshotWindow::platformStacksWindows())
+        window->raise();
     window->activateWindow();
 }
 
@@ -511,7 +513,8 @@ void AppDelegate::showOnboardingSnapshot(const SnapshotState& state)
     m_snapshotRoundCorners = false;
     window->resize(SnapshotWindow::onboardingWidth, SnapshotWindow::onboardingHeight);
     window->show();
-    window->raise();
+    if (SnapshotWindow::platformStacksWindows())
+        window->raise();
 }
 
 void AppDelegate::saveSnapshot(const QString& path)

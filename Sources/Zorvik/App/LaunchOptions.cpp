@@ -1,5 +1,7 @@
 #include "LaunchOptions.h"
 
+#include "App/SnapshotState.h"
+
 #include "L10n.h"
 
 namespace zorvik {
@@ -37,6 +39,14 @@ std::optional<QString> LaunchOptions::problem() const
         const std::optional<QString> path = argument(snapshot);
         if (!path || path->isEmpty() || path->startsWith(QLatin1String("--")))
             return L10n::tr("--snapshot needs the path of the PNG file to write: Zorvik --snapshot <file.png>");
+    }
+    if (contains(snapshotState)) {
+        const std::optional<QString> name = argument(snapshotState);
+        const QString known = SnapshotState::knownNames().join(QStringLiteral(", "));
+        if (!name || name->startsWith(QLatin1String("--")))
+            return L10n::format("--snapshot-state needs the name of a state: %@", known);
+        if (!SnapshotState::resolve(name))
+            return L10n::format("There is no snapshot state \"%@\". The states are: %@", *name, known);
     }
     return std::nullopt;
 }

@@ -34,7 +34,8 @@ public:
 
     /// What makes the command line unusable, in one localized line; nothing
     /// when it can run. `--snapshot` needs the path of its picture (another
-    /// option in that place is none).
+    /// option in that place is none); `--snapshot-state` needs one of the
+    /// known state names, and the line names them.
     std::optional<QString> problem() const;
 
 private:

@@ -4,7 +4,33 @@
 
 namespace zorvik {
 
-SnapshotState SnapshotState::resolve(const std::optional<QString>& name)
+namespace {
+
+struct PanelState {
+    const char* name;
+    SnapshotState::Screen screen;
+};
+
+constexpr PanelState panelStates[] = {
+    { "chat", SnapshotState::Screen::chat },
+    { "chat-expanded", SnapshotState::Screen::chat },
+    { "chat-compact", SnapshotState::Screen::chat },
+    { "ai-questions", SnapshotState::Screen::chat },
+    { "ai-review", SnapshotState::Screen::chat },
+    { "overview", SnapshotState::Screen::chat },
+    { "planned", SnapshotState::Screen::chat },
+    { "ai-settings", SnapshotState::Screen::aiSettings },
+    { "settings", SnapshotState::Screen::settings },
+    { "capture-settings", SnapshotState::Screen::settings },
+    { "settings-end", SnapshotState::Screen::settingsEnd },
+    { "diagnostics", SnapshotState::Screen::diagnostics },
+    { "timeline", SnapshotState::Screen::timeline },
+    { "yesterday", SnapshotState::Screen::yesterday },
+};
+
+} // namespace
+
+std::optional<SnapshotState> SnapshotState::resolve(const std::optional<QString>& name)
 {
     SnapshotState state;
     state.name = name;
@@ -15,21 +41,23 @@ SnapshotState SnapshotState::resolve(const std::optional<QString>& name)
         state.step = step;
         return state;
     }
-    if (*name == QLatin1String("ai-settings"))
-        state.screen = Screen::aiSettings;
-    else if (*name == QLatin1String("settings") || *name == QLatin1String("capture-settings"))
-        state.screen = Screen::settings;
-    else if (*name == QLatin1String("settings-end"))
-        state.screen = Screen::settingsEnd;
-    else if (*name == QLatin1String("diagnostics"))
-        state.screen = Screen::diagnostics;
-    else if (*name == QLatin1String("timeline"))
-        state.screen = Screen::timeline;
-    else if (*name == QLatin1String("yesterday"))
-        state.screen = Screen::yesterday;
-    // "chat", "chat-expanded", "chat-compact", "ai-questions", "ai-review",
-    // "overview", "planned" and every other name: the chat page of today.
-    return state;
+    for (const PanelState& known : panelStates) {
+        if (*name == QLatin1String(known.name)) {
+            state.screen = known.screen;
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList SnapshotState::knownNames()
+{
+    QStringList names;
+    for (const PanelState& known : panelStates)
+        names.append(QString::fromLatin1(known.name));
+    for (const QString& step : onboardingStepNames())
+        names.append(QStringLiteral("onboarding-") + step);
+    return names;
 }
 
 QString SnapshotState::describe(Screen screen)

@@ -3,14 +3,15 @@
 #include "Onboarding/OnboardingStep.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace zorvik {
 
-/// A `--snapshot-state` name and the screen it renders. Every name is
-/// accepted: an onboarding name renders that step, a name the panel does not
-/// know renders the chat page of today.
+/// A `--snapshot-state` name and the screen it renders: a panel state, or
+/// "onboarding-" followed by a step's name for that step. Any other name is
+/// none (a command-line error).
 struct SnapshotState {
     enum class Screen {
         chat,         // the chat page of today
@@ -29,7 +30,10 @@ struct SnapshotState {
     /// For the onboarding screen.
     std::optional<OnboardingStep> step;
 
-    static SnapshotState resolve(const std::optional<QString>& name);
+    /// The state of `name`; absent for a name that is none of the known ones.
+    static std::optional<SnapshotState> resolve(const std::optional<QString>& name);
+    /// Every known name: the panel's states, then the onboarding steps.
+    static QStringList knownNames();
     /// The screen in words, for the line that says it cannot be rendered yet.
     static QString describe(Screen screen);
 

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QLayout>
 #include <QPainter>
@@ -21,7 +22,10 @@ namespace zorvik {
 
 SnapshotWindow::SnapshotWindow(QWidget* content)
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A floating panel over the desktop; on no window system a plain window,
+    // which Qt does not try to raise as it shows it.
+    setWindowFlags(platformStacksWindows() ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                           : Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(L10n::format("%@ Snapshot", AppEnvironment::current().displayName()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,6 +33,12 @@ SnapshotWindow::SnapshotWindow(QWidget* content)
     if (content)
         layout->addWidget(content);
     setFixedSize(width, height);
+}
+
+bool SnapshotWindow::platformStacksWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 QRect SnapshotWindow::frame(const std::optional<QRect>& available)

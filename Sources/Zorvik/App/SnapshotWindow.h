@@ -33,6 +33,9 @@ public:
                                         QString* writtenPath = nullptr);
     /// The path with a leading "~" expanded and made absolute.
     static QString expandedPath(const QString& path);
+    /// Whether the Qt platform has windows to stack: offscreen and minimal draw
+    /// without a window system, where raising a window only earns Qt's warning.
+    static bool platformStacksWindows();
 };
 
 } // namespace zorvik

@@ -57,7 +57,7 @@ std::optional<QString> imageGapText(Appshot::Gap gap)
 {
     switch (gap) {
     case Appshot::Gap::permissionNeeded:
-        return L10n::tr("No image: Screen Recording was off");
+        return L10n::tr("No image: the screenshot was refused or isn't available");
     case Appshot::Gap::empty:
     case Appshot::Gap::failed:
         return L10n::tr("No image: the window couldn't be captured");

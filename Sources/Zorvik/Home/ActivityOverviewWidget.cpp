@@ -29,28 +29,43 @@ namespace zorvik {
 namespace {
 
 /// The icon of an application in a 28 px square, or the dashed placeholder
-/// while there is none.
-QWidget* applicationIcon(const QString& applicationID, qreal devicePixelRatio)
-{
-    const int side = ActivityOverviewWidget::iconSide;
-    auto* view = new QLabel;
-    view->setObjectName(QStringLiteral("application-icon"));
-    view->setFixedSize(side, side);
-    view->setAlignment(Qt::AlignCenter);
-    std::optional<QPixmap> icon
-        = ApplicationIcons::icon(applicationID, devicePixelRatio * side / qreal(ApplicationIcons::iconSize));
-    if (icon) {
-        icon->setDevicePixelRatio(devicePixelRatio);
-        view->setPixmap(*icon);
-        view->setProperty("placeholder", false);
-    } else {
-        QPixmap placeholder = QPixmap::fromImage(SymbolIcons::image(QStringLiteral("app.dashed"), side,
-                                                 Theme::withAlpha(Theme::blue(), 0.7), devicePixelRatio));
-        view->setPixmap(placeholder);
-        view->setProperty("placeholder", true);
+/// while there is none. It looks its icon up itself, at once and again each
+/// time it comes on screen, so a program installed meanwhile shows its own.
+class ApplicationIconView final : public QLabel {
+public:
+    explicit ApplicationIconView(QString applicationID) : m_applicationID(std::move(applicationID))
+    {
+        const int side = ActivityOverviewWidget::iconSide;
+        setObjectName(QStringLiteral("application-icon"));
+        setFixedSize(side, side);
+        setAlignment(Qt::AlignCenter);
+        refresh();
     }
-    return view;
-}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel::showEvent(event);
+        refresh();
+    }
+
+private:
+    void refresh()
+    {
+        const int side = ActivityOverviewWidget::iconSide;
+        const qreal ratio = devicePixelRatioF();
+        if (std::optional<QPixmap> icon = ApplicationIcons::freshIcon(m_applicationID, side, ratio)) {
+            setPixmap(*icon);
+            setProperty("placeholder", false);
+        } else {
+            setPixmap(QPixmap::fromImage(SymbolIcons::image(QStringLiteral("app.dashed"), side,
+                                                            Theme::withAlpha(Theme::blue(), 0.7), ratio)));
+            setProperty("placeholder", true);
+        }
+    }
+
+    QString m_applicationID;
+};
 
 /// A clip: the whole row is the button.
 class ClipButton : public QPushButton {
@@ -173,7 +188,6 @@ QWidget* ActivityOverviewWidget::applicationGrid(const QList<ApplicationGroup>& 
         layout->setColumnMinimumWidth(column, 10);
     }
     const qsizetype shown = std::min<qsizetype>(m_visibleLimit, groups.size());
-    const qreal ratio = devicePixelRatioF();
     for (qsizetype position = 0; position < shown; ++position) {
         const ApplicationGroup& group = groups[position];
         auto* cell = new QWidget;
@@ -182,7 +196,7 @@ QWidget* ActivityOverviewWidget::applicationGrid(const QList<ApplicationGroup>& 
         auto* stack = new QVBoxLayout(cell);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(6);
-        stack->addWidget(applicationIcon(group.id, ratio), 0, Qt::AlignHCenter);
+        stack->addWidget(new ApplicationIconView(group.id), 0, Qt::AlignHCenter);
         ElidedLabel* name = label(group.name, 12, QFont::Medium, Theme::text());
         name->setAlignment(Qt::AlignHCenter);
         name->setToolTip(group.name);

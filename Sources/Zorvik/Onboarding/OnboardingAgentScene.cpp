@@ -42,6 +42,19 @@ double OnboardingAgentScene::beatStart(int beat)
     return beat >= 0 && beat < beatCount ? starts[beat] : 0;
 }
 
+QString OnboardingAgentScene::answerText(AppLanguage language)
+{
+    return L10n::text("You refined the onboarding in Builder, compared references in Firefox, and wrote down the product direction in Text Editor.", language);
+}
+
+QList<OnboardingAgentScene::Source> OnboardingAgentScene::sources(AppLanguage language)
+{
+    // The editor's name is in the interface's language, as the answer above names it.
+    return { { QStringLiteral("org.gnome.TextEditor"), L10n::text("Text Editor", language), QStringLiteral("14:28") },
+             { QStringLiteral("org.gnome.Builder"), QStringLiteral("Builder"), QStringLiteral("14:15") },
+             { QStringLiteral("firefox"), QStringLiteral("Firefox"), QStringLiteral("13:52") } };
+}
+
 OnboardingAgentScene::OnboardingAgentScene(QWidget* parent) : QWidget(parent), m_animation(new OnboardingDemoAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -151,20 +164,12 @@ void OnboardingAgentScene::paintEvent(QPaintEvent*)
     painter.setPen(Theme::secondary());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
-    const QString answerText = L10n::tr("You refined the onboarding in Builder, compared references in Firefox, and wrote down the product direction in Text Editor.");
     const QRectF answerRect(inner.left(), y, inner.width(), 40);
-    painter.drawText(answerRect, answerText, option);
+    painter.drawText(answerRect, answerText(L10n::language()), option);
     beat.reset();
     y += 48;
     // Each source: the program's icon, its name and the time; never the title.
-    struct Source {
-        QString applicationID;
-        QString name;
-        QString time;
-    };
-    const Source chips[] = { { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), QStringLiteral("14:28") },
-                             { QStringLiteral("org.gnome.Builder"), QStringLiteral("Builder"), QStringLiteral("14:15") },
-                             { QStringLiteral("firefox"), QStringLiteral("Firefox"), QStringLiteral("13:52") } };
+    const QList<Source> chips = sources(L10n::language());
     qreal x = inner.left();
     const QFont nameFont = Theme::font(11, QFont::Medium);
     const QFont timeFont = Theme::font(11);

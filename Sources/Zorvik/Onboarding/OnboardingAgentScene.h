@@ -1,5 +1,9 @@
 #pragma once
 
+#include "AppLanguage.h"
+
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 namespace zorvik {
@@ -18,6 +22,16 @@ public:
     static constexpr int beatCount = 6;
     /// When each beat starts, in seconds after the entrance's origin.
     static double beatStart(int beat);
+
+    /// One source chip under the answer: the program's icon, its name and the time.
+    struct Source {
+        QString applicationID;
+        QString name;
+        QString time;
+    };
+    /// The answer the agent gives, and its sources, in `language`.
+    static QString answerText(AppLanguage language);
+    static QList<Source> sources(AppLanguage language);
 
     explicit OnboardingAgentScene(QWidget* parent = nullptr);
 

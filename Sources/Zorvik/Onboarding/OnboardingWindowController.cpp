@@ -12,6 +12,7 @@
 #include "AI/AIService.h"
 #include "Platform/LaunchAtLogin.h"
 #include "Platform/Linux/AtspiBusTrust.h"
+#include "Platform/Linux/DisplayServer.h"
 
 #include "AppEnvironment.h"
 #include "L10n.h"
@@ -79,9 +80,8 @@ OnboardingWindowController::OnboardingWindowController(ActivityService& activity
         };
     }
     if (!m_dependencies.screenRecording.isGranted) {
-        // X11 has no window-image permission: granted as soon as the session is X11.
         m_dependencies.screenRecording.isGranted = [] {
-            return QGuiApplication::platformName() == QLatin1String("xcb");
+            return windowImagesNeedNoPermission(QGuiApplication::platformName(), DisplayServer::isWayland());
         };
     }
     if (!m_dependencies.after) {
@@ -210,6 +210,16 @@ OnboardingDoneDemo& OnboardingWindowController::doneDemo()
     return *m_doneDemo;
 }
 
+bool OnboardingWindowController::windowImagesNeedNoPermission(const QString& platformName, bool waylandSession)
+{
+    // X11 has no window-image permission; a Wayland desktop asks its own.
+    if (platformName == QLatin1String("xcb"))
+        return true;
+    if (platformName.startsWith(QLatin1String("wayland")))
+        return false;
+    return !waylandSession;
+}
+
 QString OnboardingWindowController::screenRecordingBody(const AppshotShortcut& shortcut)
 {
     if (shortcut.isModifierPair())
@@ -302,8 +312,9 @@ void OnboardingWindowController::render()
     if (m_step == OnboardingStep::done)
         doneDemo().show(summary());
     // A step passed over (window images need no permission on X11) has no
-    // segment of its own in the progress.
-    const bool passesScreen = m_step != OnboardingStep::screenRecording && isGranted(OnboardingStep::screenRecording);
+    // segment of its own in the progress. That is the platform's, so a
+    // snapshot (which shows every permission as not yet given) counts alike.
+    const bool passesScreen = m_step != OnboardingStep::screenRecording && m_screenHandoff->isGranted();
     const int position = int(m_step) + 1 - (passesScreen && m_step > OnboardingStep::screenRecording ? 1 : 0);
     m_pageView->render(current, position, passesScreen ? total - 1 : total);
     const bool newlyShown = (!previous || *previous != m_step) && !m_isSnapshot;

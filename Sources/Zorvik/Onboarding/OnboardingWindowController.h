@@ -87,6 +87,12 @@ public:
 
     /// The body of the window-image step for a shortcut.
     static QString screenRecordingBody(const AppshotShortcut& shortcut);
+    /// Whether window images need no permission for a window on Qt platform
+    /// `platformName` in a Wayland session or not: on X11 they need none, under
+    /// Wayland the desktop decides. A window on no display (a snapshot) counts
+    /// as one on the session's own display server, so that it shows the steps
+    /// the live window shows there.
+    static bool windowImagesNeedNoPermission(const QString& platformName, bool waylandSession);
 
     // The page view's four actions (Return, Enter and Escape arrive through them).
     void primary();

@@ -119,6 +119,24 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
         if (focus.hasValue() && focus.value())
             focused = focus.value();
     }
+
+    AccessibilityElementRef window = hinted;
+    if (!window && !timeUp()) {
+        const AccessibilityRead<AccessibilityElementRef> read = desktop.focusedWindow(pid);
+        if (read.hasValue())
+            window = read.value();
+    }
+    // A window read for an appshot (hinted) that shows no focus although it is
+    // active: the key grab of the shortcut that asked for the appshot holds
+    // the keyboard, and the toolkit (GTK) takes the focus from the window
+    // until the keys are released. The focus it had stands in.
+    if (hint && !hinted && window && !focused && !focusReadFailed && !timeUp()) {
+        const AccessibilityRead<AccessibilityElementRef> kept = desktop.lastFocusIn(pid, window);
+        focusReadFailed = !kept.determined();
+        if (kept.hasValue() && kept.value())
+            focused = kept.value();
+    }
+
     if (focused && !timeUp()) {
         const AccessibilityRead<AccessibilityRole> read = focused->role();
         roleReadable = read.determined();
@@ -127,13 +145,6 @@ std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& a
     }
     const bool sensitive = desktop.secureInputActive() || role == AccessibilityRole::passwordText;
     const bool known = focused && role && roleReadable;
-
-    AccessibilityElementRef window = hinted;
-    if (!window && !timeUp()) {
-        const AccessibilityRead<AccessibilityElementRef> read = desktop.focusedWindow(pid);
-        if (read.hasValue())
-            window = read.value();
-    }
 
     // A focus that cannot be found in a window the window system names may be
     // a program that does not answer (stopped, busy) and is answered for from

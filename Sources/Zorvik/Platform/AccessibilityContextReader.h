@@ -37,9 +37,10 @@ struct WindowHint {
 /// The snapshot, read synchronously; call inside a job on the accessibility
 /// thread. Nothing when the application may not be recorded. `expired` is
 /// asked between reads: once it says yes, the remaining reads are skipped and
-/// count as undetermined. With `hint`, an application without an active
-/// window is read through the window at the hinted place and the focus it had
-/// last.
+/// count as undetermined. With `hint` (an appshot's read), an application
+/// without an active window is read through the window at the hinted place
+/// and the focus it had last, and so is an active window that shows no focus
+/// while the shortcut's key grab holds the keyboard.
 std::optional<AccessibilityContextSnapshot> snapshot(const RunningApplication& application, const CapturePolicy& policy,
                                                      AccessibilityDesktop& desktop,
                                                      const std::function<bool()>& expired = {},

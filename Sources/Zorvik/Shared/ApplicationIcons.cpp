@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace zorvik {
 
@@ -63,6 +66,39 @@ bool plausibleID(const QString& id)
     // A desktop-file id never holds a path separator or starts with a dot;
     // anything else could walk out of the applications folders.
     return !id.isEmpty() && !id.contains(u'/') && !id.startsWith(u'.') && id.size() <= 255;
+}
+
+/// The icon drawn in a `side` × `side` square for `devicePixelRatio`, or
+/// nothing when it draws no visible pixel there (a name that resolves to no
+/// picture, a picture that cannot be read, a transparent one).
+std::optional<QPixmap> render(const QIcon& icon, int side, qreal devicePixelRatio)
+{
+    if (icon.isNull())
+        return std::nullopt;
+    const int device = std::max(1, qRound(side * devicePixelRatio));
+    const QPixmap source = icon.pixmap(QSize(device, device));
+    if (source.isNull())
+        return std::nullopt;
+    QImage square(device, device, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    {
+        QPainter painter(&square);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize fitted = source.size().scaled(device, device, Qt::KeepAspectRatio);
+        painter.drawPixmap(QRect(QPoint((device - fitted.width()) / 2, (device - fitted.height()) / 2), fitted),
+                           source);
+    }
+    bool visible = false;
+    for (int y = 0; y < device && !visible; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(square.constScanLine(y));
+        for (int x = 0; x < device && !visible; ++x)
+            visible = qAlpha(line[x]) > 0;
+    }
+    if (!visible)
+        return std::nullopt;
+    QPixmap result = QPixmap::fromImage(square);
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
 }
 
 QIcon lookUp(const QString& applicationID)
@@ -144,7 +180,8 @@ std::optional<QPixmap> ApplicationIcons::icon(const QString& applicationID, qrea
     if (!t.appIcons.contains(applicationID) && !t.unavailableApps.contains(applicationID)) {
         ++t.lookups;
         QIcon found = lookUp(applicationID);
-        if (found.isNull())
+        // An icon that draws nothing at the size of the views is none.
+        if (!render(found, iconSize, 1.0))
             t.unavailableApps.insert(applicationID);
         else
             t.appIcons.insert(applicationID, found);
@@ -156,20 +193,15 @@ std::optional<QPixmap> ApplicationIcons::icon(const QString& applicationID, qrea
     auto cached = t.rendered.constFind(key);
     if (cached != t.rendered.constEnd())
         return *cached;
-    const int device = qRound(iconSize * devicePixelRatio);
-    QPixmap source = entry->pixmap(QSize(device, device));
-    QPixmap square(device, device);
-    square.fill(Qt::transparent);
-    if (!source.isNull()) {
-        QPainter painter(&square);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize fitted = source.size().scaled(device, device, Qt::KeepAspectRatio);
-        painter.drawPixmap(QRect(QPoint((device - fitted.width()) / 2, (device - fitted.height()) / 2), fitted),
-                           source);
-    }
-    square.setDevicePixelRatio(devicePixelRatio);
-    t.rendered.insert(key, square);
+    const std::optional<QPixmap> square = render(*entry, iconSize, devicePixelRatio);
+    if (square)
+        t.rendered.insert(key, *square);
     return square;
+}
+
+std::optional<QPixmap> ApplicationIcons::freshIcon(const QString& applicationID, int side, qreal devicePixelRatio)
+{
+    return render(lookUp(applicationID), side, devicePixelRatio);
 }
 
 QPixmap ApplicationIcons::iconOrFallback(const QString& applicationID, const QString& fallbackSymbol,

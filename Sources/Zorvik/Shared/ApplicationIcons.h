@@ -14,10 +14,11 @@ namespace zorvik {
 /// stores). The icon comes from the icon theme through the `Icon` key of the
 /// application's desktop entry (`<id>.desktop` in the XDG applications
 /// folders; an absolute `Icon` path is read as a file, a name the theme lacks
-/// is tried in the shared pixmaps folder). Each id is looked up
-/// once per process: found icons are kept, and an id without an entry or
-/// without a usable icon is remembered and never looked up again. Main thread
-/// only.
+/// is tried in the shared pixmaps folder). An icon that resolves to no picture,
+/// or whose picture draws nothing, counts as none, so that views show their
+/// generic symbol in its place. Each id is looked up once per process through
+/// `icon`: found icons are kept, and an id without an entry or without a usable
+/// icon is remembered and never looked up again. Main thread only.
 class ApplicationIcons {
 public:
     static constexpr int iconSize = 20;
@@ -25,6 +26,11 @@ public:
     /// The application's icon rendered at iconSize × iconSize for
     /// `devicePixelRatio`; nothing when no application icon exists.
     static std::optional<QPixmap> icon(const QString& applicationID, qreal devicePixelRatio = 1.0);
+
+    /// The application's icon rendered at `side` × `side` for
+    /// `devicePixelRatio`, looked up now, past the tables above (for views
+    /// that look their icon up themselves); nothing when no usable icon exists.
+    static std::optional<QPixmap> freshIcon(const QString& applicationID, int side, qreal devicePixelRatio = 1.0);
 
     /// The application's icon, or else the symbol `fallbackSymbol` of the kit
     /// at 17 pixels tinted Theme::secondary() centred in the same square (a

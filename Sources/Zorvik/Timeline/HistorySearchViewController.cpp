@@ -215,7 +215,7 @@ void HistorySearchViewController::render()
     const bool hasCursor = m_state.nextCursor().has_value();
     m_countLabel->setText(!hasEvents ? QString()
                           : hasCursor ? L10n::format("%d+ matches", int(m_events.size()))
-                                      : L10n::format("%d matches", int(m_events.size())));
+                                      : L10n::plural("%d matches", nullptr, m_events.size()));
     m_scrollView->setHidden(!hasEvents);
     m_statusStack->setHidden(hasEvents || !m_isSearching);
     m_retryButton->setHidden(!error.has_value());

@@ -370,6 +370,7 @@ void LiveDayViewController::updateLoadStatus()
     if (message)
         m_loadLabel->setColor(Theme::amber());
     m_retry->setVisible(message.has_value());
+    m_timeline->setLoadFailureShown(message.has_value());
     m_loadStatusRow->setVisible(message.has_value() && !(m_selectedTab == 1 && !m_historySearch->query().isEmpty()));
 }
 

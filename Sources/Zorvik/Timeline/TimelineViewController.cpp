@@ -149,6 +149,14 @@ void TimelineViewController::showLoadingFailure(const QString& message, std::fun
     m_skeleton->showFailure(message, std::move(onRetry));
 }
 
+void TimelineViewController::setLoadFailureShown(bool shown)
+{
+    if (m_loadFailureShown == shown)
+        return;
+    m_loadFailureShown = shown;
+    updateEmptyState();
+}
+
 void TimelineViewController::updateEmptyState()
 {
     const bool summaryLook = m_model.isSummaryMode();
@@ -160,7 +168,7 @@ void TimelineViewController::updateEmptyState()
                                            : L10n::format("Your activity timeline, %d events",
                                                           qint64(m_model.events().size())));
     m_table->setHidden(m_rows.isEmpty() || m_isLoading);
-    m_emptyLabel->setHidden(!m_rows.isEmpty() || m_isLoading);
+    m_emptyLabel->setHidden(!m_rows.isEmpty() || m_isLoading || m_loadFailureShown);
     m_skeleton->setHidden(!m_isLoading);
     const int labelWidth = std::max(width() - 24, 1);
     m_emptyLabel->setGeometry(12, 24, labelWidth, m_emptyLabel->heightForWidth(labelWidth));

@@ -55,6 +55,10 @@ public:
     void setLoadingProgress(qint64 finished, qint64 total);
     /// The skeleton's failure look; the skeleton stays until loading ends.
     void showLoadingFailure(const QString& message, std::function<void()> onRetry);
+    /// Whether the owner shows that the day could not be loaded: meanwhile an
+    /// empty day is no day without records, and the empty-state text stays hidden.
+    void setLoadFailureShown(bool shown);
+    bool isLoadFailureShown() const { return m_loadFailureShown; }
 
     /// The add-note button ("timeline-add-note"); the owner places it.
     ActionButton* addNoteButton() const { return m_addNote; }
@@ -137,6 +141,7 @@ private:
     int m_measureCount = 0;
     bool m_applyingUpdate = false;
     bool m_isLoading = false;
+    bool m_loadFailureShown = false;
     bool m_isSwappingDay = false;
 
     ActionButton* m_addNote;

@@ -133,7 +133,8 @@ public:
         AccessibilityRead<AccessibilityElementRef> focused = AccessibilityRead<AccessibilityElementRef>::absent();
         AccessibilityRead<AccessibilityElementRef> window = AccessibilityRead<AccessibilityElementRef>::absent();
         AccessibilityRead<QString> document = AccessibilityRead<QString>::absent();
-        /// The window found at any place asked (an inactive window), and the focus it kept.
+        /// The window found at any place asked (an inactive window), and the
+        /// focus it kept (and the active window kept, when it shows none now).
         AccessibilityRead<AccessibilityElementRef> windowAtPlace = AccessibilityRead<AccessibilityElementRef>::absent();
         AccessibilityRead<AccessibilityElementRef> keptFocus = AccessibilityRead<AccessibilityElementRef>::absent();
     };
@@ -174,7 +175,8 @@ public:
     {
         ++calls;
         const Process process = processes.value(pid);
-        if (process.windowAtPlace.hasValue() && process.windowAtPlace.value() == window)
+        if ((process.windowAtPlace.hasValue() && process.windowAtPlace.value() == window)
+            || (process.window.hasValue() && process.window.value() == window))
             return process.keptFocus;
         return AccessibilityRead<AccessibilityElementRef>::absent();
     }

@@ -266,6 +266,19 @@ TEST(ActivityOverviewWidget, LooksIconsUpThroughDesktopEntries)
     EXPECT_TRUE(icons[1]->property("placeholder").toBool());
     EXPECT_EQ(icons[0]->size(), QSize(28, 28));
 
+    // A program installed while the card exists shows its icon the next time
+    // the card comes on screen: each icon looks its own up, past any table.
+    widget.show();
+    QFile later(data.filePath("applications/org.example.Missing.desktop"));
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+    later.write("[Desktop Entry]\nType=Application\nName=Missing\nIcon=" + iconPath.toUtf8() + "\n");
+    later.close();
+    EXPECT_TRUE(icons[1]->property("placeholder").toBool());
+    widget.hide();
+    widget.show();
+    EXPECT_FALSE(icons[1]->property("placeholder").toBool());
+    EXPECT_EQ(icons[1]->pixmap().toImage().pixelColor(14, 14), QColor(Qt::red));
+
     qputenv("XDG_DATA_HOME", previous);
     ApplicationIcons::resetCache();
 }

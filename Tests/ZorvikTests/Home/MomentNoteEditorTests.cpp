@@ -1,6 +1,8 @@
 #include "Timeline/MomentNoteEditor.h"
 #include "Timeline/MomentNoteViewController.h"
 
+#include "L10n.h"
+
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -84,18 +86,24 @@ TEST(MomentNoteViewController, KeysAndComposition)
     EXPECT_FALSE(host.editor.saveButton()->isEnabled());
 }
 
-// The hint is shown whole inside its box, on as many lines as it takes.
+// The hint is shown whole inside its box, on as many lines as it takes, in
+// either language (Chinese wraps between any two characters).
 TEST(MomentNoteViewController, ThePlaceholderWrapsInsideTheBox)
 {
-    Host host;
-    QCoreApplication::processEvents();
-    QLabel* placeholder = host.editor.placeholder();
-    const QRect box = placeholder->parentWidget()->rect();
-    const QRect frame = placeholder->geometry();
-    EXPECT_TRUE(box.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-    const QRect needed = placeholder->fontMetrics().boundingRect(QRect(0, 0, frame.width(), 1000),
-                                                                 Qt::TextWordWrap, placeholder->text());
-    ASSERT_GT(placeholder->fontMetrics().horizontalAdvance(placeholder->text()), frame.width())
-        << "the hint fits on one line here";
-    EXPECT_GE(frame.height(), needed.height());
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        Host host;
+        QLabel* placeholder = host.editor.placeholder();
+        placeholder->setText(L10n::text(QStringLiteral("A little progress, an idea, or what's next…"), language));
+        QCoreApplication::processEvents();
+        const QRect box = placeholder->parentWidget()->rect();
+        const QRect frame = placeholder->geometry();
+        EXPECT_TRUE(box.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                         << frame.height();
+        const QRect needed = placeholder->fontMetrics().boundingRect(QRect(0, 0, frame.width(), 1000),
+                                                                     Qt::TextWordWrap, placeholder->text());
+        ASSERT_GT(placeholder->fontMetrics().horizontalAdvance(placeholder->text()), frame.width())
+            << "the hint fits on one line here";
+        EXPECT_GE(frame.height(), needed.height());
+    }
 }

@@ -250,6 +250,19 @@ TEST_F(OnboardingDemoTest, TheScenesEndAtRestAndStayStillWithoutMotion)
     EXPECT_EQ(stillScene.animation().trackCount() + stillAgent.animation().trackCount(), 0);
 }
 
+// The agent's answer and its source chips name each program alike, in either language.
+TEST(OnboardingAgentSceneTexts, EverySourceChipNamesAProgramTheAnswerNames)
+{
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const QString answer = OnboardingAgentScene::answerText(language);
+        const QList<OnboardingAgentScene::Source> sources = OnboardingAgentScene::sources(language);
+        ASSERT_EQ(sources.size(), 3);
+        for (const OnboardingAgentScene::Source& source : sources)
+            EXPECT_TRUE(answer.contains(source.name)) << source.name.toStdString() << " is not in: " << answer.toStdString();
+    }
+}
+
 TEST_F(OnboardingDemoTest, ThePermissionCardClicksItsSwitchOnAndOffAndRingsIt)
 {
     using Card = OnboardingPermissionCard;

@@ -144,6 +144,36 @@ TEST_F(OnboardingControllerTest, WindowImagesNeedNoStepWhereTheyNeedNoPermission
     EXPECT_EQ(onboarding.step(), OnboardingStep::permission);
 }
 
+// A snapshot is drawn on no display: it shows the steps the live window shows
+// in the session it is taken in, so on X11 no window-image step either.
+TEST_F(OnboardingControllerTest, ASnapshotShowsTheStepsOfTheSessionsLiveWindow)
+{
+    makeService();
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    for (const auto& [type, steps] : { std::pair { "x11", 6 }, std::pair { "wayland", 7 } }) {
+        SCOPED_TRACE(type);
+        qputenv("XDG_SESSION_TYPE", type);
+        // The window-image permission as the app itself decides it.
+        OnboardingWindowController::Dependencies dependencies;
+        dependencies.accessibility.isGranted = [] { return false; };
+        dependencies.accessibility.request = [] { return false; };
+        dependencies.defaults = defaults;
+        OnboardingWindowController snapshot(*service, nullptr, nullptr, OnboardingStep::welcome, true, dependencies);
+        EXPECT_EQ(snapshot.view().progress()->total(), steps);
+    }
+    if (session.isEmpty())
+        qunsetenv("XDG_SESSION_TYPE");
+    else
+        qputenv("XDG_SESSION_TYPE", session);
+    if (!display.isEmpty())
+        qputenv("WAYLAND_DISPLAY", display);
+    // A live window follows its own display server, whatever the session says.
+    EXPECT_TRUE(OnboardingWindowController::windowImagesNeedNoPermission(QStringLiteral("xcb"), true));
+    EXPECT_FALSE(OnboardingWindowController::windowImagesNeedNoPermission(QStringLiteral("wayland"), false));
+}
+
 TEST_F(OnboardingControllerTest, EscapeOnTheCoverAndTheCloseButtonEachFinishOnce)
 {
     OnboardingWindowController& onboarding = make(OnboardingStep::welcome);

@@ -136,10 +136,11 @@ TEST(AccessibilityContextReader, PolicyFocusBrowserAndTitleTable)
 // An application that is not in front (our panel is) has no active window:
 // with the window system's place of its window it is read through that window
 // and the focus it kept, so that its title is known and a browser is not taken
-// for a private window.
+// for a private window. So is the active window an appshot reads while the
+// key grab of its shortcut has taken the window's focus.
 TEST(AccessibilityContextReader, AnApplicationNotInFrontIsReadThroughItsHintedWindow)
 {
-    enum class Case { hinted, withoutHint, keptFocusIsPassword, activeWindowWins, noKeptFocus };
+    enum class Case { hinted, withoutHint, keptFocusIsPassword, activeWindowWins, noKeptFocus, grabbed, grabbedUnhinted };
     struct Row {
         const char* name;
         Case scenario;
@@ -158,6 +159,11 @@ TEST(AccessibilityContextReader, AnApplicationNotInFrontIsReadThroughItsHintedWi
         { "an active window is read as always", Case::activeWindowWins, "org.gnome.TextEditor", true, false, false,
           true },
         { "no kept focus leaves the focus unknown", Case::noKeptFocus, "firefox-esr", false, false, true, false },
+        // The active window while the shortcut's key grab took its focus.
+        { "an active window without a focus keeps its focus", Case::grabbed, "org.gnome.TextEditor", true, false,
+          false, true },
+        { "so only for an appshot's read", Case::grabbedUnhinted, "org.gnome.TextEditor", false, false, false,
+          false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -167,7 +173,9 @@ TEST(AccessibilityContextReader, AnApplicationNotInFrontIsReadThroughItsHintedWi
         auto kept = fakeElement(AccessibilityRole::entry);
         process.windowAtPlace = AccessibilityRead<AccessibilityElementRef>::of(inactive);
         process.keptFocus = AccessibilityRead<AccessibilityElementRef>::of(kept);
-        if (row.scenario != Case::activeWindowWins) {
+        if (row.scenario == Case::grabbed || row.scenario == Case::grabbedUnhinted) {
+            process.focused = AccessibilityRead<AccessibilityElementRef>::absent();
+        } else if (row.scenario != Case::activeWindowWins) {
             process.window = AccessibilityRead<AccessibilityElementRef>::absent();
             process.focused = AccessibilityRead<AccessibilityElementRef>::absent();
         }
@@ -176,7 +184,7 @@ TEST(AccessibilityContextReader, AnApplicationNotInFrontIsReadThroughItsHintedWi
         if (row.scenario == Case::noKeptFocus)
             process.keptFocus = AccessibilityRead<AccessibilityElementRef>::absent();
         std::optional<AccessibilityContextReader::WindowHint> hint;
-        if (row.scenario != Case::withoutHint)
+        if (row.scenario != Case::withoutHint && row.scenario != Case::grabbedUnhinted)
             hint = AccessibilityContextReader::WindowHint { QRect(10, 20, 640, 480), QStringLiteral("Report.txt — Editor") };
 
         const auto result = AccessibilityContextReader::snapshot(application(QString::fromLatin1(row.appID)),

@@ -59,6 +59,12 @@ gboolean unrefObject(gpointer object)
     return G_SOURCE_REMOVE;
 }
 
+/// libatspi's bus layer warns on standard error when another program's
+/// signal names an object it cannot resolve (a window that has just closed):
+/// the other program's doing, nothing for this one to mend or to tell the
+/// user. Its criticals and errors still go out.
+void dropBusWarning(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 } // namespace
 
 // libatspi (2.46, Debian 12) serves every bus connection through this function: the
@@ -93,6 +99,9 @@ AtspiThread::AtspiThread()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         moveToThread(app->thread());
+    g_log_set_handler("dbind",
+                      GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+                      dropBusWarning, nullptr);
     m_context = g_main_context_new();
     m_loop = g_main_loop_new(m_context, FALSE);
     atspiContext = m_context;

@@ -95,16 +95,20 @@ void X11AppshotPlatform::readWindowContext(const RunningApplication& application
         Dispatch::toOwner(receiver, [done] { done(std::nullopt); });
         return;
     }
-    // An application that is no longer in front (our panel is) is read
-    // through its window as the window system shows it now.
+    // The window is found through the window as the window system shows it
+    // now wherever the application shows no active window: one no longer in
+    // front (our panel is), and one in front whose toolkit counts its window
+    // inactive while the shortcut's key grab holds the keyboard (GTK does).
     RunningApplication reading = application;
     std::optional<AccessibilityContextReader::WindowHint> hint;
     const std::optional<WindowInfo> front = m_parts.windows->activeWindow();
-    if (application.windowID && (!front || front->id != application.windowID)) {
+    if (application.windowID) {
+        const bool inFront = front && front->id == application.windowID;
         for (const WindowInfo& window : m_parts.windows->windows()) {
             if (window.id == application.windowID && !window.geometry.isEmpty()) {
                 hint = AccessibilityContextReader::WindowHint { window.geometry, window.title };
-                reading.windowTitle = window.title;
+                if (!inFront)
+                    reading.windowTitle = window.title;
                 break;
             }
         }
