@@ -221,14 +221,19 @@ public:
         m_process.waitForStarted(5000);
     }
     ~LiveApp() { quit(); }
-    /// Ends the program as a logout does (SIGTERM), killing it if it does not end.
-    void quit()
+    /// Ends the app as the session would (a termination signal: the orderly
+    /// shut-down, which runs every queued store write and flushes the log),
+    /// killing it if it does not end; true once it ended of its own.
+    bool quit()
     {
-        if (m_process.state() == QProcess::Running) {
-            ::kill(pid_t(m_process.processId()), SIGTERM);
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
+        if (m_process.state() != QProcess::Running)
+            return false;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        if (m_process.waitForFinished(15000))
+            return m_process.exitStatus() == QProcess::NormalExit;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        return false;
     }
     LiveApp(const LiveApp&) = delete;
     LiveApp& operator=(const LiveApp&) = delete;
@@ -239,17 +244,6 @@ public:
     {
         m_error += m_process.readAllStandardError();
         return m_error;
-    }
-
-    /// Ends the app as the session would (a termination signal: the orderly
-    /// shut-down, which runs every queued store write and flushes the log);
-    /// true once it ended of its own.
-    bool quit()
-    {
-        if (m_process.state() != QProcess::Running)
-            return false;
-        ::kill(pid_t(m_process.processId()), SIGTERM);
-        return m_process.waitForFinished(15000) && m_process.exitStatus() == QProcess::NormalExit;
     }
 
     /// The frame of the app's first visible window named `name` (a pattern), once it shows.
