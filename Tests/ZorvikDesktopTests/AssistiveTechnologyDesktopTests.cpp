@@ -19,6 +19,7 @@
 #include "DiagnosticLog.h"
 #include "EventID.h"
 #include "KeychainAICredentials.h"
+#include "MCPAccessStore.h"
 #include "Redaction/MaskingSettingsStore.h"
 #include "UserDefaults.h"
 
@@ -33,6 +34,8 @@
 #include <atspi/atspi.h>
 
 #include <csignal>
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -294,6 +297,96 @@ QStringList hourBars(const QStringList& names)
     return bars;
 }
 
+/// One state as a screen reader keeps it: from the object:state-changed
+/// events it is sent for it, never read afresh.
+class StateWatch {
+public:
+    /// Watches `state` ("checked", "focused").
+    explicit StateWatch(const char* state)
+        : m_event(QByteArray("object:state-changed:") + state),
+          m_listener(atspi_event_listener_new(&StateWatch::received, this, nullptr))
+    {
+        atspi_event_listener_register(m_listener, m_event.constData(), nullptr);
+    }
+    ~StateWatch()
+    {
+        atspi_event_listener_deregister(m_listener, m_event.constData(), nullptr);
+        g_object_unref(m_listener);
+    }
+    StateWatch(const StateWatch&) = delete;
+    StateWatch& operator=(const StateWatch&) = delete;
+
+    /// The names of the elements whose last event said they have the state.
+    QStringList names() const
+    {
+        QStringList names;
+        for (const auto& [path, state] : m_states)
+            if (state.on)
+                names.append(takeString(atspi_accessible_get_name(state.source.get(), nullptr)));
+        return names;
+    }
+    /// How many events came for elements whose name starts with `prefix`.
+    int eventsFor(const QString& prefix) const
+    {
+        int count = 0;
+        for (const auto& [path, state] : m_states)
+            if (takeString(atspi_accessible_get_name(state.source.get(), nullptr)).startsWith(prefix))
+                count += state.events;
+        return count;
+    }
+    /// The element that took the state last, if any did.
+    AtspiAccessible* last() const { return m_last.get(); }
+
+private:
+    struct State {
+        Accessible source;
+        bool on = false;
+        int events = 0;
+    };
+    static void received(AtspiEvent* event, void* data)
+    {
+        auto* self = static_cast<StateWatch*>(data);
+        if (event->source) {
+            State& state = self->m_states[ATSPI_OBJECT(event->source)->path];
+            if (!state.source)
+                state.source = Accessible(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+            state.on = event->detail1 == 1;
+            ++state.events;
+            if (state.on)
+                self->m_last = Accessible(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+        }
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    QByteArray m_event;
+    AtspiEventListener* m_listener;
+    std::map<std::string, State> m_states;
+    Accessible m_last;
+};
+
+/// The whole text of `object`, when it has any.
+QString textOf(AtspiAccessible* object)
+{
+    AtspiText* text = atspi_accessible_get_text_iface(object);
+    if (!text)
+        return {};
+    const QString result = takeString(atspi_text_get_text(text, 0, -1, nullptr));
+    g_object_unref(text);
+    return result;
+}
+
+/// The days of the header's week strip as assistive technology names them
+/// ("Friday, December 25, 2026"; today's ends with " · Today"), oldest first.
+QStringList weekStrip(const RunningApp& app)
+{
+    QStringList days;
+    for (const Element& element : app.elements())
+        if (element.role == ATSPI_ROLE_CHECK_BOX && element.name.contains(QStringLiteral(", "))
+            && !element.name.contains(QLatin1Char(':')))
+            days.append(element.name);
+    return days;
+}
+
 } // namespace
 
 TEST_F(AssistiveTechnologyDesktop, EveryPageAndPopUpSurvivesAClientWalkingTheTree)
@@ -442,13 +535,23 @@ TEST_F(AssistiveTechnologyDesktop, TheHourTheTimelineShowsIsReportedChecked)
     ZORVIK_REQUIRE_DESKTOP();
     FakeModelServer endpoint;
     ASSERT_NO_FATAL_FAILURE(seed(8, {}, endpoint.baseURL()));
+    // What a screen reader keeps from the events it is sent, beside what a fresh read says.
+    const StateWatch kept("checked");
     RunningApp app(home, { QStringLiteral("--show") }, zoneAtNoon());
     ASSERT_TRUE(app.act(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, {}, 20000));
-    // The highlight follows the rows at the top of the timeline, without a click.
     QStringList checked;
-    ASSERT_TRUE(waitUntil([&] { return !(checked = hourBars(app.checked())).isEmpty(); }, 15000))
-        << "no hour bar is reported checked among " << hourBars(app.names()).join(", ").toStdString();
-    EXPECT_EQ(checked.size(), 1) << checked.join(", ").toStdString();
+    QStringList held;
+    const auto reported = [&] {
+        checked = hourBars(app.checked());
+        held = hourBars(kept.names());
+        return checked.size() == 1 && held == checked;
+    };
+    const auto said = [&] {
+        return "read: " + checked.join(", ").toStdString() + "; kept from events: " + held.join(", ").toStdString();
+    };
+    // The highlight follows the rows at the top of the timeline, without a click.
+    ASSERT_TRUE(waitUntil(reported, 15000))
+        << said() << "; among " << hourBars(app.names()).join(", ").toStdString();
     const QString first = checked.value(0);
 
     // Scrolled down to earlier hours, the highlight moves, and so does what is reported.
@@ -465,12 +568,35 @@ TEST_F(AssistiveTechnologyDesktop, TheHourTheTimelineShowsIsReportedChecked)
     EXPECT_TRUE(waitUntil(
         [&] {
             xdotool({ "click", "5" });
-            checked = hourBars(app.checked());
-            return checked.size() == 1 && checked.first() != first;
+            return reported() && checked.first() != first;
         },
         15000))
-        << "after scrolling: " << checked.join(", ").toStdString() << " (first " << first.toStdString() << ")";
+        << "after scrolling: " << said() << " (first " << first.toStdString() << ")";
     xdotool({ "mousemove", "20", "540" });
+
+    // A screen reader's press on the hour in view is its toggle action: the
+    // timeline shows that hour still, and it stays reported checked.
+    const QString shown = checked.value(0);
+    const int events = kept.eventsFor(shown);
+    ASSERT_TRUE(app.act(shown, ATSPI_ROLE_CHECK_BOX, QStringLiteral("Toggle")));
+    ASSERT_TRUE(waitUntil([&] { return kept.eventsFor(shown) > events; }, 10000)) << "no event for " << shown.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return reported() && checked.first() == shown; }, 10000))
+        << "after its toggle action: " << said() << " (shown " << shown.toStdString() << ")";
+}
+
+TEST_F(AssistiveTechnologyDesktop, AnHourTheTimelineCannotShowStaysUnchecked)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    // Without a model the timeline lists the raw events, which reveal no hour.
+    ASSERT_NO_FATAL_FAILURE(seed(8));
+    const StateWatch kept("checked");
+    RunningApp app(home, { QStringLiteral("--show") }, zoneAtNoon());
+    ASSERT_TRUE(app.act(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, {}, 20000));
+    const QString bar = QStringLiteral("06:00–07:00 · 3 events");
+    ASSERT_TRUE(app.act(bar, ATSPI_ROLE_CHECK_BOX, QStringLiteral("Toggle")));
+    ASSERT_TRUE(waitUntil([&] { return kept.eventsFor(bar) > 0; }, 10000)) << "no event for the bar";
+    EXPECT_EQ(hourBars(app.checked()), QStringList());
+    EXPECT_EQ(hourBars(kept.names()), QStringList());
 }
 
 TEST_F(AssistiveTechnologyDesktop, TheFirstRunProgressIsAProgressIndicatorWithTheStep)
@@ -493,4 +619,146 @@ TEST_F(AssistiveTechnologyDesktop, TheFirstRunProgressIsAProgressIndicatorWithTh
     EXPECT_TRUE(waitUntil([&] { return app.find(QStringLiteral("Step 4 of 6"), ATSPI_ROLE_PROGRESS_BAR).has_value(); },
                           10000))
         << app.names().join(", ").toStdString();
+}
+
+TEST_F(AssistiveTechnologyDesktop, EveryControlActsOnAChangeMadeThroughItsAccessibleInterface)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    FakeModelServer endpoint;
+    ASSERT_NO_FATAL_FAILURE(seed(8, {}, endpoint.baseURL()));
+    const MCPAccessStore access(storageRoot());
+    RunningApp app(home, { QStringLiteral("--show") }, zoneAtNoon());
+    ASSERT_TRUE(app.act(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, {}, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !hourBars(app.checked()).isEmpty(); }, 15000)) << "the day never showed";
+    QStringList strip;
+    ASSERT_TRUE(waitUntil([&] { return (strip = weekStrip(app)).size() == 7; }, 10000))
+        << strip.join(", ").toStdString();
+    const auto toggle = [&](const QString& name) {
+        return app.act(name, ATSPI_ROLE_CHECK_BOX, QStringLiteral("Toggle"));
+    };
+    // The header shows `day` ("Tuesday, November 17, 2026"): its number,
+    // weekday and month, and only it checked in the strip, when it is there.
+    const auto showsDay = [&](const QString& day) {
+        const QStringList parts = day.split(QStringLiteral(", "));
+        if (parts.size() != 3)
+            return false;
+        QStringList checkedDays;
+        for (const QString& name : app.checked())
+            if (strip.contains(name))
+                checkedDays.append(name);
+        return app.find(parts.at(0), ATSPI_ROLE_LABEL) && app.find(parts.at(1).section(QLatin1Char(' '), 1), ATSPI_ROLE_LABEL)
+            && app.find(parts.at(1).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + parts.at(2), ATSPI_ROLE_LABEL)
+            && checkedDays == (strip.contains(day) ? QStringList { day } : QStringList());
+    };
+    const auto checkedBox = [&](const char* name) { return app.checked().contains(QString::fromUtf8(name)); };
+    const auto opened = [&](const char* name) {
+        return app.act(QString::fromUtf8(name), ATSPI_ROLE_PUSH_BUTTON);
+    };
+
+    QString calendarDay; // the day the calendar row picks
+    struct Case {
+        const char* control;
+        /// Reaches the control and changes it through its accessible interface, as a screen reader does.
+        std::function<::testing::AssertionResult()> change;
+        /// What the change must have done.
+        std::function<bool()> took;
+    };
+    const Case cases[] = {
+        { "an hour bar: the timeline shows that hour, and only it is checked",
+          [&] { return toggle(QStringLiteral("06:00–07:00 · 3 events")); },
+          [&] {
+              // A recap row of that hour ("06:00–06:30, …") in view.
+              const QStringList shown = app.names();
+              return hourBars(app.checked()) == QStringList { QStringLiteral("06:00–07:00 · 3 events") }
+                  && std::any_of(shown.cbegin(), shown.cend(), [](const QString& name) {
+                         return name.startsWith(QStringLiteral("06:")) && name.contains(QStringLiteral(", "));
+                     });
+          } },
+        { "a day of the week strip: the header shows that day",
+          [&] { return toggle(strip.at(5)); },
+          [&] { return showsDay(strip.at(5)); } },
+        { "a day of the calendar: the header shows that day",
+          [&]() -> ::testing::AssertionResult {
+              // A pop-up is no child of the program's tree: a screen reader
+              // meets the calendar as the selected day takes the focus, and
+              // finds the rest of the month around it.
+              const StateWatch focus("focused");
+              if (::testing::AssertionResult opened = app.act(QStringLiteral("Timeline day"), ATSPI_ROLE_PUSH_BUTTON); !opened)
+                  return opened;
+              if (!waitUntil([&] { return focus.last() != nullptr; }, 10000))
+                  return ::testing::AssertionFailure() << "no day of the calendar took the focus";
+              Accessible grid(atspi_accessible_get_parent(focus.last(), nullptr));
+              Accessible calendar(grid ? atspi_accessible_get_parent(grid.get(), nullptr) : nullptr);
+              if (!calendar)
+                  return ::testing::AssertionFailure() << "the calendar is not in the tree";
+              const auto inCalendar = [&](AtspiAccessible* root, const QString& name, AtspiRole role) {
+                  std::vector<Element> found;
+                  collect(root, found);
+                  for (Element& element : found)
+                      if (element.role == role && (name.isEmpty() || element.name == name))
+                          return std::move(element);
+                  return Element();
+              };
+              const auto run = [](const Element& element) {
+                  AtspiAction* actions = element.object ? atspi_accessible_get_action_iface(element.object.get()) : nullptr;
+                  const bool done = actions && atspi_action_do_action(actions, 0, nullptr);
+                  if (actions)
+                      g_object_unref(actions);
+                  return done;
+              };
+              // The month before: a day in its middle lies before the strip's week.
+              if (!run(inCalendar(calendar.get(), QStringLiteral("Previous month"), ATSPI_ROLE_PUSH_BUTTON)))
+                  return ::testing::AssertionFailure() << "no previous month";
+              std::vector<Element> cells;
+              waitUntil(
+                  [&] {
+                      std::vector<Element> found;
+                      collect(grid.get(), found);
+                      cells.clear();
+                      for (Element& element : found)
+                          if (element.role == ATSPI_ROLE_CHECK_BOX)
+                              cells.push_back(std::move(element));
+                      return cells.size() == 42 && !strip.contains(cells.at(17).name);
+                  },
+                  10000);
+              if (cells.size() != 42)
+                  return ::testing::AssertionFailure() << cells.size() << " days in the calendar";
+              calendarDay = cells.at(17).name;
+              return run(cells.at(17)) ? ::testing::AssertionSuccess()
+                                       : ::testing::AssertionFailure() << "\"" << calendarDay.toStdString() << "\" has no action";
+          },
+          [&] { return showsDay(calendarDay); } },
+        { "Enable MCP access: the access file allows access",
+          [&]() -> ::testing::AssertionResult {
+              for (const char* button : { "Settings", "Connect your agent", "MCP" })
+                  if (::testing::AssertionResult done = opened(button); !done)
+                      return done;
+              return toggle(QStringLiteral("Enable MCP access"));
+          },
+          [&] { return access.load().enabled && checkedBox("Enable MCP access"); } },
+        { "Share captured app text: the access file shares it",
+          [&] { return toggle(QStringLiteral("Share captured app text")); },
+          [&] {
+              const MCPAccess stored = access.load();
+              return stored.enabled && stored.includeAppContent && checkedBox("Share captured app text");
+          } },
+        { "Database path: the path shows",
+          [&] { return toggle(QStringLiteral("Database path")); },
+          [&] {
+              const std::vector<Element> shown = app.elements();
+              return checkedBox("Database path") && std::any_of(shown.cbegin(), shown.cend(), [&](const Element& element) {
+                         return textOf(element.object.get()).endsWith(QStringLiteral("/activity.sqlite"));
+                     });
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const ::testing::AssertionResult changed = c.change();
+        EXPECT_TRUE(changed);
+        if (changed) {
+            EXPECT_TRUE(waitUntil(c.took, 10000))
+                << "checked: " << app.checked().join(" | ").toStdString() << "\nshown: "
+                << app.names().join(" | ").toStdString() << " (" << app.ending() << ")";
+        }
+    }
 }
