@@ -6,6 +6,7 @@
 #include "App/AppServices.h"
 #include "BundleInfo.h"
 #include "DiagnosticLog.h"
+#include "KitAccessibility.h"
 #include "L10n.h"
 #include "App/LaunchOptions.h"
 #include "App/QtTranslations.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // One look for every mode, before the first window exists.
     ApplicationLook::apply(app);
+    KitAccessibility::install();
     QtTranslations::install(app, L10n::language());
     const AppEnvironment environment(flavor);
     QApplication::setApplicationName(environment.displayName());

@@ -125,7 +125,7 @@ OnboardingModelForm::OnboardingModelForm(const AIConfiguration& configuration, b
     m_baseURL->setAccessibleName(L10n::tr("API base URL"));
     m_baseURL->setObjectName(QStringLiteral("onboarding-base-url"));
     // Only the user's edits re-select a preset; choose() setting the text does not.
-    connect(m_baseURL, &QLineEdit::textEdited, this, &OnboardingModelForm::baseURLEdited);
+    connect(m_baseURL, &QLineEdit::textChanged, this, &OnboardingModelForm::baseURLEdited);
     m_model = new QLineEdit(configuration.model, content);
     m_model->setPlaceholderText(L10n::tr("Model ID"));
     m_model->setAccessibleName(L10n::tr("AI model ID"));

@@ -3,12 +3,63 @@
 #include "L10n.h"
 #include "Theme.h"
 
+#include <QAccessible>
+#include <algorithm>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace zorvik {
 
+namespace {
+
+/// The step dots as assistive technology sees them: a progress indicator
+/// whose value is the step shown (1 … total), named "Step 3 of 7". Read-only.
+class ProgressAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressAccessible(OnboardingProgressSegments* segments)
+        : QAccessibleWidget(segments, QAccessible::ProgressBar)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name || t == QAccessible::Value)
+            return segments()->accessibleValue();
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return segments()->total() > 0 ? segments()->index() + 1 : 0; }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return std::max(segments()->total(), 0); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    OnboardingProgressSegments* segments() const { return static_cast<OnboardingProgressSegments*>(widget()); }
+};
+
+QAccessibleInterface* progressAccessible(const QString&, QObject* object)
+{
+    if (auto* segments = qobject_cast<OnboardingProgressSegments*>(object))
+        return new ProgressAccessible(segments);
+    return nullptr;
+}
+
+} // namespace
+
 OnboardingProgressSegments::OnboardingProgressSegments(QWidget* parent) : QWidget(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(progressAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("onboarding-progress"));
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -41,6 +92,8 @@ QSize OnboardingProgressSegments::sizeHint() const
 void OnboardingProgressSegments::refresh()
 {
     setAccessibleName(accessibleValue());
+    QAccessibleValueChangeEvent changed(this, m_total > 0 ? m_index + 1 : 0);
+    QAccessible::updateAccessibility(&changed);
     update();
 }
 

@@ -188,15 +188,18 @@ void MCPSettingsViewController::render()
 
     // Access card.
     const bool switchable = m_store.has_value() && !m_loadError;
+    // The boxes act on every change of their state, whatever made it: a click,
+    // a key, or assistive technology's toggle action, which flips a box
+    // without a click. Their first state is set before they are connected.
     QCheckBox* enabled = checkbox(L10n::tr("Enable MCP access"), m_access.enabled, switchable,
                                   QStringLiteral("mcp-access-enabled"));
-    connect(enabled, &QCheckBox::clicked, this, [self](bool on) {
+    connect(enabled, &QCheckBox::toggled, this, [self](bool on) {
         if (self)
             self->toggleEnabled(on);
     });
     QCheckBox* content = checkbox(L10n::tr("Share captured app text"), m_access.includeAppContent,
                                   switchable && m_access.enabled, QStringLiteral("mcp-share-app-text"));
-    connect(content, &QCheckBox::clicked, this, [self](bool on) {
+    connect(content, &QCheckBox::toggled, this, [self](bool on) {
         if (self)
             self->toggleContent(on);
     });

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -451,7 +452,11 @@ void SettingsPageView::makeAgentPage()
                               10);
         disclosure->setTint(Theme::secondary());
         disclosure->setCheckable(true);
-        disclosure->setChecked(m_state.showsDatabasePath);
+        {
+            // The state shown, not a request to toggle it.
+            const QSignalBlocker quiet(disclosure);
+            disclosure->setChecked(m_state.showsDatabasePath);
+        }
         disclosure->setAccessibleName(L10n::tr("Database path"));
         disclosure->setObjectName(QStringLiteral("settings-database-path"));
         line->addWidget(disclosure);

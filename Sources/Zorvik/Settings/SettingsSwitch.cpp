@@ -15,7 +15,10 @@ SettingsSwitch::SettingsSwitch(bool on, bool enabled, std::function<void(bool)> 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
-    connect(this, &QAbstractButton::clicked, this, [this] { invoke(); });
+    // Acts on the change of its state, whatever changed it: a click, the
+    // keyboard, or assistive technology's toggle action, which flips the
+    // state without a click.
+    connect(this, &QAbstractButton::toggled, this, [this] { invoke(); });
 }
 
 void SettingsSwitch::invoke()

@@ -6,8 +6,9 @@
 
 namespace zorvik {
 
-/// The small on/off switch of a settings row. A click flips it and reports the
-/// new state; a disabled switch reports nothing, even when `invoke` is called.
+/// The small on/off switch of a settings row. Every change of its state (a
+/// click, a key, assistive technology's toggle) reports the new state; a
+/// disabled switch reports nothing, even when `invoke` is called.
 class SettingsSwitch : public QAbstractButton {
     Q_OBJECT
 public:

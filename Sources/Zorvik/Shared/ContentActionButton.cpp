@@ -23,7 +23,14 @@ ContentActionButton::ContentActionButton(const QString& title, std::function<voi
     setFont(Theme::font(11, QFont::Medium));
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A checkable one acts on every change of its state (a click, a key, or
+    // assistive technology's toggle action, which flips it without a click);
+    // any other on its click.
     connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!isCheckable() && m_handler)
+            m_handler();
+    });
+    connect(this, &QAbstractButton::toggled, this, [this] {
         if (m_handler)
             m_handler();
     });

@@ -9,8 +9,10 @@ namespace zorvik {
 
 /// A small titled button in the inline look: a capsule on the input surface
 /// with a hairline border, its title at 11 px medium weight. Pressing it calls
-/// the handler given at creation. Screens may add a symbol before or after
-/// the title and change the tint of title and symbol.
+/// the handler given at creation; a checkable one calls it on every change of
+/// its state, so a screen sets its shown state with the button's signals
+/// blocked. Screens may add a symbol before or after the title and change the
+/// tint of title and symbol.
 class ContentActionButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -149,7 +149,9 @@ HistorySearchViewController::HistorySearchViewController(HistorySearchState& sta
     // The bar's field reports to this view; the clear button empties the query.
     m_bar->field()->installEventFilter(this);
     m_scrollView->viewport()->installEventFilter(this);
-    connect(m_bar->field(), &QLineEdit::textEdited, this, [this](const QString& text) { textChanged(text); });
+    // Any change of the field's text searches, typed or set by assistive
+    // technology; the state ignores a query it already has.
+    connect(m_bar->field(), &QLineEdit::textChanged, this, [this](const QString& text) { textChanged(text); });
     QPointer<HistorySearchViewController> self(this);
     m_bar->clearButton()->actionHandler = [self] {
         if (!self)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -127,7 +128,11 @@ void HourlyActivityView::syncBars(bool animated)
         const bool on = m_selectedHour == bar->hour();
         if (on == bar->isChecked())
             continue;
-        bar->setChecked(on);
+        {
+            // The view's own answer, not a request to select.
+            const QSignalBlocker quiet(bar);
+            bar->setChecked(on);
+        }
         bar->applyFillColor(animated);
     }
 }
@@ -160,7 +165,10 @@ HourlyActivityBar::HourlyActivityBar(int hour, HourlyActivityView* view)
     setCheckable(true);
     setObjectName(QStringLiteral("timeline-hour-%1").arg(hour));
     setFocusPolicy(Qt::TabFocus);
-    connect(this, &QAbstractButton::clicked, this, [this] {
+    // Every flip of the state asks the view, whatever made it: a click, a key,
+    // or assistive technology's toggle action, which flips it without a click.
+    // The view answers by setting the state of every bar again.
+    connect(this, &QAbstractButton::toggled, this, [this] {
         if (m_view)
             m_view->selectHour(this);
     });

@@ -30,7 +30,7 @@ class HourlyActivityView : public QWidget {
 public:
     explicit HourlyActivityView(QWidget* parent = nullptr);
 
-    /// Asked when an enabled bar is clicked; true accepts the selection.
+    /// Asked when an enabled bar is clicked or toggled; true accepts the selection.
     std::function<bool(int hour)> onSelectHour;
 
     /// New values for the day: counts per hour (negative as 0, missing hours
@@ -63,6 +63,8 @@ private:
 };
 
 /// One hour's bar: a checkable button whose checked state is the highlight.
+/// Only the view sets that state; any other change of it (a click, a key,
+/// assistive technology's toggle) asks the view to select the hour.
 class HourlyActivityBar : public QAbstractButton {
     Q_OBJECT
 public:
@@ -92,7 +94,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void nextCheckState() override {}
 
 private:
     void apply(bool animated, double delay);

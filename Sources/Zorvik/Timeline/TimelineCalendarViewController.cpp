@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace zorvik {
@@ -181,7 +182,9 @@ TimelineCalendarViewController::TimelineCalendarViewController(Instant selectedD
         for (int column = 0; column < 7; ++column) {
             auto* cell = new CalendarDayButton;
             cell->setObjectName(QStringLiteral("timeline-calendar-day-%1").arg(row * 7 + column));
-            connect(cell, &QAbstractButton::clicked, this, [this, cell] { selectDate(cell); });
+            // Any flip of a cell picks its day: a click, a key, or assistive
+            // technology's toggle action, which flips it without a click.
+            connect(cell, &QAbstractButton::toggled, this, [this, cell] { selectDate(cell); });
             cell->onMoveFocus = [this](Instant from, qint64 offset) { moveFocus(from, offset); };
             m_dayButtons.append(cell);
             week->addWidget(cell);
@@ -297,7 +300,10 @@ void TimelineCalendarViewController::renderMonth()
         cell->setEnabled(!(m_today < date));
         cell->isInMonth = TimelineCalendarMonth::isSameMonth(date, month.start, m_calendar);
         cell->isToday = m_calendar.isSameDay(date, m_today);
-        cell->setChecked(m_calendar.isSameDay(date, m_selectedDate));
+        {
+            const QSignalBlocker quiet(cell);
+            cell->setChecked(m_calendar.isSameDay(date, m_selectedDate));
+        }
         cell->setText(QString::number(m_calendar.components(date).day));
         const QString full = L10n::date(date, L10n::DateStyle::fullStyle, L10n::DateStyle::none,
                                         m_calendar.timeZoneID());
@@ -309,8 +315,11 @@ void TimelineCalendarViewController::renderMonth()
 
 void TimelineCalendarViewController::selectDate(CalendarDayButton* cell)
 {
-    // A click flips a checkable button; rendering owns the checked state.
-    cell->setChecked(m_calendar.isSameDay(cell->date, m_selectedDate));
+    // The flip is undone; rendering owns the checked state.
+    {
+        const QSignalBlocker quiet(cell);
+        cell->setChecked(m_calendar.isSameDay(cell->date, m_selectedDate));
+    }
     if (!cell->isEnabled() || m_today < cell->date)
         return;
     if (onSelectDay)

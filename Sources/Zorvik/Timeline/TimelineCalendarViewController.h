@@ -19,6 +19,8 @@ class ElidedLabel;
 
 /// One day cell of the month calendar: a 28 × 28 circle with the day number;
 /// arrow keys ask the calendar to move the focus, Return, Space and Enter pick.
+/// Only the calendar sets its checked state; any other change of it (a click, a
+/// key, assistive technology's toggle) picks the cell's day.
 class CalendarDayButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -41,7 +43,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void nextCheckState() override {}
 
 private:
     bool m_hovered = false;

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -255,7 +256,9 @@ TimelineHeaderView::TimelineHeaderView(QWidget* parent, DayCalendar calendar, st
     for (int i = 0; i < 7; ++i) {
         auto* button = new TimelineDayButton;
         button->setObjectName(QStringLiteral("timeline-day-%1").arg(i));
-        connect(button, &QAbstractButton::clicked, this, [this, button] { selectDay(button); });
+        // Any flip of a day picks it: a click, a key, or assistive
+        // technology's toggle action, which flips it without a click.
+        connect(button, &QAbstractButton::toggled, this, [this, button] { selectDay(button); });
         m_dayButtons.append(button);
         weekLayout->addWidget(button, 1);
     }
@@ -311,8 +314,10 @@ void TimelineHeaderView::hideEvent(QHideEvent* event)
 void TimelineHeaderView::update(Instant selectedDate, Instant now)
 {
     const Instant todayStart = m_calendar.startOfDay(now);
-    for (TimelineDayButton* button : m_dayButtons)
+    for (TimelineDayButton* button : m_dayButtons) {
+        const QSignalBlocker quiet(button);
         button->setChecked(m_calendar.isSameDay(button->date, selectedDate));
+    }
     if (m_selectedDate && *m_selectedDate == selectedDate && m_today == todayStart)
         return;
     if (!m_selectedDate || *m_selectedDate != selectedDate) {
@@ -340,7 +345,10 @@ void TimelineHeaderView::update(Instant selectedDate, Instant now)
         button->isToday = m_calendar.isSameDay(day, todayStart);
         button->setText(QString::number(m_calendar.components(day).day));
         const bool selected = m_calendar.isSameDay(day, selectedDate);
-        button->setChecked(selected);
+        {
+            const QSignalBlocker quiet(button);
+            button->setChecked(selected);
+        }
         button->setSelected(selected, animated);
         button->setSelectionMix(button->selectionMix()); // recolours and (re)starts today's dot
         const QString full = L10n::date(day, L10n::DateStyle::fullStyle, L10n::DateStyle::none, m_calendar.timeZoneID());
@@ -400,8 +408,11 @@ void TimelineHeaderView::highlight(std::optional<int> hour)
 
 void TimelineHeaderView::selectDay(TimelineDayButton* button)
 {
-    // The owner answers with update(); until then the click's toggle is undone.
-    button->setChecked(m_selectedDate && m_calendar.isSameDay(button->date, *m_selectedDate));
+    // The owner answers with update(); until then the flip is undone.
+    {
+        const QSignalBlocker quiet(button);
+        button->setChecked(m_selectedDate && m_calendar.isSameDay(button->date, *m_selectedDate));
+    }
     if (onSelectDay)
         onSelectDay(button->date);
 }

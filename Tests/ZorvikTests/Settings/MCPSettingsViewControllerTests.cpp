@@ -112,7 +112,7 @@ TEST_F(MCPPageTest, AStaleContentToggleWritesNothing)
     ASSERT_TRUE(stale->isEnabled());
     MCPAccessStore(root.path()).save(false, false); // changed elsewhere
     const QUuid revision = stored().revision;
-    Q_EMIT stale->clicked(true);
+    stale->click();
     EXPECT_EQ(stored().revision, revision);
     EXPECT_FALSE(page->access().enabled); // reloaded
 }

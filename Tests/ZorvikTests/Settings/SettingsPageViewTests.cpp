@@ -324,6 +324,13 @@ TEST(SettingsPageViewTest, EachControlRaisesItsAction)
         ASSERT_NE(control, nullptr) << c.control;
         control->click();
         EXPECT_EQ(log.raised, QStringList { c.expected }) << c.control;
+        if (!control->isCheckable())
+            continue;
+        // Assistive technology's toggle action flips a checkable control without a click.
+        ActionLog toggled;
+        SettingsPageView again(state, toggled.actions());
+        child<QAbstractButton>(again, c.control)->toggle();
+        EXPECT_EQ(toggled.raised, QStringList { c.expected }) << c.control << " toggled";
     }
     for (auto [name, index, expected] : { std::tuple { "summary-interval", 2, "summary 60" },
                                           std::tuple { "todo-interval", 2, "todo 24" },
