@@ -523,11 +523,11 @@ TEST_F(AssistiveTechnologyDesktop, TextSetIntoTheSearchFieldRunsTheSearch)
     RunningApp app(home, { QStringLiteral("--show") });
     ASSERT_TRUE(app.act(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, {}, 20000));
     ASSERT_TRUE(app.setText(QStringLiteral("Search history"), QStringLiteral("garden")));
-    EXPECT_TRUE(waitUntil([&] { return app.find(QStringLiteral("1 matches")).has_value(); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return app.find(QStringLiteral("1 match")).has_value(); }, 10000))
         << app.names().join(", ").toStdString();
     // Emptied the same way, the timeline comes back.
     ASSERT_TRUE(app.setText(QStringLiteral("Search history"), QString()));
-    EXPECT_TRUE(waitUntil([&] { return !app.find(QStringLiteral("1 matches")).has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !app.find(QStringLiteral("1 match")).has_value(); }, 10000));
 }
 
 TEST_F(AssistiveTechnologyDesktop, TheHourTheTimelineShowsIsReportedChecked)

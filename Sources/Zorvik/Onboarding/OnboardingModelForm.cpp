@@ -124,7 +124,8 @@ OnboardingModelForm::OnboardingModelForm(const AIConfiguration& configuration, b
     m_baseURL->setPlaceholderText(QStringLiteral("https://…/v1"));
     m_baseURL->setAccessibleName(L10n::tr("API base URL"));
     m_baseURL->setObjectName(QStringLiteral("onboarding-base-url"));
-    // Only the user's edits re-select a preset; choose() setting the text does not.
+    // Any change of the URL, typed or set by assistive technology, re-selects the preset it
+    // names; choose() sets the URL of the preset it chose, so it changes nothing there.
     connect(m_baseURL, &QLineEdit::textChanged, this, &OnboardingModelForm::baseURLEdited);
     m_model = new QLineEdit(configuration.model, content);
     m_model->setPlaceholderText(L10n::tr("Model ID"));
