@@ -154,6 +154,21 @@ public:
         return found;
     }
 
+    /// The app's showing top-level windows.
+    std::vector<Element> windows() const
+    {
+        std::vector<Element> found;
+        Accessible app = application();
+        const gint count = app ? atspi_accessible_get_child_count(app.get(), nullptr) : 0;
+        for (gint index = 0; index < count; ++index) {
+            Accessible child(atspi_accessible_get_child_at_index(app.get(), index, nullptr));
+            if (child && hasState(child.get(), ATSPI_STATE_SHOWING))
+                found.push_back({ atspi_accessible_get_role(child.get(), nullptr),
+                                  takeString(atspi_accessible_get_name(child.get(), nullptr)), std::move(child) });
+        }
+        return found;
+    }
+
     /// The app's showing top-level window named `name`.
     std::optional<Element> window(const QString& name) const
     {
@@ -220,8 +235,9 @@ public:
     /// for the panel's Timeline tab, which it then chooses.
     ::testing::AssertionResult openTimeline() const { return openTab(QStringLiteral("Timeline")); }
 
-    /// The same with the panel's tab named `tab`.
-    ::testing::AssertionResult openTab(const QString& tab) const
+    /// The same with the panel's tab named `tab` (or another control of the
+    /// panel's header, of role `role`).
+    ::testing::AssertionResult openTab(const QString& tab, AtspiRole role = ATSPI_ROLE_PAGE_TAB) const
     {
         const QString item = zorvik::test::trayItemOf(pid(), 20000);
         if (item.isEmpty())
@@ -231,7 +247,7 @@ public:
                                                            QStringLiteral("Activate"));
         call << 0 << 0;
         QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
-        return pressWhenShown(tab, ATSPI_ROLE_PAGE_TAB, 20000);
+        return pressWhenShown(tab, role, 20000);
     }
 
 private:

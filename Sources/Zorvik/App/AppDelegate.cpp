@@ -210,8 +210,8 @@ void AppDelegate::applicationDidFinishLaunching()
         // The panel closes when the app loses the focus and when the screens change.
         if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationInactive)
-                    dismissPanel();
+                if (state == Qt::ApplicationInactive && m_panel)
+                    m_panel->applicationDidResignActive();
             });
             connect(gui, &QGuiApplication::screenAdded, this, &AppDelegate::dismissPanel);
             connect(gui, &QGuiApplication::screenRemoved, this, &AppDelegate::dismissPanel);
