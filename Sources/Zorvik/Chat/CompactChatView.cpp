@@ -131,6 +131,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         const QRectF frame = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
         const qreal radius = frame.height() / 2;
         painter.setPen(Qt::NoPen);
@@ -166,6 +167,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         // A stand-in for the system's regular material: a translucent raised disc.
         painter.setPen(QPen(hasFocus() ? Theme::Border::keyboardFocus() : Theme::Border::standard(), hasFocus() ? 1.5 : 0.5));
@@ -182,9 +184,9 @@ QPushButton* makeSetUpButton(QWidget* parent, const std::function<void()>& onSet
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(Theme::font(12, QFont::Medium));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }"
-                                         "QPushButton:focus { text-decoration: underline; }")
-                              .arg(Theme::amber().name(QColor::HexArgb)));
+    button->setStyleSheet(Theme::textStyle(QStringLiteral("QPushButton"), Theme::amber(),
+                                           QStringLiteral("border: none; padding: 0; text-align: left;"))
+                          + QStringLiteral("QPushButton:focus { text-decoration: underline; }"));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QObject::connect(button, &QPushButton::clicked, button, [onSettings] {
         if (onSettings)

@@ -104,9 +104,8 @@ void SavedMomentsWidget::rebuild()
                                               Theme::mint()));
             button->setIconSize(QSize(8, 8));
             button->setFont(Theme::font(12, QFont::Medium));
-            button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; "
-                                                 "padding: 0px; }")
-                                      .arg(Theme::mint().name()));
+            button->setStyleSheet(Theme::textStyle(QStringLiteral("QToolButton"), Theme::mint(),
+                                                   QStringLiteral("border: none; background: transparent; padding: 0px;")));
             connect(button, &QToolButton::clicked, this, [this] { toggle(); }, Qt::QueuedConnection);
             column->addWidget(button, 0, Qt::AlignLeft);
         }
@@ -144,9 +143,8 @@ QWidget* SavedMomentsWidget::row(const ActivityEvent& event)
         read->setFlat(true);
         read->setCursor(Qt::PointingHandCursor);
         read->setFont(Theme::font(12, QFont::Normal));
-        read->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                                           "padding: 0px; }")
-                                .arg(Theme::mint().name()));
+        read->setStyleSheet(Theme::textStyle(QStringLiteral("QPushButton"), Theme::mint(),
+                                             QStringLiteral("border: none; background: transparent; padding: 0px;")));
         connect(read, &QPushButton::clicked, this, [this, event] {
             if (onInspect)
                 onInspect(event);
