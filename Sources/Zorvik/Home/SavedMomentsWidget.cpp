@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "HomeWidgetHeading.h"
 #include "HomeWidgetSurface.h"
+#include "KitMenu.h"
 #include "Motion.h"
 #include "SharedViews.h"
 #include "SymbolIcons.h"
@@ -162,9 +163,10 @@ QWidget* SavedMomentsWidget::row(const ActivityEvent& event)
     actions->setPopupMode(QToolButton::InstantPopup);
     actions->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                           "QToolButton::menu-indicator { image: none; width: 0px; }"));
-    auto* menu = new QMenu(actions);
+    auto* menu = new KitMenu(actions);
     QAction* remove = menu->addAction(L10n::tr("Delete this event"));
     remove->setObjectName(QStringLiteral("moment-delete"));
+    KitMenu::setDestructive(*remove);
     // Queued: the owner may pass new moments at once, which replaces this row.
     connect(remove, &QAction::triggered, this, [this, event] {
         if (onDelete)

@@ -42,6 +42,7 @@ QColor Theme::amber() { return rgb(0.91, 0.73, 0.45); }
 QColor Theme::mint() { return rgb(0.43, 0.73, 0.62); }
 QColor Theme::blue() { return rgb(0.53, 0.66, 0.85); }
 QColor Theme::onAccent() { return rgb(0.14, 0.14, 0.14); }
+QColor Theme::destructive() { return QColor::fromRgbF(1.0f, 0.271f, 0.227f); }
 QColor Theme::card() { return Surface::card(); }
 QColor Theme::border() { return Border::standard(); }
 

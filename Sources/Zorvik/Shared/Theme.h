@@ -22,6 +22,9 @@ struct Theme {
     static QColor mint();
     static QColor blue();
     static QColor onAccent();
+    /// Text of an action that deletes (a menu's "Delete this event"): the
+    /// system's red for dark surfaces.
+    static QColor destructive();
     static QColor card();   ///< the same colour as Surface::card()
     static QColor border(); ///< the same colour as Border::standard()
 
