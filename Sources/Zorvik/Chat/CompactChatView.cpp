@@ -388,6 +388,11 @@ void CompactChatView::render()
         updateJumpButton();
     } while (m_renderAgain);
     m_isRendering = false;
+    // Rows shown just now were laid out at once in the content's old height,
+    // squeezing the others: the content takes its new height before any of
+    // it is drawn.
+    if (m_controller->scrollView())
+        m_controller->scrollView()->measureContent();
     contentSizeDidChange();
 }
 
@@ -523,6 +528,12 @@ void CompactChatView::renderRows()
             = reveal && reveal->messageID == message.id ? reveal : std::nullopt;
         const int spacing = i == 0 ? 0 : 14;
         ChatMessageRow* row = existing.take(message.id);
+        // The question sent a moment ago, now saved with its answer, keeps
+        // the row it has been shown in: it does not vanish and fade in again.
+        const QString pending = QString::fromLatin1(CompactChatSession::pendingMessageID);
+        if (!row && message.role == CompactChatMessage::Role::user && existing.contains(pending)
+            && existing.value(pending)->message().text == message.text)
+            row = existing.take(pending);
         if (!row) {
             row = new ChatMessageRow(message, std::nullopt, spacing, m_clock, m_content);
             const QString id = message.id;
