@@ -19,7 +19,9 @@
 #include "KeychainAICredentials.h"
 #include "UserDefaults.h"
 
+#include <QClipboard>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QDBusMessage>
 #include <QDateTime>
 #include <QFile>
@@ -42,6 +44,7 @@
 namespace {
 
 using namespace zorvik;
+using zorvik::test::Accessible;
 using zorvik::test::Element;
 using zorvik::test::FocusWatch;
 using zorvik::test::RunningApp;
@@ -271,5 +274,84 @@ TEST_F(DayScreenDesktop, ARightClickOnTheNoteEditorsBackgroundOpensTheMainMenuOn
     xdotool({ "key", "Return" });
     EXPECT_TRUE(waitUntil([&] { return textOf(editor).isEmpty(); }))
         << "Cut left \"" << textOf(editor).toStdString() << "\" in the note";
+    xdotool({ "mousemove", "960", "540" });
+}
+
+TEST_F(DayScreenDesktop, ATimelineNoteIsSelectedWithTheKeysAndCopiedFromItsOwnMenu)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    const QString note = QStringLiteral("Budget review with finance");
+    {
+        ActivityStore store(QUrl::fromLocalFile(databasePath()), ActivityStore::AccessMode::readWrite);
+        ActivityEvent moment;
+        moment.id = EventID::make();
+        moment.occurredAt = Clock::system()->now() - 120;
+        moment.kind = ActivityKind::moment;
+        moment.context = ActivityContext { QStringLiteral("zorvik.manual"), QStringLiteral("Zorvik"), std::nullopt,
+                                           std::nullopt };
+        moment.note = note;
+        store.append(moment);
+    }
+    RunningApp app(home);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(app.openTimeline());
+    std::optional<Element> label;
+    ASSERT_TRUE(waitUntil([&] { return (label = app.find(note, ATSPI_ROLE_LABEL)).has_value(); }, 15000))
+        << app.names().join(", ").toStdString();
+    const QRect box = zorvik::test::boxOf(*label);
+    std::optional<Element> panel = app.window(QStringLiteral("Zorvik"));
+    ASSERT_TRUE(panel.has_value());
+    const QRect frame = zorvik::test::boxOf(*panel);
+    const QPoint background(frame.left() + 4, frame.top() + frame.height() / 2);
+    const auto click = [](QPoint at, const char* button) {
+        xdotool({ "mousemove", QString::number(at.x()), QString::number(at.y()), "click", button });
+    };
+    // The items of the menu a right-click at `at` opens, and the first one the keys reach.
+    const auto openMenu = [&](QPoint at, std::vector<Element>& items) -> QString {
+        FocusWatch focus;
+        click(at, "3");
+        if (!waitUntil(
+                [&] {
+                    xdotool({ "key", "Down" });
+                    return waitUntil([&] { return focus.focused() && focus.focused()->role == ATSPI_ROLE_MENU_ITEM; },
+                                     400);
+                },
+                10000))
+            return {};
+        items.clear();
+        Accessible menu(atspi_accessible_get_parent(focus.focused()->object.get(), nullptr));
+        if (menu)
+            zorvik::test::collect(menu.get(), items);
+        return focus.focusedName();
+    };
+    const auto enabled = [](const std::vector<Element>& items, const QString& name) {
+        for (const Element& item : items)
+            if (item.name == name)
+                return hasState(item.object.get(), ATSPI_STATE_ENABLED);
+        return false;
+    };
+
+    // The note takes the focus at a click, its caret at its start; with
+    // nothing selected the main menu's Copy is disabled.
+    click(QPoint(box.left() + 1, box.center().y()), "1");
+    std::vector<Element> items;
+    EXPECT_EQ(openMenu(background, items), QStringLiteral("Select All")) << "the keys reached another item first";
+    EXPECT_FALSE(enabled(items, QStringLiteral("Copy"))) << "Copy is enabled with nothing selected";
+    xdotool({ "key", "Escape" });
+
+    // Shift and the arrow keys select its first word; its own menu copies it.
+    for (int i = 0; i < 6; ++i)
+        xdotool({ "key", "shift+Right" });
+    const QPoint onNote(box.left() + box.width() / 2, box.center().y());
+    EXPECT_EQ(openMenu(onNote, items), QStringLiteral("Copy")) << "no menu of the note's own with Copy enabled";
+    EXPECT_TRUE(enabled(items, QStringLiteral("Select All")));
+    EXPECT_EQ(items.size(), 2u) << "the note's own menu holds more than Copy and Select All";
+    xdotool({ "key", "Return" });
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == QLatin1String("Budget"); }))
+        << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+
+    // Now the main menu's Copy is there for the selection.
+    EXPECT_EQ(openMenu(background, items), QStringLiteral("Copy"));
+    xdotool({ "key", "Escape" });
     xdotool({ "mousemove", "960", "540" });
 }
