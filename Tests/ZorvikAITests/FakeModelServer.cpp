@@ -148,6 +148,18 @@ void respond(QTcpSocket* socket, const FakeReply& reply)
         socket->disconnectFromHost();
 }
 
+/// Sends `reply` on `socket` once its release is given (polled on the server's thread).
+void respondWhenReleased(QPointer<QTcpSocket> socket, const FakeReply& reply)
+{
+    if (!socket)
+        return;
+    if (reply.releasedWhen && !reply.releasedWhen->load()) {
+        QTimer::singleShot(10, socket, [socket, reply] { respondWhenReleased(socket, reply); });
+        return;
+    }
+    respond(socket, reply);
+}
+
 void serve(const std::shared_ptr<FakeModelServer::State>& state, QTcpSocket* socket)
 {
     // Acknowledge at once, as a busy server does: the client's Nagle buffering would otherwise wait
@@ -207,13 +219,10 @@ void serve(const std::shared_ptr<FakeModelServer::State>& state, QTcpSocket* soc
             return;
         if (reply.delayMs > 0) {
             QPointer<QTcpSocket> guarded(socket);
-            QTimer::singleShot(reply.delayMs, socket, [guarded, reply] {
-                if (guarded)
-                    respond(guarded, reply);
-            });
+            QTimer::singleShot(reply.delayMs, socket, [guarded, reply] { respondWhenReleased(guarded, reply); });
             return;
         }
-        respond(socket, reply);
+        respondWhenReleased(socket, reply);
     }
 }
 

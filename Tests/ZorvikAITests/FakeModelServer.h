@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -32,6 +33,8 @@ struct FakeReply {
     qint64 closeAfterBodyBytes = -1;
     /// Send no Content-Length; the end of the body is the end of the connection.
     bool untilClose = false;
+    /// Answer only once the test sets this (after any delay); none: at once.
+    std::shared_ptr<std::atomic<bool>> releasedWhen;
 
     /// A chat completion with `content` (absent: null) and finish reason `finishReason`
     /// (absent: null) and optional tool calls.

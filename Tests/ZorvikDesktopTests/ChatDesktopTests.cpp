@@ -14,6 +14,7 @@
 #include "Platform/AccessibilityJob.h"
 #include "Platform/Linux/AtspiThread.h"
 #include "Panel/ZorvikViewController.h"
+#include "Motion.h"
 
 #include "ActivityStore.h"
 #include "DayCalendar.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -368,5 +370,137 @@ TEST(ChatDesktop, WhileTheKeyringAsksForItsPasswordThePanelSaysSoAndStaysAlive)
     EXPECT_EQ(endpoint.requests().front().header("Authorization"), "Bearer sk-desktop-locked");
     EXPECT_FALSE(keyring.isLocked());
     ASSERT_TRUE(waitUntil([&] { return !page->session().isRunning(); }, 20000));
+    root.reset();
+}
+
+namespace {
+
+/// Whether `widget` is drawn in full: not faded, not sliding into its place.
+bool drawnInFull(const QWidget* widget)
+{
+    const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    return widget->isVisible() && (!effect || effect->opacity() >= 0.999) && Motion::slideOffset(widget) == 0;
+}
+
+/// Checks what the panel shows in every frame it draws: `check` runs as each
+/// frame is asked for, before it is painted, and notes what is wrong in it.
+class FrameWatch final : public QObject {
+public:
+    FrameWatch(QWidget& window, std::function<void(QStringList& faults)> check)
+        : m_check(std::move(check))
+    {
+        window.installEventFilter(this);
+    }
+    int frames = 0;
+    QStringList faults;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            ++frames;
+            m_check(faults);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QStringList&)> m_check;
+};
+
+} // namespace
+
+TEST(ChatDesktop, AnArrivingAnswerNeverShowsAHalfBuiltTranscript)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    test::TemporaryHome home;
+    UserDefaults defaults(qEnvironmentVariable("HOME") + "/.config/app.zorvik.mac.conf");
+    DiagnosticLog log(qEnvironmentVariable("HOME") + "/log", DiagnosticLog::kDefaultMaxFileBytes,
+                      DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system());
+    ActivityService activity(false, defaults,
+                             QUrl::fromLocalFile(qEnvironmentVariable("HOME") + "/.local/share/Zorvik/activity.sqlite"),
+                             log, false);
+    ASSERT_TRUE(waitUntil([&] { return activity.store() != nullptr; }, 10000));
+    activity.saveMoment({ "org.gnome.TextEditor", "Text Editor", QStringLiteral("report.md"), std::nullopt },
+                        QStringLiteral("Finished the quarterly report draft"));
+    std::optional<ActivityEvent> moment;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<ActivityEvent> events
+                = activity.store()->events(Clock::system()->now(), DayCalendar::system(), 10);
+            if (!events.isEmpty())
+                moment = events.first();
+            return moment.has_value();
+        },
+        10000));
+    // Two questions, each answered after one look at the day; the second answer waits for the test.
+    FakeModelServer endpoint;
+    const auto script = [&](const QString& answer, std::shared_ptr<std::atomic<bool>> released) {
+        endpoint.enqueue(FakeReply::toolCalls({ ModelToolCall { "call-1", "list_activity", "{}" } }));
+        endpoint.enqueue(FakeReply::completion(QStringLiteral("That is enough to answer.")));
+        FakeReply reply = FakeReply::completion(envelope(answer, moment->id));
+        reply.releasedWhen = std::move(released);
+        endpoint.enqueue(reply);
+    };
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    script(QStringLiteral("You finished the quarterly report draft in Text Editor."), nullptr);
+    script(QStringLiteral("Nothing else was finished today; the report took the morning."), released);
+    AIService& ai = AIService::shared(activity);
+    AIConfiguration configuration = ai.configuration();
+    configuration.baseURL = endpoint.baseURL();
+    configuration.model = QStringLiteral("test-model");
+    configuration.cloudEnabled = true;
+    ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-chat"));
+    ASSERT_TRUE(waitUntil([&] { return ai.hasAPIKey(ai.configuration()); }, 10000));
+
+    auto root = std::make_unique<ZorvikViewController>(activity, log, PanelPages::available());
+    root->resize(ZorvikViewController::preferredSize);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    root->activateWindow();
+    root->showPage(ZorvikViewController::Page::chat, false);
+    auto* page = root->findChild<CompactChatView*>();
+    ASSERT_NE(page, nullptr);
+    ChatComposerTextView* editor = &page->composer()->editor();
+    ASSERT_TRUE(waitUntil([&] { return page->composerArrived(); }, 3000));
+    const auto ask = [&](const QString& question) {
+        editor->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(editor, question);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+
+    // The first answer stands with its Sources menu.
+    ask(QStringLiteral("What did I finish today?"));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 2 && page->rows()[1]->sourcesButton(); }, 20000));
+    ChatMessageRow* firstAnswer = page->rows()[1];
+
+    // The second question is sent and shown in full while its answer is held back.
+    ask(QStringLiteral("And what else?"));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->rows().size() == 3 && drawnInFull(page->rows()[2]);
+    }, 10000)) << "the question never showed in full";
+
+    // From the answer's arrival to its Sources menu, every frame shows whole
+    // rows: each at its own height, the first answer with its Sources, the
+    // question that was asked staying in full.
+    FrameWatch watch(*root, [&](QStringList& faults) {
+        const QList<ChatMessageRow*> rows = page->rows();
+        for (ChatMessageRow* row : rows)
+            if (row->isVisible() && row->height() != row->heightForWidth(row->width()))
+                faults.append(QStringLiteral("frame %1: %2 drawn %3 px tall, not %4")
+                                  .arg(watch.frames)
+                                  .arg(row->message().id)
+                                  .arg(row->height())
+                                  .arg(row->heightForWidth(row->width())));
+        QToolButton* sources = firstAnswer->sourcesButton();
+        if (!sources || !sources->isVisible() || !firstAnswer->rect().contains(sources->geometry()))
+            faults.append(QStringLiteral("frame %1: the first answer's Sources cut off").arg(watch.frames));
+        if (rows.size() < 3 || !drawnInFull(rows[2]))
+            faults.append(QStringLiteral("frame %1: the question asked is not shown in full").arg(watch.frames));
+    });
+    released->store(true);
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 4 && page->rows()[3]->sourcesButton(); }, 20000));
+    EXPECT_GT(watch.frames, 0);
+    EXPECT_TRUE(watch.faults.isEmpty()) << watch.faults.mid(0, 8).join(QLatin1Char('\n')).toStdString();
     root.reset();
 }

@@ -2,14 +2,12 @@
 // tray item opens the panel, the Timeline tab shows the day, and every press
 // goes through the accessibility tree. A recap row's "View details" opens that
 // recap's window; the "+" opens the note editor, whose Ctrl+Return saves a
-// moment; a right-click on the background opens the main menu.
+// moment; a right-click on the background, the panel's or the note editor's,
+// opens the main menu.
 
-#include "AppHome.h"
-#include "AtspiObjects.h"
 #include "DesktopSession.h"
 #include "FakeModelServer.h"
-#include "TestSupport.h"
-#include "TrayMenu.h"
+#include "RunningApp.h"
 
 #include "AI/AIService.h"
 #include "Recording/ActivityService.h"
@@ -21,7 +19,9 @@
 #include "KeychainAICredentials.h"
 #include "UserDefaults.h"
 
+#include <QClipboard>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QDBusMessage>
 #include <QDateTime>
 #include <QFile>
@@ -45,252 +45,14 @@ namespace {
 
 using namespace zorvik;
 using zorvik::test::Accessible;
+using zorvik::test::Element;
+using zorvik::test::FocusWatch;
+using zorvik::test::RunningApp;
 using zorvik::test::hasState;
-using zorvik::test::takeString;
+using zorvik::test::namesAround;
+using zorvik::test::textOf;
 using zorvik::test::waitUntil;
-
-const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-/// One showing element of the app's tree.
-struct Element {
-    AtspiRole role = ATSPI_ROLE_INVALID;
-    QString name;
-    Accessible object;
-};
-
-/// Every showing descendant of `root` (depth first, children before their parent).
-void collect(AtspiAccessible* root, std::vector<Element>& found, int depth = 0)
-{
-    if (depth > 40)
-        return;
-    const gint count = std::min(atspi_accessible_get_child_count(root, nullptr), 300);
-    for (gint index = 0; index < count; ++index) {
-        Accessible child(atspi_accessible_get_child_at_index(root, index, nullptr));
-        if (!child || !hasState(child.get(), ATSPI_STATE_SHOWING))
-            continue;
-        collect(child.get(), found, depth + 1);
-        const AtspiRole role = atspi_accessible_get_role(child.get(), nullptr);
-        found.push_back({ role, takeString(atspi_accessible_get_name(child.get(), nullptr)), std::move(child) });
-    }
-}
-
-/// The element that last took the keyboard focus, from the accessibility
-/// bus's focus events. Pop-ups (the note editor, menus) are no children of
-/// the app's tree; a screen reader meets them this way.
-class FocusWatch {
-public:
-    FocusWatch()
-        : m_listener(atspi_event_listener_new(&FocusWatch::received, this, nullptr))
-    {
-        atspi_event_listener_register(m_listener, kEvent, nullptr);
-    }
-    ~FocusWatch()
-    {
-        atspi_event_listener_deregister(m_listener, kEvent, nullptr);
-        g_object_unref(m_listener);
-    }
-    FocusWatch(const FocusWatch&) = delete;
-    FocusWatch& operator=(const FocusWatch&) = delete;
-
-    /// The focused element, when one took the focus since the watch began.
-    std::optional<Element> focused() const
-    {
-        if (!m_focused)
-            return std::nullopt;
-        AtspiAccessible* object = m_focused.get();
-        return Element { atspi_accessible_get_role(object, nullptr),
-                         takeString(atspi_accessible_get_name(object, nullptr)),
-                         Accessible(static_cast<AtspiAccessible*>(g_object_ref(object))) };
-    }
-    QString focusedName() const
-    {
-        const std::optional<Element> element = focused();
-        return element ? element->name : QString();
-    }
-
-private:
-    static constexpr const char* kEvent = "object:state-changed:focused";
-    static void received(AtspiEvent* event, void* data)
-    {
-        auto* self = static_cast<FocusWatch*>(data);
-        if (event->detail1 == 1 && event->source)
-            self->m_focused = Accessible(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
-        g_boxed_free(ATSPI_TYPE_EVENT, event);
-    }
-
-    AtspiEventListener* m_listener;
-    Accessible m_focused;
-};
-
-/// The names of the showing elements below `element`'s ancestor `levels` up.
-QStringList namesAround(const Element& element, int levels)
-{
-    Accessible ancestor(static_cast<AtspiAccessible*>(g_object_ref(element.object.get())));
-    for (int level = 0; level < levels; ++level) {
-        Accessible parent(atspi_accessible_get_parent(ancestor.get(), nullptr));
-        if (!parent)
-            break;
-        ancestor = std::move(parent);
-    }
-    std::vector<Element> found;
-    collect(ancestor.get(), found);
-    QStringList names;
-    for (const Element& each : found)
-        names.append(each.name);
-    return names;
-}
-
-/// The started Zorvik program in its own home, on the session's display and
-/// buses, seen from outside through the accessibility tree and the tray item.
-class RunningApp {
-public:
-    explicit RunningApp(const zorvik::test::AppHome& home, const QString& timeZone = {})
-    {
-        QProcessEnvironment environment = home.environment();
-        environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
-        if (!timeZone.isEmpty())
-            environment.insert(QStringLiteral("TZ"), timeZone);
-        m_process.setProcessEnvironment(environment);
-        m_process.start(kProgram, {});
-    }
-    ~RunningApp()
-    {
-        if (m_process.state() == QProcess::Running) {
-            ::kill(pid_t(m_process.processId()), SIGTERM);
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-
-    bool started() { return m_process.waitForStarted(5000); }
-    bool running() const { return m_process.state() == QProcess::Running; }
-    int exitCode() const { return m_process.exitCode(); }
-    qint64 pid() const { return m_process.processId(); }
-
-    /// Every showing element of the app's windows, caches cleared first.
-    std::vector<Element> elements() const
-    {
-        std::vector<Element> found;
-        if (Accessible app = application())
-            collect(app.get(), found);
-        return found;
-    }
-
-    /// The app's showing top-level window named `name`.
-    std::optional<Element> window(const QString& name) const
-    {
-        Accessible app = application();
-        const gint count = app ? atspi_accessible_get_child_count(app.get(), nullptr) : 0;
-        for (gint index = 0; index < count; ++index) {
-            Accessible child(atspi_accessible_get_child_at_index(app.get(), index, nullptr));
-            if (!child)
-                continue;
-            const QString title = takeString(atspi_accessible_get_name(child.get(), nullptr));
-            if (title == name && hasState(child.get(), ATSPI_STATE_SHOWING))
-                return Element { atspi_accessible_get_role(child.get(), nullptr), title, std::move(child) };
-        }
-        return std::nullopt;
-    }
-
-    /// The first showing element named `name` (with `role`, when given).
-    std::optional<Element> find(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID) const
-    {
-        for (Element& element : elements())
-            if (element.name == name && (role == ATSPI_ROLE_INVALID || element.role == role))
-                return std::move(element);
-        return std::nullopt;
-    }
-
-    QStringList names() const
-    {
-        QStringList result;
-        for (const Element& element : elements())
-            if (!element.name.isEmpty())
-                result.append(element.name + QLatin1Char(' ')
-                              + takeString(atspi_accessible_get_role_name(element.object.get(), nullptr)));
-        return result;
-    }
-
-    /// Waits for the element named `name` and invokes its first action (a
-    /// press), as a screen reader does.
-    ::testing::AssertionResult pressWhenShown(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID,
-                                              int milliseconds = 15000) const
-    {
-        if (!waitUntil([&] { return find(name, role).has_value(); }, milliseconds))
-            return ::testing::AssertionFailure() << "no \"" << name.toStdString() << "\" among "
-                                                 << names().join(QStringLiteral(", ")).toStdString();
-        const bool pressed = waitUntil(
-            [&] {
-                const std::optional<Element> element = find(name, role);
-                AtspiAction* action = element ? atspi_accessible_get_action_iface(element->object.get()) : nullptr;
-                if (!action)
-                    return false;
-                GError* error = nullptr;
-                const bool done = atspi_action_do_action(action, 0, &error);
-                if (error)
-                    g_error_free(error);
-                g_object_unref(action);
-                return done;
-            },
-            3000);
-        if (!pressed)
-            return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" could not be pressed";
-        return ::testing::AssertionSuccess();
-    }
-
-    /// Clicks the app's tray item, as the tray host does on a click, and waits
-    /// for the panel's Timeline tab, which it then chooses.
-    ::testing::AssertionResult openTimeline() const
-    {
-        const QString item = zorvik::test::trayItemOf(pid(), 20000);
-        if (item.isEmpty())
-            return ::testing::AssertionFailure() << "the app registered no tray item";
-        QDBusMessage call = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
-                                                           QStringLiteral("org.kde.StatusNotifierItem"),
-                                                           QStringLiteral("Activate"));
-        call << 0 << 0;
-        QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
-        return pressWhenShown(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, 20000);
-    }
-
-private:
-    /// The app in the registry, caches cleared.
-    Accessible application() const
-    {
-        Accessible desktop(atspi_get_desktop(0));
-        if (!desktop)
-            return Accessible();
-        atspi_accessible_clear_cache(desktop.get());
-        const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
-        for (gint index = 0; index < count; ++index) {
-            Accessible candidate(atspi_accessible_get_child_at_index(desktop.get(), index, nullptr));
-            if (candidate && atspi_accessible_get_process_id(candidate.get(), nullptr) == guint(pid()))
-                return candidate;
-        }
-        return Accessible();
-    }
-
-    QProcess m_process;
-};
-
-/// The whole text of an element with a text interface.
-QString textOf(const Element& element)
-{
-    AtspiText* text = atspi_accessible_get_text_iface(element.object.get());
-    if (!text)
-        return {};
-    const QString content = takeString(atspi_text_get_text(text, 0, -1, nullptr));
-    g_object_unref(text);
-    return content;
-}
-
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
+using zorvik::test::xdotool;
 
 /// A fixed-offset zone in which it is now about noon, so that the day has
 /// finished recap periods before now whenever the test runs.
@@ -476,5 +238,120 @@ TEST_F(DayScreenDesktop, ARightClickOnThePanelsBackgroundOpensTheMainMenuWhoseQu
     xdotool({ "key", "Return" });
     EXPECT_TRUE(waitUntil([&] { return !app.running(); }, 15000)) << "the app did not quit";
     EXPECT_EQ(app.exitCode(), 0);
+    xdotool({ "mousemove", "960", "540" });
+}
+
+TEST_F(DayScreenDesktop, ARightClickOnTheNoteEditorsBackgroundOpensTheMainMenuOnItsText)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    RunningApp app(home);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(app.openTimeline());
+    FocusWatch focus;
+    ASSERT_TRUE(app.pressWhenShown(QStringLiteral("Add a note"), ATSPI_ROLE_PUSH_BUTTON));
+    ASSERT_TRUE(waitUntil([&] { return focus.focusedName() == QLatin1String("Moment note"); }))
+        << "focus went to \"" << focus.focusedName().toStdString() << "\"";
+    const Element editor = *focus.focused();
+    xdotool({ "type", "--delay", "20", "Call the bank" });
+    ASSERT_TRUE(waitUntil([&] { return textOf(editor) == QLatin1String("Call the bank"); }));
+    xdotool({ "key", "ctrl+a" });
+
+    // Between the pop-up's header and its text box: its background.
+    const QRect box = zorvik::test::boxOf(editor);
+    ASSERT_FALSE(box.isEmpty());
+    const QPoint at(box.center().x(), box.top() - 5);
+    xdotool({ "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3" });
+    // The main menu, with the keyboard in it: Down passes Undo and the disabled Redo to Cut.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            xdotool({ "key", "Down" });
+            return waitUntil([&] { return focus.focusedName() == QLatin1String("Cut"); }, 400);
+        },
+        10000))
+        << "no main menu: the last focused element was \"" << focus.focusedName().toStdString() << "\"";
+    EXPECT_TRUE(namesAround(*focus.focused(), 1).contains(QStringLiteral("Quit Zorvik")))
+        << namesAround(*focus.focused(), 1).join(", ").toStdString();
+    xdotool({ "key", "Return" });
+    EXPECT_TRUE(waitUntil([&] { return textOf(editor).isEmpty(); }))
+        << "Cut left \"" << textOf(editor).toStdString() << "\" in the note";
+    xdotool({ "mousemove", "960", "540" });
+}
+
+TEST_F(DayScreenDesktop, ATimelineNoteIsSelectedWithTheKeysAndCopiedFromItsOwnMenu)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    const QString note = QStringLiteral("Budget review with finance");
+    {
+        ActivityStore store(QUrl::fromLocalFile(databasePath()), ActivityStore::AccessMode::readWrite);
+        ActivityEvent moment;
+        moment.id = EventID::make();
+        moment.occurredAt = Clock::system()->now() - 120;
+        moment.kind = ActivityKind::moment;
+        moment.context = ActivityContext { QStringLiteral("zorvik.manual"), QStringLiteral("Zorvik"), std::nullopt,
+                                           std::nullopt };
+        moment.note = note;
+        store.append(moment);
+    }
+    RunningApp app(home);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(app.openTimeline());
+    std::optional<Element> label;
+    ASSERT_TRUE(waitUntil([&] { return (label = app.find(note, ATSPI_ROLE_LABEL)).has_value(); }, 15000))
+        << app.names().join(", ").toStdString();
+    const QRect box = zorvik::test::boxOf(*label);
+    std::optional<Element> panel = app.window(QStringLiteral("Zorvik"));
+    ASSERT_TRUE(panel.has_value());
+    const QRect frame = zorvik::test::boxOf(*panel);
+    const QPoint background(frame.left() + 4, frame.top() + frame.height() / 2);
+    const auto click = [](QPoint at, const char* button) {
+        xdotool({ "mousemove", QString::number(at.x()), QString::number(at.y()), "click", button });
+    };
+    // The items of the menu a right-click at `at` opens, and the first one the keys reach.
+    const auto openMenu = [&](QPoint at, std::vector<Element>& items) -> QString {
+        FocusWatch focus;
+        click(at, "3");
+        if (!waitUntil(
+                [&] {
+                    xdotool({ "key", "Down" });
+                    return waitUntil([&] { return focus.focused() && focus.focused()->role == ATSPI_ROLE_MENU_ITEM; },
+                                     400);
+                },
+                10000))
+            return {};
+        items.clear();
+        Accessible menu(atspi_accessible_get_parent(focus.focused()->object.get(), nullptr));
+        if (menu)
+            zorvik::test::collect(menu.get(), items);
+        return focus.focusedName();
+    };
+    const auto enabled = [](const std::vector<Element>& items, const QString& name) {
+        for (const Element& item : items)
+            if (item.name == name)
+                return hasState(item.object.get(), ATSPI_STATE_ENABLED);
+        return false;
+    };
+
+    // The note takes the focus at a click, its caret at its start; with
+    // nothing selected the main menu's Copy is disabled.
+    click(QPoint(box.left() + 1, box.center().y()), "1");
+    std::vector<Element> items;
+    EXPECT_EQ(openMenu(background, items), QStringLiteral("Select All")) << "the keys reached another item first";
+    EXPECT_FALSE(enabled(items, QStringLiteral("Copy"))) << "Copy is enabled with nothing selected";
+    xdotool({ "key", "Escape" });
+
+    // Shift and the arrow keys select its first word; its own menu copies it.
+    for (int i = 0; i < 6; ++i)
+        xdotool({ "key", "shift+Right" });
+    const QPoint onNote(box.left() + box.width() / 2, box.center().y());
+    EXPECT_EQ(openMenu(onNote, items), QStringLiteral("Copy")) << "no menu of the note's own with Copy enabled";
+    EXPECT_TRUE(enabled(items, QStringLiteral("Select All")));
+    EXPECT_EQ(items.size(), 2u) << "the note's own menu holds more than Copy and Select All";
+    xdotool({ "key", "Return" });
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == QLatin1String("Budget"); }))
+        << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+
+    // Now the main menu's Copy is there for the selection.
+    EXPECT_EQ(openMenu(background, items), QStringLiteral("Copy"));
+    xdotool({ "key", "Escape" });
     xdotool({ "mousemove", "960", "540" });
 }

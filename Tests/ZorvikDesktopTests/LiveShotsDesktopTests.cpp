@@ -13,6 +13,8 @@
 
 #include "AI/AIService.h"
 #include "Appshots/AppshotToast.h"
+#include "Home/HomeWidgetConfiguration.h"
+#include "Home/HomeWidgetStore.h"
 #include "Keys/KeyCombination.h"
 #include "Keys/ShortcutModifier.h"
 #include "Recording/ActivityService.h"
@@ -379,6 +381,86 @@ TEST(LiveShotsDesktop, TheClearHistoryConfirmationKeepsTheHistoryOnEscapeAndRetu
         }
         EXPECT_EQ(diagnosticOperations(home).count(QStringLiteral("historyClear")), 1)
             << diagnosticOperations(home).join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+namespace {
+
+/// The lightest pixel of `image` in `area`: a text's own colour.
+qreal lightestIn(const QImage& image, const QRect& area)
+{
+    qreal lightest = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            lightest = std::max(lightest, qreal(QColor(image.pixel(x, y)).lightnessF()));
+    return lightest;
+}
+
+} // namespace
+
+TEST(LiveShotsDesktop, TheSavedMomentsMenuAndTheMCPSectionWithADisabledCheckBox)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    for (const AppLanguage language : AppLanguage::allCases()) {
+        SCOPED_TRACE(language.rawValue().toStdString());
+        const auto text = [&](const char* key) { return L10n::text(QString::fromUtf8(key), language); };
+        test::AppHome home;
+        UserDefaults defaults = home.onboarded();
+        // The cards: "Today", the to-dos and the day's saved moments.
+        QJsonArray widgets;
+        for (HomeWidgetConfiguration card : HomeWidgetStore::defaultLayout())
+            widgets.append(card.toJson());
+        widgets.append(HomeWidgetConfiguration { QStringLiteral("builtin.savedMoments"),
+                                                 HomeWidgetKind(HomeWidgetKind::Case::savedMoments), true, 2 }
+                           .toJson());
+        defaults.setValue(QString::fromLatin1(HomeWidgetStore::layoutKey),
+                          QJsonDocument(QJsonObject { { "version", HomeWidgetStore::currentVersion },
+                                                      { "widgets", widgets } })
+                              .toJson(QJsonDocument::Compact));
+        writeSampleDay(home);
+        LiveApp app(home, language, { QStringLiteral("--show") });
+        const std::optional<QRect> panel = openPanel(app);
+        ASSERT_TRUE(panel.has_value()) << "no panel";
+
+        // The chat's cards list the day's saved moment; its ellipsis opens the
+        // moment's menu, whose "Delete this event" is drawn in red.
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Chat")));
+        const std::optional<Element> actions = scrolledIntoView(app.pid(), *panel, text("Moment actions"));
+        ASSERT_TRUE(actions.has_value()) << "no saved moment in the cards";
+        const QList<QRect> beforeMenu = windowsOf(app.pid());
+        click(actions->box.center());
+        std::optional<QRect> menu;
+        ASSERT_TRUE(waitFor([&] { return (menu = newWindow(app.pid(), beforeMenu)).has_value(); })) << "no menu";
+        settle();
+        keep(grab(withPopups(app.pid(), *panel, beforeMenu)), QStringLiteral("moment-menu"), language);
+        const QImage shown = grab(*menu);
+        qreal reddest = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor color = shown.pixelColor(x, y);
+                reddest = std::max(reddest, qreal(color.redF() - color.greenF()));
+            }
+        EXPECT_GT(reddest, 0.4) << "\"Delete this event\" is not drawn in red";
+        pressKey(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return !newWindow(app.pid(), beforeMenu).has_value(); })) << "the menu stayed";
+
+        // Settings, Connect your agent, MCP: with access off, "Share captured
+        // app text" is disabled and drawn dimmer than "Enable MCP access".
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Settings")));
+        ASSERT_TRUE(clickWhenShown(app.pid(), text("Connect your agent")));
+        ASSERT_TRUE(clickWhenShown(app.pid(), QStringLiteral("MCP")));
+        const std::optional<Element> share = scrolledIntoView(app.pid(), *panel, text("Share captured app text"));
+        ASSERT_TRUE(share.has_value()) << "no MCP check boxes";
+        const std::optional<Element> enable = find(elementsOf(app.pid()), text("Enable MCP access"));
+        ASSERT_TRUE(enable.has_value());
+        parkPointer();
+        settle();
+        const QImage page = grab(*panel);
+        keep(page, QStringLiteral("mcp-settings"), language);
+        const QPoint origin = panel->topLeft();
+        EXPECT_LT(lightestIn(page, share->box.translated(-origin)), lightestIn(page, enable->box.translated(-origin)) - 0.1)
+            << "the disabled check box is as bright as the enabled one";
     }
 }
 

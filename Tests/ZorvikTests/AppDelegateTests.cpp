@@ -330,10 +330,17 @@ TEST(AppDelegate, EveryWindowCarriesTheMainMenusShortcutsFromItsFirstShowing)
     // With no global menu bar, the menu is the window's context menu.
     EXPECT_EQ(window.contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_NE(window.findChild<QMenu*>(QStringLiteral("main-menu")), nullptr);
-    // A pop-up menu is no window of its own to carry them.
+    // A pop-up menu is no window of its own to carry them; a pop-up of the
+    // app's own (the note editor) carries them and the menu.
+    QMenu menu;
+    menu.addAction(QStringLiteral("Delete this event"));
+    menu.show();
+    EXPECT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.contextMenuPolicy(), Qt::DefaultContextMenu);
     QWidget popup(nullptr, Qt::Popup);
     popup.show();
-    EXPECT_TRUE(popup.actions().isEmpty());
+    EXPECT_FALSE(popup.actions().isEmpty());
+    EXPECT_EQ(popup.contextMenuPolicy(), Qt::CustomContextMenu);
     // A window that never takes the focus (the appshot toast) has the shortcuts but no menu.
     QWidget toast(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
     toast.show();

@@ -1,6 +1,24 @@
+#include "ActionButton.h"
 #include "ApplicationLook.h"
+#include "Chat/ChatComposer.h"
+#include "Chat/ChatMessageRow.h"
+#include "Chat/ChatNotice.h"
+#include "Home/SavedMomentsWidget.h"
+#include "Onboarding/OnboardingView.h"
+#include "Settings/MCPSettingsViewController.h"
+#include "Settings/SettingsNavigationRow.h"
+#include "Settings/SettingsPageView.h"
 #include "Settings/SettingsPickerStyle.h"
+#include "Settings/SettingsSummaryIntervalPicker.h"
+#include "Settings/SettingsSwitch.h"
 #include "Theme.h"
+#include "Timeline/HistorySearchBarView.h"
+#include "Timeline/MomentNoteEditor.h"
+#include "Timeline/MomentNoteViewController.h"
+#include "Timeline/TimelineCalendarViewController.h"
+
+#include "ActivityEvent.h"
+#include "DayCalendar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +35,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <functional>
@@ -220,6 +240,181 @@ TEST_F(ApplicationLookTest, DisabledTextIsDimmerThanEnabledTextAndHasNoShadow)
         SCOPED_TRACE(role);
         EXPECT_LE(Theme::opaque(palette.color(QPalette::Disabled, r)).lightnessF(),
                   Theme::opaque(palette.color(QPalette::Active, r)).lightnessF() + 0.001);
+    }
+}
+
+namespace {
+
+/// `widget` drawn at its size over the panel's surface, as it shows in the panel.
+QImage onPanel(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::darkPalette().color(QPalette::Window));
+    QPainter painter(&image);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+/// The lightest pixel of a rendering: a control's text, symbol or knob.
+qreal lightest(const QImage& image)
+{
+    qreal result = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            result = std::max(result, qreal(QColor(image.pixel(x, y)).lightnessF()));
+    return result;
+}
+
+} // namespace
+
+// Every kind of control whose colours the app sets itself (palettes, style
+// sheets, its own painting) is drawn dimmer disabled than enabled, as the
+// toolkit's own controls are.
+TEST_F(ApplicationLookTest, EveryControlWithColoursOfItsOwnIsDimmerDisabled)
+{
+    struct Case {
+        const char* name;
+        /// Builds the control's owner enabled or not, and answers the control to draw.
+        std::function<QWidget*(bool enabled, std::unique_ptr<QWidget>& owner)> make;
+    };
+    QTemporaryDir storage;
+    ASSERT_TRUE(storage.isValid());
+    const auto own = [](std::unique_ptr<QWidget>& owner, QWidget* widget) {
+        owner.reset(widget);
+        return widget;
+    };
+    const auto disabledWhen = [](QWidget* widget, bool enabled) {
+        widget->setEnabled(enabled);
+        return widget;
+    };
+    const auto child = [](QWidget* widget, bool enabled) {
+        EXPECT_NE(widget, nullptr);
+        if (widget)
+            widget->setEnabled(enabled);
+        return widget;
+    };
+    ActivityEvent moment;
+    moment.id = QStringLiteral("moment-1");
+    moment.kind = ActivityKind::moment;
+    moment.context = ActivityContext { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"),
+                                       QStringLiteral("report.md"), std::nullopt };
+    moment.note = QStringLiteral("Finished the draft");
+    moment.content = ContentSnapshot(QStringLiteral("The draft"), 9, false, ContentLimits::automatic);
+    const std::vector<Case> cases {
+        // The MCP page's check box: enabled with a history location, disabled in a preview.
+        { "check box",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) -> QWidget* {
+              auto* page = new MCPSettingsViewController(
+                  !enabled, QUrl::fromLocalFile(storage.path() + QStringLiteral("/activity.sqlite")),
+                  QGuiApplication::clipboard());
+              own(owner, page);
+              page->reload();
+              return page->findChild<QCheckBox*>(QStringLiteral("mcp-access-enabled"));
+          } },
+        { "switch",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) { return own(owner, new SettingsSwitch(true, enabled, {})); } },
+        { "navigation row",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              return own(owner, new SettingsNavigationRow(QStringLiteral("Recording scope"), QStringLiteral("scope"),
+                                                          Theme::amber(), QStringLiteral("What is recorded"), enabled,
+                                                          {}));
+          } },
+        { "picker",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              return disabledWhen(own(owner, new SettingsSummaryIntervalPicker(30, {})), enabled);
+          } },
+        { "compact button",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              return own(owner, SettingsPageView::compactButton(QStringLiteral("Clear…"), enabled, {}));
+          } },
+        { "action button",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              return disabledWhen(own(owner, new ActionButton(QStringLiteral("xmark"), QStringLiteral("Delete this event"),
+                                                              Theme::secondary(), true)),
+                                  enabled);
+          } },
+        { "notice's action",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              own(owner, new ChatNotice(QStringLiteral("exclamationmark.circle"), QStringLiteral("No answer"),
+                                        Theme::amber(), ChatNotice::Action { QStringLiteral("Retry"), {} }));
+              return child(owner->findChild<QPushButton*>(), enabled);
+          } },
+        { "calendar's Today",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              const Instant now = Clock::system()->now();
+              own(owner, new TimelineCalendarViewController(now, now, DayCalendar::system()));
+              return child(owner->findChild<QPushButton*>(QStringLiteral("timeline-calendar-today")), enabled);
+          } },
+        { "moment's Read captured text",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              own(owner, new SavedMomentsWidget({ moment, moment }, std::nullopt, 1));
+              return child(owner->findChild<QPushButton*>(QStringLiteral("moment-read")), enabled);
+          } },
+        { "moments' Show more",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              own(owner, new SavedMomentsWidget({ moment, moment }, std::nullopt, 1));
+              return child(owner->findChild<QToolButton*>(QStringLiteral("overview-toggle-moments")), enabled);
+          } },
+        { "answer's Sources",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              CompactChatMessage answer;
+              answer.id = QStringLiteral("a-assistant");
+              answer.role = CompactChatMessage::Role::assistant;
+              answer.text = QStringLiteral("You finished the draft.");
+              answer.sourceEventIDs = { moment.id };
+              auto* row = new ChatMessageRow(answer, std::nullopt, 0);
+              own(owner, row);
+              return child(row->sourcesButton(), enabled);
+          } },
+        { "first-run window's button",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              auto* view = new OnboardingView;
+              own(owner, view);
+              OnboardingPage page;
+              page.title = QStringLiteral("Welcome");
+              page.primaryTitle = QStringLiteral("Continue");
+              page.isCover = true;
+              view->render(page, 1, 7);
+              return child(view->primaryButton(), enabled);
+          } },
+        { "composer",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              auto* composer = new ChatComposer;
+              own(owner, composer);
+              composer->editor().setPlainText(QStringLiteral("What did I finish?"));
+              return child(&composer->editor(), enabled);
+          } },
+        { "search field",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              auto* bar = new HistorySearchBarView;
+              own(owner, bar);
+              bar->field()->setText(QStringLiteral("budget"));
+              return child(bar->field(), enabled);
+          } },
+        { "note editor",
+          [&](bool enabled, std::unique_ptr<QWidget>& owner) {
+              auto* note = new MomentNoteViewController;
+              own(owner, note);
+              note->editor()->setPlainText(QStringLiteral("Call the bank"));
+              return child(note->editor(), enabled);
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> onOwner, offOwner;
+        QWidget* on = c.make(true, onOwner);
+        QWidget* off = c.make(false, offOwner);
+        ASSERT_TRUE(on && off);
+        for (QWidget* owner : { onOwner.get(), offOwner.get() }) {
+            owner->resize(onOwner->sizeHint().expandedTo(QSize(240, 40)));
+            owner->show();
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(on->isEnabled());
+        ASSERT_FALSE(off->isEnabled());
+        ASSERT_EQ(on->size(), off->size());
+        const qreal enabled = lightest(onPanel(*on)), disabled = lightest(onPanel(*off));
+        EXPECT_LT(disabled, enabled - 0.1) << "enabled " << enabled << ", disabled " << disabled;
     }
 }
 

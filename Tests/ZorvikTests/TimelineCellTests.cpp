@@ -258,6 +258,48 @@ TEST(TimelineEventCell, TheNoteTakesASelectionThatTheCopyKeyCopies)
     EXPECT_TRUE(title->selectedText().isEmpty());
 }
 
+// With the focus, the note's caret moves and selects as a text field's does.
+TEST(TimelineEventCell, TheNotesSelectionFollowsTheKeys)
+{
+    QWidget window;
+    auto* cell = new TimelineEventCell(&window);
+    cell->configure(ActivityEvent { .id = "note", .occurredAt = 1778580000, .kind = ActivityKind::moment,
+                                    .context = { "zorvik.manual", "Personal note", std::nullopt, std::nullopt },
+                                    .note = QStringLiteral("Budget review with finance") },
+                    "09:00");
+    window.resize(396, 200);
+    cell->resize(396, cell->layoutContent(396, false));
+    cell->layoutContent(396, true);
+    test::showActive(window);
+    auto* note = qobject_cast<TimelineWrappingLabel*>(cell->noteLabel());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->focusPolicy(), Qt::StrongFocus);
+    const struct {
+        const char* name;
+        QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        const char* selected;
+        int caret;
+    } cases[] = {
+        { "a character", { { Qt::Key_Right, Qt::ShiftModifier } }, "B", 1 },
+        { "a word", { { Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier } }, "Budget ", 7 },
+        { "to the end", { { Qt::Key_End, Qt::ShiftModifier } }, "Budget review with finance", 26 },
+        { "back from the end",
+          { { Qt::Key_End, Qt::NoModifier }, { Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier } },
+          "finance", 19 },
+        { "collapsed by an arrow", { { Qt::Key_End, Qt::ShiftModifier }, { Qt::Key_Left, Qt::NoModifier } }, "", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        note->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(note, Qt::Key_Home);
+        for (const auto& [key, modifiers] : c.keys)
+            QTest::keyClick(note, key, modifiers);
+        EXPECT_EQ(note->selectedText(), QString::fromUtf8(c.selected));
+        EXPECT_EQ(note->cursorPosition(), c.caret);
+        EXPECT_EQ(note->property("hasSelectedText").toBool(), *c.selected != 0);
+    }
+}
+
 TEST(TimelineSummaryCell, StacksItsBlocksAndWrapsIconsTenToARowAtContentWidth300)
 {
     TimelineSummaryCell cell;

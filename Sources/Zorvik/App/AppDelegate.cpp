@@ -4,6 +4,7 @@
 
 #include "AppEnvironment.h"
 #include "ApplicationMenu.h"
+#include "BackgroundFocus.h"
 #include "App/DisplayLossShutdown.h"
 #include "Appshots/AppshotFeedback.h"
 #include "Recording/AppshotService.h"
@@ -52,6 +53,20 @@ QString unavailableScreen(const SnapshotState& state)
         message += QStringLiteral(" (state \"%1\")").arg(*state.name);
     return message + QLatin1Char('.');
 }
+
+/// Whether window `window` carries the main menu: every window the user works
+/// in, pop-ups of the app's own (the note editor, the calendar) among them,
+/// but not menus, the lists of pickers and completers, tooltips and splashes.
+bool carriesMainMenu(const QWidget& window)
+{
+    const Qt::WindowType type = window.windowType();
+    if (type == Qt::ToolTip || type == Qt::SplashScreen)
+        return false;
+    if (type == Qt::Popup)
+        return !window.inherits("QMenu") && !window.inherits("QAbstractItemView")
+            && !window.inherits("QComboBoxPrivateContainer");
+    return true;
+}
 } // namespace
 
 AppDelegate::AppDelegate(LaunchOptions options, AppServices services, Environment environment, QObject* parent)
@@ -78,9 +93,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     // windows that never take the focus (the appshot toast and flash) have no menu.
     if (event->type() == QEvent::Show && m_mainMenu && watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = window->windowType();
-        if (window->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen
-            && !window->property(mainMenuInstalledProperty).toBool()) {
+        if (window->isWindow() && carriesMainMenu(*window) && !window->property(mainMenuInstalledProperty).toBool()) {
             window->setProperty(mainMenuInstalledProperty, true);
             ApplicationMenu::install(*window, *m_mainMenu);
             if (!window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
@@ -187,6 +200,9 @@ void AppDelegate::applicationDidFinishLaunching()
             },
             Qt::QueuedConnection);
     });
+    // The edit items act on the field with the focus: a click on a window's
+    // background leaves it there.
+    BackgroundFocus::install(this);
 
     if (PanelControl* panel = panelController()) {
         panel->install();
@@ -194,8 +210,8 @@ void AppDelegate::applicationDidFinishLaunching()
         // The panel closes when the app loses the focus and when the screens change.
         if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationInactive)
-                    dismissPanel();
+                if (state == Qt::ApplicationInactive && m_panel)
+                    m_panel->applicationDidResignActive();
             });
             connect(gui, &QGuiApplication::screenAdded, this, &AppDelegate::dismissPanel);
             connect(gui, &QGuiApplication::screenRemoved, this, &AppDelegate::dismissPanel);

@@ -99,6 +99,10 @@ bool focusCan(const QString& command)
         return textAreaCan(*plain, command);
     if (command == QLatin1String("del"))
         return false;
+    // Selectable text that says whether it has a selection copies only one.
+    const QVariant selected = focus->property("hasSelectedText");
+    if (selected.isValid() && (command == QLatin1String("copy") || command == QLatin1String("cut")))
+        return selected.toBool() && focus->metaObject()->indexOfMethod(command.toLatin1() + "()") >= 0;
     const QByteArray signature = command.toLatin1() + "()";
     return focus->metaObject()->indexOfMethod(signature.constData()) >= 0;
 }

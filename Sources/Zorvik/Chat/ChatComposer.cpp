@@ -45,7 +45,7 @@ ChatComposerTextView::ChatComposerTextView(QWidget* parent)
     document()->setDocumentMargin(0);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Theme::text());
+    Theme::setColor(palette, QPalette::Text, Theme::text());
     palette.setColor(QPalette::Highlight, Theme::withAlpha(Theme::amber(), 0.35));
     setPalette(palette);
     viewport()->setAutoFillBackground(false);

@@ -240,10 +240,10 @@ void ChatMessageRow::rebuildParts()
         const QColor tint = Theme::withAlpha(Theme::amber(), 0.9);
         m_sources->setIcon(SymbolIcons::icon(QStringLiteral("text.quote"), tint));
         m_sources->setIconSize(QSize(12, 12));
-        m_sources->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0; background: none; }"
-                                                "QToolButton:focus { text-decoration: underline; }"
-                                                "QToolButton::menu-indicator { image: none; width: 0; }")
-                                     .arg(tint.name(QColor::HexArgb)));
+        m_sources->setStyleSheet(
+            Theme::textStyle(QStringLiteral("QToolButton"), tint, QStringLiteral("border: none; padding: 0; background: none;"))
+            + QStringLiteral("QToolButton:focus { text-decoration: underline; }"
+                             "QToolButton::menu-indicator { image: none; width: 0; }"));
         m_sourcesMenu = new QMenu(m_sources);
         m_sources->setMenu(m_sourcesMenu);
         m_sources->show();

@@ -61,9 +61,9 @@ void ChatNotice::update(const QString& symbol, const QString& text, const QColor
         m_button->setFlat(true);
         m_button->setCursor(Qt::PointingHandCursor);
         m_button->setFont(Theme::font(12, QFont::Medium));
-        m_button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 2px; }"
-                                               "QPushButton:focus { text-decoration: underline; }")
-                                    .arg(Theme::amber().name(QColor::HexArgb)));
+        m_button->setStyleSheet(
+            Theme::textStyle(QStringLiteral("QPushButton"), Theme::amber(), QStringLiteral("border: none; padding: 0 2px;"))
+            + QStringLiteral("QPushButton:focus { text-decoration: underline; }"));
         connect(m_button, &QPushButton::clicked, this, [this] {
             // The action may rebuild the notice; it runs on a copy.
             if (const std::function<void()> perform = m_perform)

@@ -223,8 +223,8 @@ void ChatOverviewCards::updateStatusLine()
         retry->setLayoutDirection(Qt::RightToLeft);
         retry->setIconSize(QSize(8, 8));
         retry->setFont(Theme::font(12, QFont::Medium));
-        retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 2px; }")
-                                 .arg(colorName(Theme::amber())));
+        retry->setStyleSheet(
+            Theme::textStyle(QStringLiteral("QPushButton"), Theme::amber(), QStringLiteral("border: none; padding: 0 2px;")));
         connect(retry, &QPushButton::clicked, this, [this] {
             if (onRetry)
                 onRetry();

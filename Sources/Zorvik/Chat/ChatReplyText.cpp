@@ -3,6 +3,10 @@
 #include "Motion.h"
 #include "Theme.h"
 
+#include <QEvent>
+#include <QTextDocument>
+#include <QTextOption>
+
 #include <algorithm>
 
 namespace zorvik {
@@ -174,8 +178,55 @@ void ChatReplyText::render()
         setTextInteractionFlags(Qt::TextBrowserInteraction);
         setFocusPolicy(Qt::StrongFocus);
     }
+    breakLongWords();
     // Assistive technology reads the whole reply from the start.
     setAccessibleName(m_plain);
+}
+
+void ChatReplyText::breakLongWords()
+{
+    // A label wraps rich text at word boundaries only: a word longer than the
+    // line (a web address, a path) would run past the edge and be cut there.
+    // Its document breaks such a word inside, as the timeline's rows do. The
+    // label sets its document's wrapping each time it lays the text out anew
+    // (new text, another font or size), so it is set again after each of those.
+    QLabel::heightForWidth(std::max(width(), 1));
+    bool changed = false;
+    for (QTextDocument* document : findChildren<QTextDocument*>()) {
+        QTextOption option = document->defaultTextOption();
+        if (option.wrapMode() == QTextOption::WordWrap) {
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            document->setDefaultTextOption(option);
+            changed = true;
+        }
+    }
+    if (changed)
+        updateGeometry();
+}
+
+bool ChatReplyText::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Resize)
+        breakLongWords();
+    return handled;
+}
+
+void ChatReplyText::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // The changes after which the label lays its text out anew.
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::ContentsRectChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        breakLongWords();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace zorvik

@@ -51,9 +51,15 @@ public:
     static constexpr int tickMilliseconds = 33;
     static constexpr int tailLength = 8;
 
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void restart();
     void render();
+    /// Lets the text break inside a word longer than a line.
+    void breakLongWords();
     QString block(const QString& html) const;
 
     std::shared_ptr<Clock> m_clock;

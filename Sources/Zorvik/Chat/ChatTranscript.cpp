@@ -216,8 +216,16 @@ void ChatTranscriptScrollView::resizeEvent(QResizeEvent* event)
 
 bool ChatTranscriptScrollView::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == widget() || watched == viewport()) && event->type() == QEvent::LayoutRequest)
-        scheduleContentMeasurement();
+    if (event->type() == QEvent::LayoutRequest) {
+        // The content takes its new height before its layout places the
+        // rows in it: laid out in the old height, rows that grew (an answer
+        // that arrived, a line more of a reveal) would squeeze the others
+        // for a frame, their last lines and Sources cut off.
+        if (watched == widget())
+            measureContent();
+        else if (watched == viewport())
+            scheduleContentMeasurement();
+    }
     return QScrollArea::eventFilter(watched, event);
 }
 

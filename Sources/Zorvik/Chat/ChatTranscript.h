@@ -52,6 +52,10 @@ public:
     bool isAtBottom() const;
     /// One measurement at the next turn of the event loop, however many requests come.
     void scheduleContentMeasurement();
+    /// Measures the content now and gives it its height, before anything is
+    /// drawn: for rows just added or shown, which Qt lays out at once in the
+    /// content's old height.
+    void measureContent();
     void scrollTo(int y, bool animated);
     /// An animated scroll of the page's is on its way.
     bool isScrolling() const { return m_scroll.state() == QAbstractAnimation::Running; }
@@ -64,7 +68,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void measureContent();
     void setContentHeight(int height);
     int bottomOffset() const;
     void userScrolled();

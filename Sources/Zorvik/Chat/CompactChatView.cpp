@@ -131,6 +131,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         const QRectF frame = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
         const qreal radius = frame.height() / 2;
         painter.setPen(Qt::NoPen);
@@ -166,6 +167,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         // A stand-in for the system's regular material: a translucent raised disc.
         painter.setPen(QPen(hasFocus() ? Theme::Border::keyboardFocus() : Theme::Border::standard(), hasFocus() ? 1.5 : 0.5));
@@ -182,9 +184,9 @@ QPushButton* makeSetUpButton(QWidget* parent, const std::function<void()>& onSet
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(Theme::font(12, QFont::Medium));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }"
-                                         "QPushButton:focus { text-decoration: underline; }")
-                              .arg(Theme::amber().name(QColor::HexArgb)));
+    button->setStyleSheet(Theme::textStyle(QStringLiteral("QPushButton"), Theme::amber(),
+                                           QStringLiteral("border: none; padding: 0; text-align: left;"))
+                          + QStringLiteral("QPushButton:focus { text-decoration: underline; }"));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QObject::connect(button, &QPushButton::clicked, button, [onSettings] {
         if (onSettings)
@@ -386,6 +388,11 @@ void CompactChatView::render()
         updateJumpButton();
     } while (m_renderAgain);
     m_isRendering = false;
+    // Rows shown just now were laid out at once in the content's old height,
+    // squeezing the others: the content takes its new height before any of
+    // it is drawn.
+    if (m_controller->scrollView())
+        m_controller->scrollView()->measureContent();
     contentSizeDidChange();
 }
 
@@ -521,6 +528,12 @@ void CompactChatView::renderRows()
             = reveal && reveal->messageID == message.id ? reveal : std::nullopt;
         const int spacing = i == 0 ? 0 : 14;
         ChatMessageRow* row = existing.take(message.id);
+        // The question sent a moment ago, now saved with its answer, keeps
+        // the row it has been shown in: it does not vanish and fade in again.
+        const QString pending = QString::fromLatin1(CompactChatSession::pendingMessageID);
+        if (!row && message.role == CompactChatMessage::Role::user && existing.contains(pending)
+            && existing.value(pending)->message().text == message.text)
+            row = existing.take(pending);
         if (!row) {
             row = new ChatMessageRow(message, std::nullopt, spacing, m_clock, m_content);
             const QString id = message.id;

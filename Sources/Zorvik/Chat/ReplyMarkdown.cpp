@@ -19,7 +19,8 @@ void append(QList<ReplyMarkdown::Run>& runs, const ReplyMarkdown::Run& run)
         return;
     if (!runs.isEmpty()) {
         ReplyMarkdown::Run& last = runs.last();
-        if (last.bold == run.bold && last.italic == run.italic && last.code == run.code && last.link == run.link) {
+        if (last.bold == run.bold && last.italic == run.italic && last.strikethrough == run.strikethrough
+            && last.code == run.code && last.link == run.link) {
             last.text += run.text;
             return;
         }
@@ -49,7 +50,7 @@ void parseInto(QList<ReplyMarkdown::Run>& runs, const QString& text, ReplyMarkdo
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size() && QStringLiteral("\\`*_[]()").contains(text.at(i + 1))) {
+        if (c == QLatin1Char('\\') && i + 1 < text.size() && QStringLiteral("\\`*_~[]()").contains(text.at(i + 1))) {
             literal += text.at(i + 1);
             i += 2;
             continue;
@@ -72,6 +73,19 @@ void parseInto(QList<ReplyMarkdown::Run>& runs, const QString& text, ReplyMarkdo
                 flush();
                 ReplyMarkdown::Run inner = style;
                 inner.bold = true;
+                parseInto(runs, text.mid(i + 2, end - i - 2), inner);
+                i = end + 2;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('~') && i + 2 < text.size() && text.at(i + 1) == QLatin1Char('~')
+            && !text.at(i + 2).isSpace() && !style.strikethrough) {
+            // As for emphasis, the struck text neither starts nor ends with a space.
+            const qsizetype end = text.indexOf(QStringLiteral("~~"), i + 2);
+            if (end > i + 2 && !text.at(end - 1).isSpace()) {
+                flush();
+                ReplyMarkdown::Run inner = style;
+                inner.strikethrough = true;
                 parseInto(runs, text.mid(i + 2, end - i - 2), inner);
                 i = end + 2;
                 continue;
@@ -198,6 +212,8 @@ QString ReplyMarkdown::html(const QList<Run>& runs, const QString& textColor, co
             piece = QStringLiteral("<code>%1</code>").arg(piece);
         if (run.italic)
             piece = QStringLiteral("<i>%1</i>").arg(piece);
+        if (run.strikethrough)
+            piece = QStringLiteral("<s>%1</s>").arg(piece);
         if (run.bold)
             piece = QStringLiteral("<b>%1</b>").arg(piece);
         QColor color(run.link.isEmpty() ? textColor : linkColor);

@@ -6,7 +6,8 @@
 namespace zorvik {
 
 /// The inline subset of Markdown a reply may use: **bold**, *italic* (or
-/// _italic_), `code` and [links](https://…). Everything else stays literal text.
+/// _italic_), ~~strikethrough~~, `code` and [links](https://…). Everything
+/// else stays literal text.
 namespace ReplyMarkdown {
 
 struct Run {
@@ -16,6 +17,7 @@ struct Run {
     bool code = false;
     /// The target of a link; only http and https links are kept.
     QString link;
+    bool strikethrough = false;
     friend bool operator==(const Run&, const Run&) = default;
 };
 

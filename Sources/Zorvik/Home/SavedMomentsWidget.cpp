@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "HomeWidgetHeading.h"
 #include "HomeWidgetSurface.h"
+#include "KitMenu.h"
 #include "Motion.h"
 #include "SharedViews.h"
 #include "SymbolIcons.h"
@@ -104,9 +105,8 @@ void SavedMomentsWidget::rebuild()
                                               Theme::mint()));
             button->setIconSize(QSize(8, 8));
             button->setFont(Theme::font(12, QFont::Medium));
-            button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; "
-                                                 "padding: 0px; }")
-                                      .arg(Theme::mint().name()));
+            button->setStyleSheet(Theme::textStyle(QStringLiteral("QToolButton"), Theme::mint(),
+                                                   QStringLiteral("border: none; background: transparent; padding: 0px;")));
             connect(button, &QToolButton::clicked, this, [this] { toggle(); }, Qt::QueuedConnection);
             column->addWidget(button, 0, Qt::AlignLeft);
         }
@@ -144,9 +144,8 @@ QWidget* SavedMomentsWidget::row(const ActivityEvent& event)
         read->setFlat(true);
         read->setCursor(Qt::PointingHandCursor);
         read->setFont(Theme::font(12, QFont::Normal));
-        read->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                                           "padding: 0px; }")
-                                .arg(Theme::mint().name()));
+        read->setStyleSheet(Theme::textStyle(QStringLiteral("QPushButton"), Theme::mint(),
+                                             QStringLiteral("border: none; background: transparent; padding: 0px;")));
         connect(read, &QPushButton::clicked, this, [this, event] {
             if (onInspect)
                 onInspect(event);
@@ -164,9 +163,10 @@ QWidget* SavedMomentsWidget::row(const ActivityEvent& event)
     actions->setPopupMode(QToolButton::InstantPopup);
     actions->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                           "QToolButton::menu-indicator { image: none; width: 0px; }"));
-    auto* menu = new QMenu(actions);
+    auto* menu = new KitMenu(actions);
     QAction* remove = menu->addAction(L10n::tr("Delete this event"));
     remove->setObjectName(QStringLiteral("moment-delete"));
+    KitMenu::setDestructive(*remove);
     // Queued: the owner may pass new moments at once, which replaces this row.
     connect(remove, &QAction::triggered, this, [this, event] {
         if (onDelete)

@@ -141,6 +141,7 @@ void TodoCheckBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.45);
     const QRectF box(7, 7, 14, 14);
     QPen ring(Theme::Paper::marker(), 1.15, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(ring);

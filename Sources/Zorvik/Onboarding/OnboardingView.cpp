@@ -139,6 +139,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        // Disabled, the whole capsule is dimmed.
+        painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal radius = bounds.height() / 2;
         const bool down = isDown();

@@ -10,6 +10,8 @@ public:
     virtual void install() = 0;
     virtual void openPanel(bool openingSettings) = 0;
     virtual void dismissPanel() = 0;
+    /// The app lost the focus to another program: the panel closes.
+    virtual void applicationDidResignActive() { dismissPanel(); }
 };
 
 } // namespace zorvik

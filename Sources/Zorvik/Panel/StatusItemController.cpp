@@ -19,6 +19,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
@@ -271,10 +272,35 @@ void StatusItemController::showPanel(const QRect& frame)
 void StatusItemController::dismissPanel()
 {
     m_pendingPresentation.stop();
+    // A dialog of the panel never stays on the desktop by itself: it goes
+    // with the panel, as its Cancel (nothing it asks about is done).
+    for (QDialog* dialog : openDialogs())
+        dialog->reject();
     if (isPanelShown()) {
         m_panel->hide();
         m_dismissedAt.start();
     }
+}
+
+void StatusItemController::applicationDidResignActive()
+{
+    // A click into another program while the panel asks something (the
+    // "Clear local history?" confirmation, the export's save dialog) leaves
+    // both where they are, for the answer.
+    if (isPanelShown() && !openDialogs().isEmpty())
+        return;
+    dismissPanel();
+}
+
+QList<QDialog*> StatusItemController::openDialogs() const
+{
+    QList<QDialog*> dialogs;
+    if (!m_panel)
+        return dialogs;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && belongsToPanel(dialog))
+            dialogs.append(dialog);
+    return dialogs;
 }
 
 bool StatusItemController::belongsToPanel(const QWidget* widget) const

@@ -6,6 +6,7 @@
 #include "Shared/RecordingIndicator.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include "MenuBarFallbackPanel.h"
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QKeyEvent;
 class QSystemTrayIcon;
 
@@ -31,8 +33,9 @@ class ZorvikViewController;
 /// where the icon is, else in the top-right corner of the screen under the
 /// pointer, and a second click closes it. The panel also closes on Escape
 /// (after what Escape closes first), on a click into another window of the app,
-/// when the app loses the focus, when the screens change and when the menu
-/// opens. Without a tray host the panel still opens (on first launch, with
+/// when the app loses the focus (unless a dialog of the panel is open: the
+/// panel stays with it), when the screens change and when the menu opens; a
+/// dialog of the panel closes with it, as its Cancel. Without a tray host the panel still opens (on first launch, with
 /// `--show`, and when a second copy starts). Main thread only.
 class StatusItemController final : public QObject, public PanelControl {
     Q_OBJECT
@@ -50,7 +53,12 @@ public:
 
     void install() override;
     void openPanel(bool openingSettings) override;
+    /// Closes the panel, and with it a dialog of its own that is open (as
+    /// that dialog's Cancel).
     void dismissPanel() override;
+    /// While a dialog of the panel is open (a confirmation, a save dialog)
+    /// the panel stays with it; otherwise it closes.
+    void applicationDidResignActive() override;
 
     /// A click on the tray icon (the right button: the menu opens).
     void statusItemClicked(bool rightButton);
@@ -79,6 +87,8 @@ private:
     void showPanel(const QRect& frame);
     bool handleEscape(QWidget* target);
     bool belongsToPanel(const QWidget* widget) const;
+    /// The panel's open dialogs: windows of their own over it.
+    QList<QDialog*> openDialogs() const;
 
     ActivityService& m_activity;
     LaunchAtLogin* m_launchAtLogin;

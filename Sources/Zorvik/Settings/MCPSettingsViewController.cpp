@@ -81,8 +81,9 @@ QCheckBox* checkbox(const QString& title, bool on, bool enabled, const QString& 
     box->setChecked(on);
     box->setEnabled(enabled);
     box->setObjectName(identifier);
+    // The text's colour when enabled; a disabled box shows it dimmed.
     QPalette palette = box->palette();
-    palette.setColor(QPalette::WindowText, Theme::text());
+    Theme::setColor(palette, QPalette::WindowText, Theme::text());
     box->setPalette(palette);
     return box;
 }

@@ -9,6 +9,7 @@
 #include "Platform/LoginItemService.h"
 #include "Platform/AccessibilityTrust.h"
 #include "Platform/OpenApplications.h"
+#include "Platform/WindowActivation.h"
 #include "Recording/AppshotShortcutControl.h"
 #include "Settings/AppshotShortcutRecorder.h"
 #include "Settings/DiagnosticsController.h"
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -95,7 +97,17 @@ ZorvikSettingsCoordinator::System ZorvikSettingsCoordinator::System::desktop()
 
 bool ZorvikSettingsCoordinator::askBeforeClearingHistory(QWidget* parent)
 {
+    // One confirmation at a time: a second request while it is open (the
+    // button behind it pressed through the accessibility interface) brings
+    // the open one forward and is answered by it alone.
+    static QPointer<QMessageBox> shown;
+    if (shown) {
+        shown->raise();
+        WindowActivation::activate(shown);
+        return false;
+    }
     QMessageBox alert(parent);
+    shown = &alert;
     alert.setObjectName(QStringLiteral("clear-history-confirmation"));
     alert.setIcon(QMessageBox::Warning);
     alert.setText(L10n::tr("Clear local history?"));

@@ -42,6 +42,7 @@ QColor Theme::amber() { return rgb(0.91, 0.73, 0.45); }
 QColor Theme::mint() { return rgb(0.43, 0.73, 0.62); }
 QColor Theme::blue() { return rgb(0.53, 0.66, 0.85); }
 QColor Theme::onAccent() { return rgb(0.14, 0.14, 0.14); }
+QColor Theme::destructive() { return QColor::fromRgbF(1.0f, 0.271f, 0.227f); }
 QColor Theme::card() { return Surface::card(); }
 QColor Theme::border() { return Border::standard(); }
 
@@ -81,6 +82,21 @@ QColor Theme::Paper::border() { return white(0.28); }
 QColor Theme::Paper::foldShadow() { return rgb(0.47, 0.30, 0.09, 0.32); }
 
 QColor Theme::Shadow::color() { return QColor(Qt::black); }
+
+QColor Theme::disabled(const QColor& color) { return withAlpha(color, color.alphaF() * 0.35); }
+
+void Theme::setColor(QPalette& palette, QPalette::ColorRole role, const QColor& color)
+{
+    palette.setColor(QPalette::Active, role, color);
+    palette.setColor(QPalette::Inactive, role, color);
+    palette.setColor(QPalette::Disabled, role, disabled(color));
+}
+
+QString Theme::textStyle(const QString& type, const QColor& color, const QString& rules)
+{
+    return QStringLiteral("%1 { color: %2; %3 } %1:disabled { color: %4; }")
+        .arg(type, color.name(QColor::HexArgb), rules, disabled(color).name(QColor::HexArgb));
+}
 
 QFont Theme::font(qreal pixelSize, QFont::Weight weight)
 {
@@ -126,9 +142,9 @@ QPalette Theme::darkPalette()
     }
     for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText,
                              QPalette::HighlightedText, QPalette::ToolTipText })
-        palette.setColor(QPalette::Disabled, role, withAlpha(text(), 0.35));
-    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, withAlpha(muted(), 0.35));
-    palette.setColor(QPalette::Disabled, QPalette::Link, withAlpha(amber(), 0.35));
+        palette.setColor(QPalette::Disabled, role, disabled(text()));
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, disabled(muted()));
+    palette.setColor(QPalette::Disabled, QPalette::Link, disabled(amber()));
     palette.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(amber(), 0.15));
     return palette;
 }

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
+#include <QString>
 
 class QApplication;
 class QWidget;
@@ -20,6 +22,9 @@ struct Theme {
     static QColor mint();
     static QColor blue();
     static QColor onAccent();
+    /// Text of an action that deletes (a menu's "Delete this event"): the
+    /// system's red for dark surfaces.
+    static QColor destructive();
     static QColor card();   ///< the same colour as Surface::card()
     static QColor border(); ///< the same colour as Border::standard()
 
@@ -68,6 +73,17 @@ struct Theme {
 
     /// `color` with its alpha replaced by `alpha` (0…1).
     static QColor withAlpha(const QColor& color, qreal alpha);
+
+    /// `color` as a disabled control draws it: at 35 % of its opacity, as the
+    /// dark palette's disabled texts are.
+    static QColor disabled(const QColor& color);
+    /// Sets `role` of `palette` to `color` for an enabled control (active and
+    /// inactive windows alike) and to its disabled form for a disabled one.
+    static void setColor(QPalette& palette, QPalette::ColorRole role, const QColor& color);
+    /// A style sheet's rules for widgets of `type` ("QPushButton", "QToolButton"):
+    /// `rules` (without braces) with text in `color`, and that text in its
+    /// disabled form while the widget is disabled.
+    static QString textStyle(const QString& type, const QColor& color, const QString& rules = {});
 
     /// `color` composed over the dark palette's window colour, fully opaque: for
     /// surfaces of top-level popups (lists, menus, tooltips), where a translucent

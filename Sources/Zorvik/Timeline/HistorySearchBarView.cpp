@@ -102,8 +102,8 @@ HistorySearchBarView::HistorySearchBarView(QWidget* parent)
     m_field->setFont(Theme::font(12));
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Theme::text());
-    palette.setColor(QPalette::PlaceholderText, Theme::muted());
+    Theme::setColor(palette, QPalette::Text, Theme::text());
+    Theme::setColor(palette, QPalette::PlaceholderText, Theme::muted());
     m_field->setPalette(palette);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_field->setPlaceholderText(L10n::tr("Search your history…"));

@@ -48,13 +48,14 @@ MomentNoteViewController::MomentNoteViewController(QWidget* parent)
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->document()->setDocumentMargin(0);
-    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 0.5px solid %3; "
-                                           "border-radius: 8px; padding: 7px 9px; selection-background-color: %4; }")
-                                .arg(Theme::card().name(QColor::HexArgb), Theme::text().name(QColor::HexArgb),
-                                     Theme::border().name(QColor::HexArgb),
-                                     Theme::withAlpha(Theme::amber(), 0.4).name(QColor::HexArgb)));
+    m_editor->setStyleSheet(
+        Theme::textStyle(QStringLiteral("QPlainTextEdit"), Theme::text(),
+                         QStringLiteral("background: %1; border: 0.5px solid %2; border-radius: 8px; padding: 7px 9px; "
+                                        "selection-background-color: %3;")
+                             .arg(Theme::card().name(QColor::HexArgb), Theme::border().name(QColor::HexArgb),
+                                  Theme::withAlpha(Theme::amber(), 0.4).name(QColor::HexArgb))));
     QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Text, Theme::text());
+    Theme::setColor(palette, QPalette::Text, Theme::text());
     m_editor->setPalette(palette);
     auto* boxLayout = new QGridLayout(box);
     boxLayout->setContentsMargins(0, 0, 0, 0);

@@ -209,8 +209,8 @@ TimelineCalendarViewController::TimelineCalendarViewController(Instant selectedD
     m_todayButton->setFlat(true);
     m_todayButton->setFont(Theme::font(12, QFont::Medium));
     m_todayButton->setCursor(Qt::PointingHandCursor);
-    m_todayButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 2px; }")
-                                     .arg(Theme::amber().name()));
+    m_todayButton->setStyleSheet(
+        Theme::textStyle(QStringLiteral("QPushButton"), Theme::amber(), QStringLiteral("border: none; padding: 0 2px;")));
     connect(m_todayButton, &QPushButton::clicked, this, [this] { selectToday(); });
     footer->addWidget(m_todayButton);
     container->addLayout(footer);

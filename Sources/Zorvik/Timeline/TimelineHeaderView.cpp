@@ -138,6 +138,7 @@ void TimelineDayButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.45);
     const qreal mix = std::clamp(m_selectionMix, 0.0, 1.0);
     const QRectF circle((width() - 30) / 2.0, 0, 30, 30);
     painter.setPen(Qt::NoPen);

@@ -1,7 +1,11 @@
 #include "Timeline/TimelineWrappingLabel.h"
 
+#include "L10n.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,7 +42,8 @@ TimelineWrappingLabel::TimelineWrappingLabel(bool selectable, QWidget* parent)
     // Wraps, and asks its layouts for a height at its width.
     setWordWrap(true);
     if (selectable) {
-        setFocusPolicy(Qt::ClickFocus);
+        // Its text is selected with the keys as with the mouse: Tab reaches it too.
+        setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::IBeamCursor);
     }
 }
@@ -105,6 +110,11 @@ std::pair<int, int> TimelineWrappingLabel::selection() const
     if (!m_selectable || m_selectedIn != text())
         return { 0, 0 };
     return { std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor) };
+}
+
+int TimelineWrappingLabel::cursorPosition() const
+{
+    return m_selectedIn == text() ? std::clamp(m_cursor, 0, int(text().size())) : 0;
 }
 
 QString TimelineWrappingLabel::selectedText() const
@@ -211,6 +221,9 @@ void TimelineWrappingLabel::paintEvent(QPaintEvent*)
     const QRectF clip(0, 0, area.width(), shown);
     painter.setClipRect(clip.translated(origin));
     layout.draw(&painter, origin, selections, clip);
+    // The caret, where the keys select from.
+    if (m_selectable && hasFocus())
+        layout.drawCursor(&painter, origin, cursorPosition(), 1);
 }
 
 void TimelineWrappingLabel::mousePressEvent(QMouseEvent* event)
@@ -271,8 +284,97 @@ void TimelineWrappingLabel::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
+bool TimelineWrappingLabel::moveCursor(const QKeyEvent& key)
+{
+    struct Move {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+    };
+    static const Move moves[] = {
+        { QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar },
+        { QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar },
+        { QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord },
+        { QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord },
+        { QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine },
+        { QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine },
+        { QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine },
+        { QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine },
+        { QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument },
+        { QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument },
+    };
+    const Move* found = nullptr;
+    bool extend = false;
+    for (const Move& move : moves) {
+        if (key.matches(move.move) || key.matches(move.select)) {
+            found = &move;
+            extend = key.matches(move.select);
+            break;
+        }
+    }
+    if (!found)
+        return false;
+
+    QTextLayout layout;
+    layOut(layout, contentsRect().width());
+    const int length = int(text().size());
+    const int from = cursorPosition();
+    const auto [start, end] = selection();
+    const QTextLine line = layout.lineForTextPosition(std::min(from, std::max(length - 1, 0)));
+    int to = from;
+    switch (found->move) {
+    case QKeySequence::MoveToNextChar:
+        // Without Shift a selection collapses to its end, as in a text field.
+        to = !extend && end > start ? end : layout.nextCursorPosition(from);
+        break;
+    case QKeySequence::MoveToPreviousChar:
+        to = !extend && end > start ? start : layout.previousCursorPosition(from);
+        break;
+    case QKeySequence::MoveToNextWord:
+        to = layout.nextCursorPosition(from, QTextLayout::SkipWords);
+        break;
+    case QKeySequence::MoveToPreviousWord:
+        to = layout.previousCursorPosition(from, QTextLayout::SkipWords);
+        break;
+    case QKeySequence::MoveToNextLine:
+    case QKeySequence::MoveToPreviousLine: {
+        const int next = line.isValid() ? line.lineNumber() + (found->move == QKeySequence::MoveToNextLine ? 1 : -1) : -1;
+        if (next < 0)
+            to = 0;
+        else if (next >= layout.lineCount())
+            to = length;
+        else
+            to = layout.lineAt(next).xToCursor(line.cursorToX(from));
+        break;
+    }
+    case QKeySequence::MoveToStartOfLine:
+        to = line.isValid() ? line.textStart() : 0;
+        break;
+    case QKeySequence::MoveToEndOfLine: {
+        to = line.isValid() ? line.textStart() + line.textLength() : length;
+        // A wrapped line ends before the space it broke at.
+        if (to > line.textStart() && to < length && text().at(to - 1).isSpace())
+            --to;
+        break;
+    }
+    case QKeySequence::MoveToStartOfDocument:
+        to = 0;
+        break;
+    default:
+        to = length;
+        break;
+    }
+    select(extend ? (m_selectedIn == text() ? m_anchor : from) : to, to);
+    if (extend)
+        shareSelection();
+    return true;
+}
+
 void TimelineWrappingLabel::keyPressEvent(QKeyEvent* event)
 {
+    if (m_selectable && moveCursor(*event)) {
+        event->accept();
+        return;
+    }
     if (m_selectable && isCopy(*event)) {
         copy();
         event->accept();
@@ -286,15 +388,41 @@ void TimelineWrappingLabel::keyPressEvent(QKeyEvent* event)
     QLabel::keyPressEvent(event);
 }
 
+void TimelineWrappingLabel::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_selectable) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    // Its own Copy and Select All, as a text field's menu has them.
+    QMenu menu(this);
+    QAction* copyItem = menu.addAction(L10n::tr("Copy"), this, &TimelineWrappingLabel::copy);
+    copyItem->setObjectName(QStringLiteral("copy"));
+    copyItem->setShortcut(QKeySequence::Copy);
+    copyItem->setEnabled(hasSelectedText());
+    QAction* all = menu.addAction(L10n::tr("Select All"), this, &TimelineWrappingLabel::selectAll);
+    all->setObjectName(QStringLiteral("selectAll"));
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(!text().isEmpty());
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+void TimelineWrappingLabel::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    update();
+}
+
 void TimelineWrappingLabel::focusOutEvent(QFocusEvent* event)
 {
     // A menu opening over the label, or another window in front, keeps the
     // selection; the focus going to another control ends it.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
         && m_selectedIn == text() && m_anchor != m_cursor) {
-        m_anchor = m_cursor = 0;
-        update();
+        m_anchor = m_cursor;
     }
+    update();
     QLabel::focusOutEvent(event);
 }
 

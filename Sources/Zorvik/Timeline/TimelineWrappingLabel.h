@@ -11,17 +11,24 @@ namespace zorvik {
 /// A text label of the timeline's rows: plain text wrapped at word
 /// boundaries and, where one word is longer than a line (a web address as a
 /// window title), inside that word, so no text runs past the right edge.
-/// The same text layout measures and draws it. A selectable label takes a
-/// selection with the mouse (a double click takes a word) and copies it with
-/// the copy key, the main menu's Copy, or a middle click elsewhere.
+/// The same text layout measures and draws it. A selectable label takes the
+/// keyboard focus (a click or Tab) and a selection with the mouse (a double
+/// click takes a word) or with Shift and the arrow, Home and End keys, and
+/// copies it with the copy key, its own menu's or the main menu's Copy, or a
+/// middle click elsewhere.
 class TimelineWrappingLabel final : public QLabel {
     Q_OBJECT
+    /// Asked by the main menu, which enables Copy only with a selection.
+    Q_PROPERTY(bool hasSelectedText READ hasSelectedText)
 public:
     explicit TimelineWrappingLabel(bool selectable, QWidget* parent = nullptr);
 
     bool isSelectable() const { return m_selectable; }
     /// The selected part of the text; empty without a selection.
     QString selectedText() const;
+    bool hasSelectedText() const { return !selectedText().isEmpty(); }
+    /// Where the keyboard's caret is, as a position in the text.
+    int cursorPosition() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -42,6 +49,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -52,6 +61,9 @@ private:
     int positionAt(const QPointF& point) const;
     std::pair<int, int> selection() const;
     void select(int anchor, int cursor);
+    /// Moves the caret as `key` asks (extending the selection with Shift);
+    /// false for a key that moves nothing.
+    bool moveCursor(const QKeyEvent& key);
     void shareSelection() const;
 
     bool m_selectable;

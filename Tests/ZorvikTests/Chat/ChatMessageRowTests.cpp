@@ -102,6 +102,30 @@ TEST(ChatMessageRow, QuestionsSitRightInABubbleAndAnswersLeftWithoutOne)
     EXPECT_EQ(320 - column.width(), ChatMessageRow::assistantTrailing);
 }
 
+// A word longer than a line (a web address) breaks inside, in a question's
+// bubble and in an answer alike: every character shows, none runs past the edge.
+TEST(ChatMessageRow, AWordLongerThanTheLineBreaksInsideIt)
+{
+    const QString address = QStringLiteral("https://example.com/") + QString(90, QLatin1Char('x'));
+    for (const CompactChatMessage::Role role : { CompactChatMessage::Role::user, CompactChatMessage::Role::assistant }) {
+        SCOPED_TRACE(role == CompactChatMessage::Role::user ? "question" : "answer");
+        ChatMessageRow row({ "M", role, address, {}, std::nullopt, std::nullopt }, std::nullopt, 0);
+        row.resize(320, row.heightForWidth(320));
+        row.show();
+        QLabel* text = row.textView();
+        EXPECT_TRUE(row.rect().contains(text->geometry()));
+        if (role == CompactChatMessage::Role::user) {
+            EXPECT_TRUE(row.columnRect().contains(text->geometry())) << "the text leaves its bubble";
+        }
+        // Shown whole, the address takes as many lines as its width needs.
+        const QFontMetrics metrics(text->font());
+        const int lines = int(std::ceil(metrics.horizontalAdvance(address) / double(text->width())));
+        ASSERT_GE(lines, 2);
+        EXPECT_GE(text->height(), lines * metrics.height()) << "the address is cut at the edge";
+        EXPECT_EQ(text->heightForWidth(text->width()), text->height());
+    }
+}
+
 TEST(ChatMessageRow, LineSpacingFallsBetweenTheLinesOfTheText)
 {
     // Three lines by their breaks; the spacing adds to each gap between lines, not after the last.

@@ -3,6 +3,7 @@
 #include "KitTestSupport.h"
 #include "Redaction/Redaction.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,41 @@ TEST(ReplyMarkdown, ParsesTheInlineSubsetAndKeepsOnlyWebLinks)
     EXPECT_EQ(ReplyMarkdown::plainText(ReplyMarkdown::prefix(runs, 6)), "A bold");
     EXPECT_FALSE(ReplyMarkdown::html(runs, "#000000", "#ff0000").contains("javascript"));
     EXPECT_TRUE(ReplyMarkdown::html(ReplyMarkdown::parse("<b>&"), "#000000", "#ff0000").contains("&lt;b&gt;&amp;"));
+}
+
+// ~~text~~ strikes the text through, tildes gone; tildes that open or close
+// on a space, or stand alone, stay as written.
+TEST(ReplyMarkdown, StrikesThroughTextBetweenDoubleTildes)
+{
+    const struct {
+        const char* markdown;
+        const char* visible;
+        const char* struck;
+    } cases[] = {
+        { "Plan ~~Monday~~ Tuesday", "Plan Monday Tuesday", "Monday" },
+        { "~~**both**~~ done", "both done", "both" },
+        { "about ~~ 3 ~~ hours, ~5 min, a~~b", "about ~~ 3 ~~ hours, ~5 min, a~~b", "" },
+        { "kept \\~~literal~~", "kept ~~literal~~", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        const QList<ReplyMarkdown::Run> runs = ReplyMarkdown::parse(QString::fromUtf8(c.markdown));
+        EXPECT_EQ(ReplyMarkdown::plainText(runs), QString::fromUtf8(c.visible));
+        QString struck;
+        for (const ReplyMarkdown::Run& run : runs)
+            if (run.strikethrough)
+                struck += run.text;
+        EXPECT_EQ(struck, QString::fromUtf8(c.struck));
+    }
+    // As drawn: the struck word in a struck-out font, the rest not.
+    QTextDocument shown;
+    shown.setHtml(ReplyMarkdown::html(ReplyMarkdown::parse("Plan ~~Monday~~ Tuesday"), "#000000", "#ff0000"));
+    EXPECT_EQ(shown.toPlainText(), "Plan Monday Tuesday");
+    QTextCursor cursor(&shown);
+    cursor.setPosition(7);
+    EXPECT_TRUE(cursor.charFormat().fontStrikeOut());
+    cursor.setPosition(15);
+    EXPECT_FALSE(cursor.charFormat().fontStrikeOut());
 }
 
 TEST(ReplyMarkdown, ARestoredSecretIsOnlyEverVisibleText)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,45 @@ TEST(SavedMomentsWidget, EmptyAndActions)
     QTest::qWait(0);
     EXPECT_EQ(calls, (QStringList{"inspect a", "delete a"}));
     EXPECT_TRUE(rowIDs(widget, "overview-moment-").isEmpty());
+}
+
+// The ellipsis opens the moment's menu, whose one item deletes: it is drawn
+// apart from ordinary items, in the destructive red.
+TEST(SavedMomentsWidget, TheMomentMenusDeleteItemIsDrawnAsDestructive)
+{
+    SavedMomentsWidget widget({ moment("a") }, QDate(2026, 5, 12), 1);
+    widget.resize(360, 160);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    auto* actions = widget.findChild<QToolButton*>("moment-actions");
+    ASSERT_TRUE(actions);
+    QImage shown;
+    QRect item;
+    // The menu runs a loop of its own while it is open: it is read, then closed, from inside.
+    QTimer::singleShot(0, &widget, [&] {
+        QMenu* menu = actions->menu();
+        if (!menu || !menu->isVisible())
+            return;
+        QAction* remove = menu->findChild<QAction*>("moment-delete");
+        item = remove ? menu->actionGeometry(remove) : QRect();
+        shown = menu->grab().toImage();
+        menu->close();
+    });
+    QTest::mouseClick(actions, Qt::LeftButton);
+    ASSERT_FALSE(shown.isNull()) << "no menu opened";
+    ASSERT_FALSE(item.isEmpty());
+    // The reddest pixel of the item's text.
+    double reddest = 0;
+    QColor reddestColor;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x) {
+            const QColor color = shown.pixelColor(x, y);
+            if (color.redF() - color.greenF() > reddest) {
+                reddest = color.redF() - color.greenF();
+                reddestColor = color;
+            }
+        }
+    EXPECT_GT(reddest, 0.4) << "the item's text is not red: " << reddestColor.name().toStdString();
 }
 
 TEST(ActivityOverviewWidget, GroupsSortAndName)
