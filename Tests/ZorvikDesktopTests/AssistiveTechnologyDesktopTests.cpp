@@ -8,6 +8,7 @@
 #include "DesktopSession.h"
 #include "TestSupport.h"
 #include "TrayMenu.h"
+#include "RunningApp.h"
 #include "TreeWalker.h"
 
 #include "AI/AIService.h"
@@ -47,182 +48,10 @@ using zorvik::test::hasState;
 using zorvik::test::takeString;
 using zorvik::test::waitUntil;
 
-const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-/// One showing element of the program's tree.
-struct Element {
-    AtspiRole role = ATSPI_ROLE_INVALID;
-    QString name;
-    Accessible object;
-};
-
-/// Every showing descendant of `root`, depth first, children before their parent.
-void collect(AtspiAccessible* root, std::vector<Element>& found, int depth = 0)
-{
-    if (depth > 40)
-        return;
-    const gint count = std::min(atspi_accessible_get_child_count(root, nullptr), 400);
-    for (gint index = 0; index < count; ++index) {
-        Accessible child(atspi_accessible_get_child_at_index(root, index, nullptr));
-        if (!child || !hasState(child.get(), ATSPI_STATE_SHOWING))
-            continue;
-        collect(child.get(), found, depth + 1);
-        const AtspiRole role = atspi_accessible_get_role(child.get(), nullptr);
-        found.push_back({ role, takeString(atspi_accessible_get_name(child.get(), nullptr)), std::move(child) });
-    }
-}
-
-/// The program in its own home, started with `arguments`, seen through its
-/// accessibility tree; ended with SIGTERM with the object.
-class RunningApp {
-public:
-    RunningApp(const zorvik::test::AppHome& home, const QStringList& arguments, const QString& timeZone = {})
-    {
-        QProcessEnvironment environment = home.environment();
-        environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
-        if (!timeZone.isEmpty())
-            environment.insert(QStringLiteral("TZ"), timeZone);
-        m_process.setProcessEnvironment(environment);
-        m_process.start(kProgram, arguments);
-        m_process.waitForStarted(5000);
-    }
-    ~RunningApp()
-    {
-        if (m_process.state() == QProcess::Running) {
-            ::kill(pid_t(m_process.processId()), SIGTERM);
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-    RunningApp(const RunningApp&) = delete;
-    RunningApp& operator=(const RunningApp&) = delete;
-
-    qint64 pid() const { return m_process.processId(); }
-    bool running() const { return m_process.state() == QProcess::Running; }
-    /// How the program ended, for a failure message.
-    std::string ending() const
-    {
-        if (running())
-            return "still running";
-        if (m_process.exitStatus() == QProcess::CrashExit)
-            return "crashed";
-        return "ended with exit status " + std::to_string(m_process.exitCode());
-    }
-
-    /// Every showing element of the program's windows, caches cleared first.
-    std::vector<Element> elements() const
-    {
-        std::vector<Element> found;
-        if (Accessible app = application())
-            collect(app.get(), found);
-        return found;
-    }
-
-    std::optional<Element> find(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID) const
-    {
-        for (Element& element : elements())
-            if (element.name == name && (role == ATSPI_ROLE_INVALID || element.role == role))
-                return std::move(element);
-        return std::nullopt;
-    }
-
-    QStringList names() const
-    {
-        QStringList result;
-        for (const Element& element : elements())
-            if (!element.name.isEmpty())
-                result.append(element.name + QLatin1Char(' ')
-                              + takeString(atspi_accessible_get_role_name(element.object.get(), nullptr)));
-        return result;
-    }
-
-    /// Waits for the element named `name` and runs its action `action` (its
-    /// first when empty), as a screen reader does.
-    ::testing::AssertionResult act(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID,
-                                   const QString& action = {}, int milliseconds = 15000) const
-    {
-        if (!waitUntil([&] { return find(name, role).has_value(); }, milliseconds))
-            return ::testing::AssertionFailure() << "no \"" << name.toStdString() << "\" among "
-                                                 << names().join(QStringLiteral(", ")).toStdString() << " ("
-                                                 << ending() << ")";
-        const bool done = waitUntil(
-            [&] {
-                const std::optional<Element> element = find(name, role);
-                AtspiAction* actions = element ? atspi_accessible_get_action_iface(element->object.get()) : nullptr;
-                if (!actions)
-                    return false;
-                gint index = action.isEmpty() ? 0 : -1;
-                for (gint i = 0; index < 0 && i < atspi_action_get_n_actions(actions, nullptr); ++i)
-                    if (takeString(atspi_action_get_action_name(actions, i, nullptr)) == action)
-                        index = i;
-                GError* error = nullptr;
-                const bool ran = index >= 0 && atspi_action_do_action(actions, index, &error);
-                if (error)
-                    g_error_free(error);
-                g_object_unref(actions);
-                return ran;
-            },
-            3000);
-        if (!done)
-            return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" has no action \""
-                                                 << action.toStdString() << "\" (" << ending() << ")";
-        return ::testing::AssertionSuccess();
-    }
-
-    /// Waits for the element named `name` and sets its whole text, as a screen
-    /// reader's text entry does.
-    ::testing::AssertionResult setText(const QString& name, const QString& text) const
-    {
-        std::optional<Element> element;
-        if (!waitUntil([&] { return (element = find(name)).has_value(); }, 15000))
-            return ::testing::AssertionFailure() << "no \"" << name.toStdString() << "\" (" << ending() << ")";
-        AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(element->object.get());
-        if (!editable)
-            return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" takes no text";
-        const bool set = atspi_editable_text_set_text_contents(editable, text.toUtf8().constData(), nullptr);
-        g_object_unref(editable);
-        if (!set)
-            return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" refused the text";
-        return ::testing::AssertionSuccess();
-    }
-
-    /// The names of the showing elements that are checked.
-    QStringList checked() const
-    {
-        QStringList result;
-        for (const Element& element : elements())
-            if (hasState(element.object.get(), ATSPI_STATE_CHECKED))
-                result.append(element.name);
-        return result;
-    }
-
-private:
-    /// The program in the registry, caches cleared.
-    Accessible application() const
-    {
-        Accessible desktop(atspi_get_desktop(0));
-        if (!desktop)
-            return Accessible();
-        atspi_accessible_clear_cache(desktop.get());
-        const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
-        for (gint index = 0; index < count; ++index) {
-            Accessible candidate(atspi_accessible_get_child_at_index(desktop.get(), index, nullptr));
-            if (candidate && atspi_accessible_get_process_id(candidate.get(), nullptr) == guint(pid()))
-                return candidate;
-        }
-        return Accessible();
-    }
-
-    QProcess m_process;
-};
+using zorvik::test::Element;
+using zorvik::test::RunningApp;
+using zorvik::test::xdotool;
+using zorvik::test::zoneAtNoon;
 
 class AssistiveTechnologyDesktop : public ::testing::Test {
 protected:
@@ -246,7 +75,8 @@ protected:
         DiagnosticLog log(home.path() + QStringLiteral("/seed-log"), DiagnosticLog::kDefaultMaxFileBytes,
                           DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr,
                           Clock::system());
-        ActivityService activity(false, defaults, QUrl::fromLocalFile(databasePath()), log, false);
+        ActivityService activity(false, defaults, QUrl::fromLocalFile(databasePath()), log, false,
+                                 zorvik::test::historyWritingOnly());
         ASSERT_TRUE(waitUntil([&] { return activity.store() != nullptr; }, 10000));
         const Instant now = Clock::system()->now();
         const ActivityContext editor { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"),
@@ -275,17 +105,6 @@ protected:
 
     zorvik::test::AppHome home;
 };
-
-/// A fixed-offset zone in which it is now about noon, so that the day has
-/// hours of history before now whenever the test runs.
-QString zoneAtNoon()
-{
-    const int offset = 12 - QDateTime::currentDateTimeUtc().time().hour(); // -11 … 12
-    if (offset == 0)
-        return QStringLiteral("Etc/GMT");
-    // The Etc zones count the other way round: Etc/GMT-3 is three hours ahead of UTC.
-    return QStringLiteral("Etc/GMT%1%2").arg(offset > 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(std::abs(offset));
-}
 
 /// The names of the hour bars ("09:00–10:00 · 3 events") among `names`.
 QStringList hourBars(const QStringList& names)
@@ -394,7 +213,8 @@ TEST_F(AssistiveTechnologyDesktop, EveryPageAndPopUpSurvivesAClientWalkingTheTre
     ZORVIK_REQUIRE_DESKTOP();
     FakeModelServer endpoint;
     ASSERT_NO_FATAL_FAILURE(seed(6, QStringLiteral("Sketched the garden plan"), endpoint.baseURL()));
-    RunningApp app(home, { QStringLiteral("--show") }, zoneAtNoon());
+    RunningApp app(home, zoneAtNoon(), { QStringLiteral("--show") });
+    ASSERT_TRUE(app.started());
     ASSERT_TRUE(waitUntil([&] { return app.find(QStringLiteral("Settings"), ATSPI_ROLE_PUSH_BUTTON).has_value(); },
                           20000))
         << app.names().join(", ").toStdString();
@@ -503,7 +323,8 @@ TEST_F(AssistiveTechnologyDesktop, ASwitchToggledThroughItsActionSavesItsSetting
 {
     ZORVIK_REQUIRE_DESKTOP();
     const MaskingSettingsStore masking = MaskingSettingsStore::inDirectory(storageRoot());
-    RunningApp app(home, { QStringLiteral("--show") });
+    RunningApp app(home, {}, { QStringLiteral("--show") });
+    ASSERT_TRUE(app.started());
     ASSERT_TRUE(app.act(QStringLiteral("Settings"), ATSPI_ROLE_PUSH_BUTTON, {}, 20000));
     ASSERT_FALSE(masking.load().personalData);
     for (const bool on : { true, false }) {
@@ -520,7 +341,8 @@ TEST_F(AssistiveTechnologyDesktop, TextSetIntoTheSearchFieldRunsTheSearch)
 {
     ZORVIK_REQUIRE_DESKTOP();
     ASSERT_NO_FATAL_FAILURE(seed(1, QStringLiteral("Sketched the garden plan")));
-    RunningApp app(home, { QStringLiteral("--show") });
+    RunningApp app(home, {}, { QStringLiteral("--show") });
+    ASSERT_TRUE(app.started());
     ASSERT_TRUE(app.act(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, {}, 20000));
     ASSERT_TRUE(app.setText(QStringLiteral("Search history"), QStringLiteral("garden")));
     EXPECT_TRUE(waitUntil([&] { return app.find(QStringLiteral("1 match")).has_value(); }, 10000))
@@ -537,7 +359,8 @@ TEST_F(AssistiveTechnologyDesktop, TheHourTheTimelineShowsIsReportedChecked)
     ASSERT_NO_FATAL_FAILURE(seed(8, {}, endpoint.baseURL()));
     // What a screen reader keeps from the events it is sent, beside what a fresh read says.
     const StateWatch kept("checked");
-    RunningApp app(home, { QStringLiteral("--show") }, zoneAtNoon());
+    RunningApp app(home, zoneAtNoon(), { QStringLiteral("--show") });
+    ASSERT_TRUE(app.started());
     ASSERT_TRUE(app.act(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, {}, 20000));
     QStringList checked;
     QStringList held;
@@ -590,7 +413,8 @@ TEST_F(AssistiveTechnologyDesktop, AnHourTheTimelineCannotShowStaysUnchecked)
     // Without a model the timeline lists the raw events, which reveal no hour.
     ASSERT_NO_FATAL_FAILURE(seed(8));
     const StateWatch kept("checked");
-    RunningApp app(home, { QStringLiteral("--show") }, zoneAtNoon());
+    RunningApp app(home, zoneAtNoon(), { QStringLiteral("--show") });
+    ASSERT_TRUE(app.started());
     ASSERT_TRUE(app.act(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, {}, 20000));
     const QString bar = QStringLiteral("06:00–07:00 · 3 events");
     ASSERT_TRUE(app.act(bar, ATSPI_ROLE_CHECK_BOX, QStringLiteral("Toggle")));
@@ -602,7 +426,8 @@ TEST_F(AssistiveTechnologyDesktop, AnHourTheTimelineCannotShowStaysUnchecked)
 TEST_F(AssistiveTechnologyDesktop, TheFirstRunProgressIsAProgressIndicatorWithTheStep)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    RunningApp app(home, { QStringLiteral("--onboarding"), QStringLiteral("--onboarding-step"), QStringLiteral("capture") });
+    RunningApp app(home, {}, { QStringLiteral("--onboarding"), QStringLiteral("--onboarding-step"), QStringLiteral("capture") });
+    ASSERT_TRUE(app.started());
     std::optional<Element> progress;
     ASSERT_TRUE(waitUntil([&] { return (progress = app.find(QStringLiteral("Step 3 of 6"))).has_value(); }, 20000))
         << app.names().join(", ").toStdString() << " (" << app.ending() << ")";
@@ -627,7 +452,8 @@ TEST_F(AssistiveTechnologyDesktop, EveryControlActsOnAChangeMadeThroughItsAccess
     FakeModelServer endpoint;
     ASSERT_NO_FATAL_FAILURE(seed(8, {}, endpoint.baseURL()));
     const MCPAccessStore access(storageRoot());
-    RunningApp app(home, { QStringLiteral("--show") }, zoneAtNoon());
+    RunningApp app(home, zoneAtNoon(), { QStringLiteral("--show") });
+    ASSERT_TRUE(app.started());
     ASSERT_TRUE(app.act(QStringLiteral("Timeline"), ATSPI_ROLE_PAGE_TAB, {}, 20000));
     ASSERT_TRUE(waitUntil([&] { return !hourBars(app.checked()).isEmpty(); }, 15000)) << "the day never showed";
     QStringList strip;

@@ -53,17 +53,7 @@ using zorvik::test::namesAround;
 using zorvik::test::textOf;
 using zorvik::test::waitUntil;
 using zorvik::test::xdotool;
-
-/// A fixed-offset zone in which it is now about noon, so that the day has
-/// finished recap periods before now whenever the test runs.
-QString zoneAtNoon()
-{
-    const int offset = 12 - QDateTime::currentDateTimeUtc().time().hour(); // -11 … 12
-    if (offset == 0)
-        return QStringLiteral("Etc/GMT");
-    // The Etc zones count the other way round: Etc/GMT-3 is three hours ahead of UTC.
-    return QStringLiteral("Etc/GMT%1%2").arg(offset > 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(std::abs(offset));
-}
+using zorvik::test::zoneAtNoon;
 
 class DayScreenDesktop : public ::testing::Test {
 protected:
@@ -96,7 +86,8 @@ TEST_F(DayScreenDesktop, ViewDetailsOnARecapRowOpensThatRecapsWindow)
         DiagnosticLog log(home.path() + QStringLiteral("/test-log"), DiagnosticLog::kDefaultMaxFileBytes,
                           DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr,
                           Clock::system());
-        ActivityService activity(false, defaults, QUrl::fromLocalFile(databasePath()), log, false);
+        ActivityService activity(false, defaults, QUrl::fromLocalFile(databasePath()), log, false,
+                                 zorvik::test::historyWritingOnly());
         ASSERT_TRUE(waitUntil([&] { return activity.store() != nullptr; }, 10000));
         // Two switches an hour and a half ago: a finished recap period.
         const Instant at = Clock::system()->now() - 5400;

@@ -9,9 +9,13 @@
 #include "AtspiObjects.h"
 #include "TestSupport.h"
 #include "TrayMenu.h"
+#include "../ZorvikTests/FakeActivityRecorder.h"
+
+#include "Recording/ActivityService.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
@@ -22,12 +26,39 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zorvik::test {
 
 inline const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
+
+/// What the app's recording controller needs when a test only writes history
+/// with it before the program starts: a recorder that records nothing. The
+/// real recorder starts the accessibility thread in the test's own process,
+/// and libatspi, which this header drives from the test's main thread, is not
+/// thread-safe: the two at once corrupt its bus connection and crash the test.
+inline ActivityService::Dependencies historyWritingOnly()
+{
+    ActivityService::Dependencies dependencies;
+    dependencies.makeRecorder = [](const CapturePolicy& policy) {
+        return std::make_unique<FakeActivityRecorder>(policy);
+    };
+    return dependencies;
+}
+
+/// A fixed-offset zone in which it is now about noon, so that the day has
+/// hours of history before now whenever the test runs.
+inline QString zoneAtNoon()
+{
+    const int offset = 12 - QDateTime::currentDateTimeUtc().time().hour(); // -11 … 12
+    if (offset == 0)
+        return QStringLiteral("Etc/GMT");
+    // The Etc zones count the other way round: Etc/GMT-3 is three hours ahead of UTC.
+    return QStringLiteral("Etc/GMT%1%2").arg(offset > 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(std::abs(offset));
+}
 
 /// One showing element of the app's tree.
 struct Element {
@@ -41,7 +72,7 @@ inline void collect(AtspiAccessible* root, std::vector<Element>& found, int dept
 {
     if (depth > 40)
         return;
-    const gint count = std::min(atspi_accessible_get_child_count(root, nullptr), 300);
+    const gint count = std::min(atspi_accessible_get_child_count(root, nullptr), 400);
     for (gint index = 0; index < count; ++index) {
         Accessible child(atspi_accessible_get_child_at_index(root, index, nullptr));
         if (!child || !hasState(child.get(), ATSPI_STATE_SHOWING))
@@ -122,14 +153,15 @@ inline QStringList namesAround(const Element& element, int levels)
 /// buses, seen from outside through the accessibility tree and the tray item.
 class RunningApp {
 public:
-    explicit RunningApp(const zorvik::test::AppHome& home, const QString& timeZone = {})
+    explicit RunningApp(const zorvik::test::AppHome& home, const QString& timeZone = {},
+                        const QStringList& arguments = {})
     {
         QProcessEnvironment environment = home.environment();
         environment.insert(QStringLiteral("ZORVIK_LANGUAGE"), QStringLiteral("en"));
         if (!timeZone.isEmpty())
             environment.insert(QStringLiteral("TZ"), timeZone);
         m_process.setProcessEnvironment(environment);
-        m_process.start(kProgram, {});
+        m_process.start(kProgram, arguments);
     }
     ~RunningApp()
     {
@@ -144,6 +176,15 @@ public:
     bool running() const { return m_process.state() == QProcess::Running; }
     int exitCode() const { return m_process.exitCode(); }
     qint64 pid() const { return m_process.processId(); }
+    /// How the program ended, for a failure message.
+    std::string ending() const
+    {
+        if (running())
+            return "still running";
+        if (m_process.exitStatus() == QProcess::CrashExit)
+            return "crashed";
+        return "ended with exit status " + std::to_string(m_process.exitCode());
+    }
 
     /// Every showing element of the app's windows, caches cleared first.
     std::vector<Element> elements() const
@@ -204,31 +245,71 @@ public:
         return result;
     }
 
-    /// Waits for the element named `name` and invokes its first action (a
-    /// press), as a screen reader does.
-    ::testing::AssertionResult pressWhenShown(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID,
-                                              int milliseconds = 15000) const
+    /// Waits for the element named `name` and runs its action `action` (its
+    /// first, a press, when empty), as a screen reader does.
+    ::testing::AssertionResult act(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID,
+                                   const QString& action = {}, int milliseconds = 15000) const
     {
         if (!waitUntil([&] { return find(name, role).has_value(); }, milliseconds))
             return ::testing::AssertionFailure() << "no \"" << name.toStdString() << "\" among "
-                                                 << names().join(QStringLiteral(", ")).toStdString();
-        const bool pressed = waitUntil(
+                                                 << names().join(QStringLiteral(", ")).toStdString() << " ("
+                                                 << ending() << ")";
+        const bool done = waitUntil(
             [&] {
                 const std::optional<Element> element = find(name, role);
-                AtspiAction* action = element ? atspi_accessible_get_action_iface(element->object.get()) : nullptr;
-                if (!action)
+                AtspiAction* actions = element ? atspi_accessible_get_action_iface(element->object.get()) : nullptr;
+                if (!actions)
                     return false;
+                gint index = action.isEmpty() ? 0 : -1;
+                for (gint i = 0; index < 0 && i < atspi_action_get_n_actions(actions, nullptr); ++i)
+                    if (takeString(atspi_action_get_action_name(actions, i, nullptr)) == action)
+                        index = i;
                 GError* error = nullptr;
-                const bool done = atspi_action_do_action(action, 0, &error);
+                const bool ran = index >= 0 && atspi_action_do_action(actions, index, &error);
                 if (error)
                     g_error_free(error);
-                g_object_unref(action);
-                return done;
+                g_object_unref(actions);
+                return ran;
             },
             3000);
-        if (!pressed)
-            return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" could not be pressed";
+        if (!done)
+            return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" has no action \""
+                                                 << action.toStdString() << "\" (" << ending() << ")";
         return ::testing::AssertionSuccess();
+    }
+
+    /// `act` with the element's first action.
+    ::testing::AssertionResult pressWhenShown(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID,
+                                              int milliseconds = 15000) const
+    {
+        return act(name, role, {}, milliseconds);
+    }
+
+    /// Waits for the element named `name` and sets its whole text, as a screen
+    /// reader's text entry does.
+    ::testing::AssertionResult setText(const QString& name, const QString& text) const
+    {
+        std::optional<Element> element;
+        if (!waitUntil([&] { return (element = find(name)).has_value(); }, 15000))
+            return ::testing::AssertionFailure() << "no \"" << name.toStdString() << "\" (" << ending() << ")";
+        AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(element->object.get());
+        if (!editable)
+            return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" takes no text";
+        const bool set = atspi_editable_text_set_text_contents(editable, text.toUtf8().constData(), nullptr);
+        g_object_unref(editable);
+        if (!set)
+            return ::testing::AssertionFailure() << "\"" << name.toStdString() << "\" refused the text";
+        return ::testing::AssertionSuccess();
+    }
+
+    /// The names of the showing elements that are checked.
+    QStringList checked() const
+    {
+        QStringList result;
+        for (const Element& element : elements())
+            if (hasState(element.object.get(), ATSPI_STATE_CHECKED))
+                result.append(element.name);
+        return result;
     }
 
     /// Clicks the app's tray item, as the tray host does on a click, and waits
