@@ -4,6 +4,7 @@
 
 #include "Panel/PanelPages.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -82,6 +83,9 @@ public:
         ++m_journal.settingsViewsBuilt;
         auto* view = new QWidget;
         view->setFixedHeight(3000);
+        // A control that takes the keyboard, as the page's pickers do.
+        auto* picker = new QComboBox(view);
+        picker->setObjectName(QStringLiteral("summary-interval"));
         return view;
     }
     SettingsSection section() const override { return m_section; }

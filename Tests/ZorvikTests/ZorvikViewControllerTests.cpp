@@ -9,6 +9,8 @@
 #include "MainTabControl.h"
 #include "Motion.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -204,6 +206,26 @@ TEST_F(ZorvikViewControllerTest, SettingsBodyIsRebuiltOnlyOnPageOrSectionChange)
     EXPECT_EQ(journal.settingsViewsBuilt, 3);
     controller.showPage(Page::settings, false);
     EXPECT_EQ(journal.settingsViewsBuilt, 4);
+}
+
+TEST_F(ZorvikViewControllerTest, TheControlWithTheKeyboardHasItAgainWhenTheSettingsPageIsBuiltAgain)
+{
+    ZorvikViewController& controller = makeRoot();
+    controller.showPage(Page::settings, false);
+    QApplication::setActiveWindow(root.get());
+    auto* picker = root->findChild<QComboBox*>(QStringLiteral("summary-interval"));
+    ASSERT_NE(picker, nullptr);
+    picker->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+
+    // A value chosen with the keys changes the settings, which build the page again.
+    settings->onChange(SettingsPage::Change::content);
+    QApplication::processEvents(); // the old page goes
+    ASSERT_EQ(journal.settingsViewsBuilt, 2);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
+    EXPECT_EQ(focused->objectName(), QStringLiteral("summary-interval"));
+    EXPECT_TRUE(root->isAncestorOf(focused));
 }
 
 TEST_F(ZorvikViewControllerTest, PreviewDayPageIsBuiltOncePerArrival)

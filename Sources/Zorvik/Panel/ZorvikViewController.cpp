@@ -437,10 +437,15 @@ void ZorvikViewController::render(bool resetScroll, bool forceBodyRebuild)
 
 void ZorvikViewController::rebuildBody(Page page)
 {
+    // A change made on the page itself (a picker set with the keys, a switch)
+    // builds it again: the control that had the keyboard has it in the new
+    // page too, so the next key goes on where the last one went.
+    QString focused;
+    if (QWidget* widget = QApplication::focusWidget(); widget && m_document->isAncestorOf(widget))
+        focused = widget->objectName();
     while (m_body->count() > 0) {
         QLayoutItem* item = m_body->takeAt(0);
-        if (QWidget* widget = item->widget())
-            {
+        if (QWidget* widget = item->widget()) {
             widget->hide();
             widget->deleteLater();
         }
@@ -456,6 +461,9 @@ void ZorvikViewController::rebuildBody(Page page)
             content->setMinimumHeight(std::max(preferredSize.height() - 82, 360));
         m_body->addWidget(content);
         content->show();
+        if (!focused.isEmpty())
+            if (auto* again = content->findChild<QWidget*>(focused); again && again->isVisibleTo(content))
+                again->setFocus(Qt::OtherFocusReason);
     }
     m_body->addStretch(1);
     layOutBody();
