@@ -44,6 +44,44 @@ using zorvik::test::waitUntil;
 
 namespace {
 
+/// The panel in this process over a history of its own, in a home of its own.
+class ChatDesktop : public ::testing::Test {
+protected:
+    /// The recording controller over the home's history. No background work:
+    /// the recap and to-do services stay off and ask the endpoint nothing.
+    void open()
+    {
+        service = std::make_unique<ActivityService>(
+            false, defaults, QUrl::fromLocalFile(home.path() + "/.local/share/Zorvik/activity.sqlite"), log, false);
+        ASSERT_TRUE(waitUntil([&] { return service->store() != nullptr; }, 10000));
+    }
+
+    /// One saved moment in the text editor, as stored.
+    std::optional<ActivityEvent> saveMoment()
+    {
+        service->saveMoment({ "org.gnome.TextEditor", "Text Editor", QStringLiteral("report.md"), std::nullopt },
+                            QStringLiteral("Finished the quarterly report draft"));
+        std::optional<ActivityEvent> moment;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const QList<ActivityEvent> events
+                    = service->store()->events(Clock::system()->now(), DayCalendar::system(), 10);
+                if (!events.isEmpty())
+                    moment = events.first();
+                return moment.has_value();
+            },
+            10000))
+            << "the moment was not stored";
+        return moment;
+    }
+
+    test::TemporaryHome home;
+    UserDefaults defaults { home.path() + "/.config/app.zorvik.mac.conf" };
+    DiagnosticLog log { home.path() + "/log", DiagnosticLog::kDefaultMaxFileBytes, DiagnosticLog::kDefaultMaxFiles,
+                        DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system() };
+    std::unique_ptr<ActivityService> service;
+};
+
 /// The panel's AI page, noting which recorded events it was asked to show.
 class RecordingAIPage final : public AIPage {
 public:
@@ -196,32 +234,13 @@ QString envelope(const QString& text, const QString& source)
 
 } // namespace
 
-TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
+TEST_F(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    test::TemporaryHome home;
-    UserDefaults defaults(qEnvironmentVariable("HOME") + "/.config/app.zorvik.mac.conf");
-    DiagnosticLog log(qEnvironmentVariable("HOME") + "/log", DiagnosticLog::kDefaultMaxFileBytes,
-                      DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system());
-    // No background work: the recap and to-do services stay off and ask the endpoint nothing.
-    ActivityService activity(false, defaults,
-                             QUrl::fromLocalFile(qEnvironmentVariable("HOME") + "/.local/share/Zorvik/activity.sqlite"),
-                             log, false);
-    ASSERT_TRUE(waitUntil([&] { return activity.store() != nullptr; }, 10000));
-
+    ASSERT_NO_FATAL_FAILURE(open());
     // A history: one saved moment in the text editor.
-    activity.saveMoment({ "org.gnome.TextEditor", "Text Editor", QStringLiteral("report.md"), std::nullopt },
-                        QStringLiteral("Finished the quarterly report draft"));
     std::optional<ActivityEvent> moment;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QList<ActivityEvent> events
-                = activity.store()->events(Clock::system()->now(), DayCalendar::system(), 10);
-            if (!events.isEmpty())
-                moment = events.first();
-            return moment.has_value();
-        },
-        10000));
+    ASSERT_NO_FATAL_FAILURE(moment = saveMoment());
 
     // The endpoint: one list of the day, the end of the search, then the answer citing the moment.
     FakeModelServer endpoint;
@@ -229,7 +248,7 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     endpoint.enqueue(FakeReply::completion(QStringLiteral("That is enough to answer.")));
     const QString answer = QStringLiteral("You finished the quarterly report draft in Text Editor.");
     endpoint.enqueue(FakeReply::completion(envelope(answer, moment->id)));
-    AIService& ai = AIService::shared(activity);
+    AIService& ai = AIService::shared(*service);
     AIConfiguration configuration = ai.configuration();
     configuration.baseURL = endpoint.baseURL();
     configuration.model = QStringLiteral("test-model");
@@ -243,7 +262,7 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     pages.makeAI = [makeAI, &shownSources](const PanelPageSetup& setup) -> std::unique_ptr<AIPage> {
         return std::make_unique<RecordingAIPage>(makeAI(setup), shownSources);
     };
-    auto root = std::make_unique<ZorvikViewController>(activity, log, std::move(pages));
+    auto root = std::make_unique<ZorvikViewController>(*service, log, std::move(pages));
     root->resize(ZorvikViewController::preferredSize);
     root->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
@@ -317,22 +336,15 @@ TEST(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     root.reset();
 }
 
-TEST(ChatDesktop, WhileTheKeyringAsksForItsPasswordThePanelSaysSoAndStaysAlive)
+TEST_F(ChatDesktop, WhileTheKeyringAsksForItsPasswordThePanelSaysSoAndStaysAlive)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    test::TemporaryHome home;
     test::TemporaryDefaultCollection keyring;
     ASSERT_TRUE(keyring.isReady()) << "the keyring did not make a test collection";
-    UserDefaults defaults(qEnvironmentVariable("HOME") + "/.config/app.zorvik.mac.conf");
-    DiagnosticLog log(qEnvironmentVariable("HOME") + "/log", DiagnosticLog::kDefaultMaxFileBytes,
-                      DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system());
-    ActivityService activity(false, defaults,
-                             QUrl::fromLocalFile(qEnvironmentVariable("HOME") + "/.local/share/Zorvik/activity.sqlite"),
-                             log, false);
-    ASSERT_TRUE(waitUntil([&] { return activity.store() != nullptr; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(open());
 
     FakeModelServer endpoint;
-    AIService& ai = AIService::shared(activity);
+    AIService& ai = AIService::shared(*service);
     AIConfiguration configuration = ai.configuration();
     configuration.baseURL = endpoint.baseURL();
     configuration.model = QStringLiteral("test-model");
@@ -340,7 +352,7 @@ TEST(ChatDesktop, WhileTheKeyringAsksForItsPasswordThePanelSaysSoAndStaysAlive)
     ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-locked"));
     ASSERT_TRUE(keyring.lock());
 
-    auto root = std::make_unique<ZorvikViewController>(activity, log, PanelPages::available());
+    auto root = std::make_unique<ZorvikViewController>(*service, log, PanelPages::available());
     root->resize(ZorvikViewController::preferredSize);
     root->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
@@ -410,29 +422,12 @@ private:
 
 } // namespace
 
-TEST(ChatDesktop, AnArrivingAnswerNeverShowsAHalfBuiltTranscript)
+TEST_F(ChatDesktop, AnArrivingAnswerNeverShowsAHalfBuiltTranscript)
 {
     ZORVIK_REQUIRE_DESKTOP();
-    test::TemporaryHome home;
-    UserDefaults defaults(qEnvironmentVariable("HOME") + "/.config/app.zorvik.mac.conf");
-    DiagnosticLog log(qEnvironmentVariable("HOME") + "/log", DiagnosticLog::kDefaultMaxFileBytes,
-                      DiagnosticLog::kDefaultMaxFiles, DiagnosticLog::kDefaultRetentionDays, nullptr, Clock::system());
-    ActivityService activity(false, defaults,
-                             QUrl::fromLocalFile(qEnvironmentVariable("HOME") + "/.local/share/Zorvik/activity.sqlite"),
-                             log, false);
-    ASSERT_TRUE(waitUntil([&] { return activity.store() != nullptr; }, 10000));
-    activity.saveMoment({ "org.gnome.TextEditor", "Text Editor", QStringLiteral("report.md"), std::nullopt },
-                        QStringLiteral("Finished the quarterly report draft"));
+    ASSERT_NO_FATAL_FAILURE(open());
     std::optional<ActivityEvent> moment;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QList<ActivityEvent> events
-                = activity.store()->events(Clock::system()->now(), DayCalendar::system(), 10);
-            if (!events.isEmpty())
-                moment = events.first();
-            return moment.has_value();
-        },
-        10000));
+    ASSERT_NO_FATAL_FAILURE(moment = saveMoment());
     // Two questions, each answered after one look at the day; the second answer waits for the test.
     FakeModelServer endpoint;
     const auto script = [&](const QString& answer, std::shared_ptr<std::atomic<bool>> released) {
@@ -445,7 +440,7 @@ TEST(ChatDesktop, AnArrivingAnswerNeverShowsAHalfBuiltTranscript)
     const auto released = std::make_shared<std::atomic<bool>>(false);
     script(QStringLiteral("You finished the quarterly report draft in Text Editor."), nullptr);
     script(QStringLiteral("Nothing else was finished today; the report took the morning."), released);
-    AIService& ai = AIService::shared(activity);
+    AIService& ai = AIService::shared(*service);
     AIConfiguration configuration = ai.configuration();
     configuration.baseURL = endpoint.baseURL();
     configuration.model = QStringLiteral("test-model");
@@ -453,7 +448,7 @@ TEST(ChatDesktop, AnArrivingAnswerNeverShowsAHalfBuiltTranscript)
     ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-chat"));
     ASSERT_TRUE(waitUntil([&] { return ai.hasAPIKey(ai.configuration()); }, 10000));
 
-    auto root = std::make_unique<ZorvikViewController>(activity, log, PanelPages::available());
+    auto root = std::make_unique<ZorvikViewController>(*service, log, PanelPages::available());
     root->resize(ZorvikViewController::preferredSize);
     root->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
