@@ -232,6 +232,30 @@ QString envelope(const QString& text, const QString& source)
                                  .toJson(QJsonDocument::Compact));
 }
 
+/// The endpoint's part in one answer: one list of the day, the end of the
+/// search, then `answer` citing `source` (held back until `released`, when given).
+void scriptAnswer(FakeModelServer& endpoint, const QString& answer, const QString& source,
+                  std::shared_ptr<std::atomic<bool>> released = nullptr)
+{
+    endpoint.enqueue(FakeReply::toolCalls({ ModelToolCall { "call-1", "list_activity", "{}" } }));
+    endpoint.enqueue(FakeReply::completion(QStringLiteral("That is enough to answer.")));
+    FakeReply reply = FakeReply::completion(envelope(answer, source));
+    reply.releasedWhen = std::move(released);
+    endpoint.enqueue(reply);
+}
+
+/// The app's AI set up for `endpoint`, its key `key` saved in the keyring.
+AIService& useEndpoint(ActivityService& activity, const FakeModelServer& endpoint, const QString& key)
+{
+    AIService& ai = AIService::shared(activity);
+    AIConfiguration configuration = ai.configuration();
+    configuration.baseURL = endpoint.baseURL();
+    configuration.model = QStringLiteral("test-model");
+    configuration.cloudEnabled = true;
+    ai.saveConfiguration(configuration, key);
+    return ai;
+}
+
 } // namespace
 
 TEST_F(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
@@ -242,18 +266,10 @@ TEST_F(ChatDesktop, ATypedQuestionIsAnsweredAndItsSourceOpensTheCitedEvent)
     std::optional<ActivityEvent> moment;
     ASSERT_NO_FATAL_FAILURE(moment = saveMoment());
 
-    // The endpoint: one list of the day, the end of the search, then the answer citing the moment.
     FakeModelServer endpoint;
-    endpoint.enqueue(FakeReply::toolCalls({ ModelToolCall { "call-1", "list_activity", "{}" } }));
-    endpoint.enqueue(FakeReply::completion(QStringLiteral("That is enough to answer.")));
     const QString answer = QStringLiteral("You finished the quarterly report draft in Text Editor.");
-    endpoint.enqueue(FakeReply::completion(envelope(answer, moment->id)));
-    AIService& ai = AIService::shared(*service);
-    AIConfiguration configuration = ai.configuration();
-    configuration.baseURL = endpoint.baseURL();
-    configuration.model = QStringLiteral("test-model");
-    configuration.cloudEnabled = true;
-    ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-chat"));
+    scriptAnswer(endpoint, answer, moment->id);
+    AIService& ai = useEndpoint(*service, endpoint, QStringLiteral("sk-desktop-chat"));
     ASSERT_TRUE(waitUntil([&] { return ai.hasAPIKey(ai.configuration()); }, 10000));
 
     QStringList shownSources;
@@ -344,12 +360,7 @@ TEST_F(ChatDesktop, WhileTheKeyringAsksForItsPasswordThePanelSaysSoAndStaysAlive
     ASSERT_NO_FATAL_FAILURE(open());
 
     FakeModelServer endpoint;
-    AIService& ai = AIService::shared(*service);
-    AIConfiguration configuration = ai.configuration();
-    configuration.baseURL = endpoint.baseURL();
-    configuration.model = QStringLiteral("test-model");
-    configuration.cloudEnabled = true;
-    ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-locked"));
+    useEndpoint(*service, endpoint, QStringLiteral("sk-desktop-locked"));
     ASSERT_TRUE(keyring.lock());
 
     auto root = std::make_unique<ZorvikViewController>(*service, log, PanelPages::available());
@@ -430,22 +441,11 @@ TEST_F(ChatDesktop, AnArrivingAnswerNeverShowsAHalfBuiltTranscript)
     ASSERT_NO_FATAL_FAILURE(moment = saveMoment());
     // Two questions, each answered after one look at the day; the second answer waits for the test.
     FakeModelServer endpoint;
-    const auto script = [&](const QString& answer, std::shared_ptr<std::atomic<bool>> released) {
-        endpoint.enqueue(FakeReply::toolCalls({ ModelToolCall { "call-1", "list_activity", "{}" } }));
-        endpoint.enqueue(FakeReply::completion(QStringLiteral("That is enough to answer.")));
-        FakeReply reply = FakeReply::completion(envelope(answer, moment->id));
-        reply.releasedWhen = std::move(released);
-        endpoint.enqueue(reply);
-    };
     const auto released = std::make_shared<std::atomic<bool>>(false);
-    script(QStringLiteral("You finished the quarterly report draft in Text Editor."), nullptr);
-    script(QStringLiteral("Nothing else was finished today; the report took the morning."), released);
-    AIService& ai = AIService::shared(*service);
-    AIConfiguration configuration = ai.configuration();
-    configuration.baseURL = endpoint.baseURL();
-    configuration.model = QStringLiteral("test-model");
-    configuration.cloudEnabled = true;
-    ai.saveConfiguration(configuration, QStringLiteral("sk-desktop-chat"));
+    scriptAnswer(endpoint, QStringLiteral("You finished the quarterly report draft in Text Editor."), moment->id);
+    scriptAnswer(endpoint, QStringLiteral("Nothing else was finished today; the report took the morning."), moment->id,
+                 released);
+    AIService& ai = useEndpoint(*service, endpoint, QStringLiteral("sk-desktop-chat"));
     ASSERT_TRUE(waitUntil([&] { return ai.hasAPIKey(ai.configuration()); }, 10000));
 
     auto root = std::make_unique<ZorvikViewController>(*service, log, PanelPages::available());
