@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -164,6 +165,41 @@ inline bool clickWhenShown(qint64 pid, const QString& name, std::optional<Access
         return false;
     click(target->box.center());
     return true;
+}
+
+/// What `read` tells of the first showing element of process `pid` named
+/// `name` that it tells something of, read on the accessibility thread;
+/// nothing when there is none.
+template <typename T>
+std::optional<T> readShown(qint64 pid, const QString& name,
+                           std::function<std::optional<T>(const AccessibilityElementRef&)> read)
+{
+    QObject receiver;
+    // Whether the job ran, whether it gave an answer, the answer.
+    std::optional<std::optional<std::optional<T>>> answer;
+    AtspiThread::shared().run<std::optional<T>>(
+        20.0, &receiver,
+        [pid, name, read](AccessibilityJob& job) -> std::optional<T> {
+            QList<AccessibilityElementRef> pending;
+            if (AccessibilityElementRef application = job.desktop().application(pid))
+                pending.append(application);
+            for (int visited = 0; !pending.isEmpty() && visited < 4000 && !job.expired(); ++visited) {
+                const AccessibilityElementRef element = pending.takeFirst();
+                if (visited > 0 && !element->states().optional().value_or(AccessibilityStates {}).showing)
+                    continue;
+                if (element->name().optional() == name)
+                    if (std::optional<T> told = read(element))
+                        return told;
+                const int children = std::min(element->childCount().optional().value_or(0), 300);
+                for (int i = 0; i < children; ++i)
+                    if (auto child = element->child(i).optional(); child && *child)
+                        pending.append(*child);
+            }
+            return std::nullopt;
+        },
+        [&](std::optional<std::optional<T>> told) { answer = told; });
+    waitFor([&] { return answer.has_value(); }, 25000);
+    return answer && *answer ? **answer : std::nullopt;
 }
 
 inline QImage grab(const QRect& area)

@@ -168,32 +168,9 @@ QString envelope(const QString& text, const QString& source)
 /// `pid` named `name`; nothing when there is none.
 std::optional<QString> shownText(qint64 pid, const QString& name)
 {
-    QObject receiver;
-    std::optional<std::optional<QString>> answer;
-    AtspiThread::shared().run<std::optional<QString>>(
-        20.0, &receiver,
-        [pid, name](AccessibilityJob& job) -> std::optional<QString> {
-            QList<AccessibilityElementRef> pending;
-            if (AccessibilityElementRef application = job.desktop().application(pid))
-                pending.append(application);
-            for (int visited = 0; !pending.isEmpty() && visited < 4000 && !job.expired(); ++visited) {
-                const AccessibilityElementRef element = pending.takeFirst();
-                if (visited > 0 && !element->states().optional().value_or(AccessibilityStates {}).showing)
-                    continue;
-                if (element->name().optional() == name) {
-                    const int count = element->characterCount().optional().value_or(0);
-                    return element->text(0, count).optional();
-                }
-                const int children = std::min(element->childCount().optional().value_or(0), 300);
-                for (int i = 0; i < children; ++i)
-                    if (auto child = element->child(i).optional(); child && *child)
-                        pending.append(*child);
-            }
-            return std::nullopt;
-        },
-        [&](std::optional<std::optional<QString>> text) { answer = text; });
-    waitFor([&] { return answer.has_value(); }, 25000);
-    return answer && *answer ? std::optional<QString>(**answer) : std::nullopt;
+    return readShown<QString>(pid, name, [](const AccessibilityElementRef& element) {
+        return element->text(0, element->characterCount().optional().value_or(0)).optional();
+    });
 }
 
 /// Lets fades and reveals end before a picture is taken.

@@ -27,43 +27,18 @@ namespace {
 /// named `name` is on, as assistive technology reads it; nothing without one.
 std::optional<bool> switchIsOn(qint64 pid, const QString& name)
 {
-    QObject receiver;
-    // Whether the job ran, whether it gave an answer, the answer.
-    std::optional<std::optional<std::optional<bool>>> answer;
-    AtspiThread::shared().run<std::optional<bool>>(
-        20.0, &receiver,
-        [pid, name](AccessibilityJob& job) -> std::optional<bool> {
-            QList<AccessibilityElementRef> pending;
-            if (AccessibilityElementRef application = job.desktop().application(pid))
-                pending.append(application);
-            for (int visited = 0; !pending.isEmpty() && visited < 4000 && !job.expired(); ++visited) {
-                const AccessibilityElementRef element = pending.takeFirst();
-                if (visited > 0 && !element->states().optional().value_or(AccessibilityStates {}).showing)
-                    continue;
-                if (element->name().optional() == name) {
-                    AtspiAccessible* accessible = static_cast<AtspiElement*>(element.get())->accessible();
-                    atspi_accessible_clear_cache(accessible);
-                    const AtspiRole role = atspi_accessible_get_role(accessible, nullptr);
-                    if (role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_TOGGLE_BUTTON) {
-                        AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
-                        const bool checked = states && atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
-                        if (states)
-                            g_object_unref(states);
-                        return checked;
-                    }
-                }
-                const int children = std::min(element->childCount().optional().value_or(0), 300);
-                for (int i = 0; i < children; ++i)
-                    if (auto child = element->child(i).optional(); child && *child)
-                        pending.append(*child);
-            }
+    return readShown<bool>(pid, name, [](const AccessibilityElementRef& element) -> std::optional<bool> {
+        AtspiAccessible* accessible = static_cast<AtspiElement*>(element.get())->accessible();
+        atspi_accessible_clear_cache(accessible);
+        const AtspiRole role = atspi_accessible_get_role(accessible, nullptr);
+        if (role != ATSPI_ROLE_CHECK_BOX && role != ATSPI_ROLE_TOGGLE_BUTTON)
             return std::nullopt;
-        },
-        [&](std::optional<std::optional<bool>> on) { answer = on; });
-    waitFor([&] { return answer.has_value(); }, 25000);
-    if (!answer || !*answer)
-        return std::nullopt;
-    return **answer;
+        AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+        const bool checked = states && atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
+        if (states)
+            g_object_unref(states);
+        return checked;
+    });
 }
 
 /// The program the autostart entry at `path` starts; nothing without one.
