@@ -297,7 +297,19 @@
     </message>
     <message>
         <source>%d characters · %d nodes</source>
-        <translation>%d 个字符 · %d 个节点</translation>
+        <translation type="vanished">%d 个字符 · %d 个节点</translation>
+    </message>
+    <message numerus="yes">
+        <source>%d characters</source>
+        <translation>
+            <numerusform>%d 个字符</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%d nodes</source>
+        <translation>
+            <numerusform>%d 个节点</numerusform>
+        </translation>
     </message>
     <message>
         <source> · Partial snapshot (capture limit reached)</source>
@@ -815,9 +827,11 @@
         <source>Generating period %d of %d…</source>
         <translation>正在生成第 %d 个时段（共 %d 个）…</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Input activity · %d key presses</source>
-        <translation>输入活动 · %d 次按键</translation>
+        <translation>
+            <numerusform>输入活动 · %d 次按键</numerusform>
+        </translation>
     </message>
     <message>
         <source>Keyboard shortcut</source>
@@ -923,13 +937,17 @@
         <source>Your activity timeline</source>
         <translation>你的活动时间线</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Your activity timeline, %d events</source>
-        <translation>你的活动时间线，%d 个事件</translation>
+        <translation>
+            <numerusform>你的活动时间线，%d 个事件</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Your activity timeline, %d summaries</source>
-        <translation>你的活动时间线，%d 条摘要</translation>
+        <translation>
+            <numerusform>你的活动时间线，%d 条摘要</numerusform>
+        </translation>
     </message>
     <message>
         <source>Zorvik quit</source>
@@ -1057,9 +1075,11 @@
         <source>Activity by hour</source>
         <translation>按小时的活动</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%d events</source>
-        <translation>%d 个事件</translation>
+        <translation>
+            <numerusform>%d 个事件</numerusform>
+        </translation>
     </message>
     <message>
         <source>Recording gaps</source>
@@ -1085,17 +1105,21 @@
         <source>A breakthrough, an unfinished thought, a next step. Add a note with the plus in Timeline.</source>
         <translation>一个突破、一个未完成的想法、一个下一步。在时间线中用加号添加笔记。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Around your day · %d apps</source>
-        <translation>你的一天 · %d 个应用</translation>
+        <translation>
+            <numerusform>你的一天 · %d 个应用</numerusform>
+        </translation>
     </message>
     <message>
         <source>App and window changes will appear here. Add a moment to keep the progress behind them.</source>
         <translation>应用和窗口的切换会显示在这里。添加一个时刻，留住背后的进展。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Counts reflect the latest %d events.</source>
-        <translation>计数基于最近 %d 个事件。</translation>
+        <translation>
+            <numerusform>计数基于最近 %d 个事件。</numerusform>
+        </translation>
     </message>
     <message>
         <source>AI results could not be opened on this computer.</source>
@@ -1197,9 +1221,11 @@
         <source>Zorvik could not read the saved key. Retry to authorize keyring access.</source>
         <translation>Zorvik 无法读取已保存的密钥。请重试以授权访问钥匙环。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Preparing a review from %lld saved records…</source>
-        <translation>正在根据 %lld 条保存的记录准备回顾…</translation>
+        <translation>
+            <numerusform>正在根据 %lld 条保存的记录准备回顾…</numerusform>
+        </translation>
     </message>
     <message>
         <source>Reading the activity timeline…</source>
@@ -1821,9 +1847,11 @@
         <source>Small things worth keeping</source>
         <translation>值得留住的小事</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%d moments</source>
-        <translation>%d 个时刻</translation>
+        <translation>
+            <numerusform>%d 个时刻</numerusform>
+        </translation>
     </message>
     <message>
         <source>Show more</source>
@@ -1841,17 +1869,23 @@
         <source>Today’s footsteps</source>
         <translation>今天的足迹</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%d apps</source>
-        <translation>%d 个应用</translation>
+        <translation>
+            <numerusform>%d 个应用</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%d clips</source>
-        <translation>%d 个片段</translation>
+        <translation>
+            <numerusform>%d 个片段</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>From the latest %d records</source>
-        <translation>来自最近的 %d 条记录</translation>
+        <translation>
+            <numerusform>来自最近的 %d 条记录</numerusform>
+        </translation>
     </message>
     <message>
         <source>No app switches recorded yet. The moments you kept still count.</source>
@@ -1905,9 +1939,11 @@
         <source>These source events are no longer available.</source>
         <translation>这些来源事件已不再可用。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld source events</source>
-        <translation>%lld 个来源事件</translation>
+        <translation>
+            <numerusform>%lld 个来源事件</numerusform>
+        </translation>
     </message>
     <message>
         <source>Latest 200 of %lld source events</source>

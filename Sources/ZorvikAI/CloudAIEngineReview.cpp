@@ -146,7 +146,7 @@ DailyReview CloudAIEngine::review(const ReviewInput& input, const AIProgress& pr
     try {
         cancellation.check();
         if (progress)
-            progress(L10n::format("Preparing a review from %lld saved records…", qint64(input.records.size())));
+            progress(L10n::plural("Preparing a review from %lld saved records…", nullptr, input.records.size()));
         const QString system = PromptCatalog::Cloud::grounding(input.timeZoneIdentifier, now())
             + PromptCatalog::Cloud::dailyReview(input.outputLanguage);
         const DailyReview first = structured<DailyReview>(reviewSchema(), system, encoded(payload), flag);

@@ -35,7 +35,7 @@ QVariant formatArgument(const T& value)
 /// The translations are Resources/translations/zorvik_zh_Hans.ts, compiled into
 /// this library. scripts/update-translations collects the keys from the sources:
 /// write a key as a string literal in the call (`L10n::tr("Saved moment")`,
-/// `L10n::format("%d items", count)`), and mark a key that reaches L10n through
+/// `L10n::format("Open %@", name)`), and mark a key that reaches L10n through
 /// a variable where it is written: `QT_TRANSLATE_NOOP("zorvik::L10n", "Saved moment")`.
 /// A string literal right after the key of `format` would be read as a
 /// disambiguation: pass such an argument as a QString.

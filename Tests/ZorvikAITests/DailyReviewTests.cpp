@@ -100,6 +100,15 @@ TEST_F(DayRequestTest, reviewSendsThePayloadAndReportsProgressOnce)
     EXPECT_TRUE(systemText(0).startsWith(PromptCatalog::Cloud::grounding("Europe/Berlin", 1772359200.0)
                                          + PromptCatalog::Cloud::dailyReview(AppLanguage::english)));
     EXPECT_TRUE(records(DiagnosticOperation::aiReview).isEmpty());
+
+    // One saved record is counted in the singular.
+    QJsonObject single = validReviewJson();
+    single["openLoops"] = QJsonArray {};
+    single["sourceEventIDs"] = ids({ "r0" });
+    answer(single);
+    progress.clear();
+    engine().review(reviewInput(1), [&](const QString& text) { progress.append(text); }, {});
+    EXPECT_EQ(progress, QStringList({ "Preparing a review from 1 saved record…" }));
 }
 
 TEST_F(DayRequestTest, reviewRepairsAFailingFirstAnswerExactlyOnce)

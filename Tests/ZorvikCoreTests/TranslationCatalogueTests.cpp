@@ -289,7 +289,48 @@ TEST(TranslationCatalogue, EveryFinishedTranslationIsWhatTheLookupReturns)
         for (const qint64 count : { 0, 2, 21 })
             EXPECT_EQ(L10n::pluralIn(AppLanguage::english, message.source, count), filled(message.forms.at(1), count));
     }
-    EXPECT_EQ(L10n::pluralIn(AppLanguage::english, QStringLiteral("%d matches"), 1), QStringLiteral("1 match"));
+    // Every text that counts with one number reads in the singular for one, in English; Chinese keeps
+    // its one form.
+    struct Counted {
+        const char* key;
+        const char* one;
+        const char* two;
+        const char* chineseOne;
+        const char* chineseTwo;
+    };
+    const Counted counted[] = {
+        { "%d matches", "1 match", "2 matches", "1 条匹配", "2 条匹配" },
+        { "%d events", "1 event", "2 events", "1 个事件", "2 个事件" },
+        { "%d apps", "1 app", "2 apps", "1 个应用", "2 个应用" },
+        { "%d moments", "1 moment", "2 moments", "1 个时刻", "2 个时刻" },
+        { "%d clips", "1 clip", "2 clips", "1 个片段", "2 个片段" },
+        { "%d characters", "1 character", "2 characters", "1 个字符", "2 个字符" },
+        { "%d nodes", "1 node", "2 nodes", "1 个节点", "2 个节点" },
+        { "%lld source events", "1 source event", "2 source events", "1 个来源事件", "2 个来源事件" },
+        { "From the latest %d records", "From the latest 1 record", "From the latest 2 records",
+          "来自最近的 1 条记录", "来自最近的 2 条记录" },
+        { "Around your day · %d apps", "Around your day · 1 app", "Around your day · 2 apps", "你的一天 · 1 个应用",
+          "你的一天 · 2 个应用" },
+        { "Counts reflect the latest %d events.", "Counts reflect the latest 1 event.",
+          "Counts reflect the latest 2 events.", "计数基于最近 1 个事件。", "计数基于最近 2 个事件。" },
+        { "Input activity · %d key presses", "Input activity · 1 key press", "Input activity · 2 key presses",
+          "输入活动 · 1 次按键", "输入活动 · 2 次按键" },
+        { "Your activity timeline, %d events", "Your activity timeline, 1 event", "Your activity timeline, 2 events",
+          "你的活动时间线，1 个事件", "你的活动时间线，2 个事件" },
+        { "Your activity timeline, %d summaries", "Your activity timeline, 1 summary",
+          "Your activity timeline, 2 summaries", "你的活动时间线，1 条摘要", "你的活动时间线，2 条摘要" },
+        { "Preparing a review from %lld saved records…", "Preparing a review from 1 saved record…",
+          "Preparing a review from 2 saved records…", "正在根据 1 条保存的记录准备回顾…",
+          "正在根据 2 条保存的记录准备回顾…" },
+    };
+    for (const Counted& c : counted) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(L10n::pluralIn(AppLanguage::english, key, 1), QString::fromUtf8(c.one));
+        EXPECT_EQ(L10n::pluralIn(AppLanguage::english, key, 2), QString::fromUtf8(c.two));
+        EXPECT_EQ(L10n::pluralIn(AppLanguage::simplifiedChinese, key, 1), QString::fromUtf8(c.chineseOne));
+        EXPECT_EQ(L10n::pluralIn(AppLanguage::simplifiedChinese, key, 2), QString::fromUtf8(c.chineseTwo));
+    }
     // Placeholders are compared by position, so a translation may reorder them.
     EXPECT_EQ(placeholders(QStringLiteral("%1$@ of %2$d")), placeholders(QStringLiteral("%2$d 中的 %1$@")));
     EXPECT_NE(placeholders(QStringLiteral("%@ of %d")), placeholders(QStringLiteral("%d 中的 %@")));

@@ -139,6 +139,12 @@ TEST_F(CapturedContentWindowTest, AMomentWithoutTextAndATruncatedSnapshot)
     EXPECT_EQ(labelText(partial, "textLine"), "3 characters · 300 nodes · Partial snapshot (capture limit reached)");
     EXPECT_EQ(labelText(partial, "windowTitleLine"), "notes.md");
     EXPECT_EQ(partial.findChild<QPlainTextEdit*>("capturedText")->toPlainText(), "abc");
+
+    // One of each is counted in the singular.
+    ActivityEvent single = contentEvent("C2", clock->now(), "a");
+    single.content = ContentSnapshot("a", 1, false, ContentLimits::automatic);
+    CapturedContentWindowController one(single, *service);
+    EXPECT_EQ(labelText(one, "textLine"), "1 character · 1 node");
 }
 
 TEST_F(CapturedContentWindowTest, TheWindowClosesWhenItsEventOrAllHistoryIsDeleted)

@@ -90,6 +90,13 @@ TEST(DayOverview, RanksTheTopFiveApplicationsWithTiesByIdentifier)
                                               "Nautilus | 2 events",
                                               "Counts reflect the latest 21 events.",
                                           }));
+
+    // One application with one event is counted in the singular.
+    DayHistorySnapshot single;
+    single.events.append(appEvent("one", 1000, "org.gnome.Terminal", "Terminal"));
+    overview.update(single, false);
+    EXPECT_EQ(cardTexts(overview.apps()),
+              QStringList({ "Around your day · 1 app", "Terminal | 1 event", "Counts reflect the latest 1 event." }));
 }
 
 TEST(DayOverview, MomentRowsShowNoteExcerptAndTheirActions)

@@ -90,6 +90,7 @@ TEST_F(HourlyActivityViewTest, TooltipsListTheHourCountAndGaps)
 {
     QList<int> counts(24, 0);
     counts[9] = 12;
+    counts[10] = 1;
     // A gap from 22:40 to midnight lists its whole span in both hours it touches.
     const CaptureCoverage::Gap late{ calendar.instant(2026, 5, 12, 22, 40),
                                      calendar.startOfNextDay(calendar.instant(2026, 5, 12, 12, 0)),
@@ -100,6 +101,8 @@ TEST_F(HourlyActivityViewTest, TooltipsListTheHourCountAndGaps)
     view.update(counts, gaps, calendar);
     EXPECT_EQ(view.bar(9)->toolTip(), "09:00–10:00 · 12 events");
     EXPECT_EQ(view.bar(9)->accessibleDescription(), "Jump to timeline");
+    EXPECT_EQ(view.bar(10)->toolTip(), "10:00–11:00 · 1 event");
+    EXPECT_EQ(view.bar(10)->accessibleName(), "10:00–11:00 · 1 event");
     EXPECT_EQ(view.bar(22)->toolTip(), "22:00–23:00 · 0 events\nRecording gaps\n22:40–24:00 · Paused");
     EXPECT_EQ(view.bar(23)->toolTip(), "23:00–24:00 · 0 events\nRecording gaps\n22:40–24:00 · Paused");
     EXPECT_TRUE(view.bar(23)->isEnabled());

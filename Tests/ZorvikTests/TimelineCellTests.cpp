@@ -79,6 +79,7 @@ TEST(TimelineEventCell, DescribesEachKindWithItsTitleAndSymbol)
         {{.kind = ActivityKind::click}, "Clicked", "cursorarrow.click"},
         {{.kind = ActivityKind::drag}, "Dragged", "hand.draw"},
         {{.kind = ActivityKind::inputBurst, .count = 0}, "Input activity · 0 key presses", "keyboard"},
+        {{.kind = ActivityKind::inputBurst, .count = 1}, "Input activity · 1 key press", "keyboard"},
         {{.kind = ActivityKind::inputBurst, .count = 42}, "Input activity · 42 key presses", "keyboard"},
         {{.kind = ActivityKind::submit}, "Pressed Return", "return"},
         {{.kind = ActivityKind::appshot}, "Appshot", "camera.viewfinder"},

@@ -183,7 +183,7 @@ TEST_F(TimelineTable, EmptyAndLoadingStatesDecideWhatIsShown)
     period.endedAt = 1778581800;
     period.title = "Period";
     controller->updateSummaries({period}, 1778580000, events(2), {}, false);
-    EXPECT_EQ(controller->tableView()->accessibleName(), "Your activity timeline, 1 summaries");
+    EXPECT_EQ(controller->tableView()->accessibleName(), "Your activity timeline, 1 summary");
 }
 
 TEST_F(TimelineTable, CellsForwardTheirActionsToTheCallbacksSetLast)

@@ -136,7 +136,8 @@ CapturedContentWindowController::CapturedContentWindowController(const ActivityE
     } else {
         const qint64 characters = event.content ? qint64(Graphemes::count(event.content->text)) : 0;
         const qint64 nodes = event.content ? event.content->visitedNodes : 0;
-        QString counts = L10n::format("%d characters · %d nodes", characters, nodes);
+        QString counts = L10n::plural("%d characters", nullptr, characters) + QStringLiteral(" · ")
+            + L10n::plural("%d nodes", nullptr, nodes);
         if (event.content && event.content->truncated)
             counts += L10n::tr(" · Partial snapshot (capture limit reached)");
         stack->addWidget(wrappingLabel(counts, Theme::secondary(), false, "textLine"));

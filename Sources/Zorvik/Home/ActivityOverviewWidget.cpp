@@ -108,20 +108,20 @@ ActivityOverviewWidget::ActivityOverviewWidget(QList<ActivityEvent> events, QLis
     switch (m_state) {
     case State::applications:
         column->addWidget(new HomeWidgetHeading(title, QStringLiteral("square.grid.2x2"), Theme::blue(),
-                                                L10n::format("%d apps", static_cast<int>(found.size()))));
+                                                L10n::plural("%d apps", nullptr, found.size())));
         column->addWidget(applicationGrid(found));
         column->addWidget(HomeWidgetText::wrapping(
-            L10n::format("From the latest %d records", static_cast<int>(m_events.size())), 12, QFont::Normal,
+            L10n::plural("From the latest %d records", nullptr, m_events.size()), 12, QFont::Normal,
             Theme::muted()));
         break;
     case State::moments:
         column->addWidget(new HomeWidgetHeading(title, QStringLiteral("bookmark"), Theme::mint(),
-                                                L10n::format("%d clips", static_cast<int>(m_moments.size()))));
+                                                L10n::plural("%d clips", nullptr, m_moments.size())));
         column->addWidget(clipList());
         break;
     case State::empty:
-        column->addWidget(
-            new HomeWidgetHeading(title, QStringLiteral("square.grid.2x2"), Theme::blue(), L10n::format("%d apps", 0)));
+        column->addWidget(new HomeWidgetHeading(title, QStringLiteral("square.grid.2x2"), Theme::blue(),
+                                                L10n::plural("%d apps", nullptr, 0)));
         column->addWidget(HomeWidgetText::wrapping(
             L10n::tr("Your day will take shape here, one little moment at a time."), 12, QFont::Normal,
             Theme::secondary()));
@@ -192,7 +192,7 @@ QWidget* ActivityOverviewWidget::applicationGrid(const QList<ApplicationGroup>& 
         const ApplicationGroup& group = groups[position];
         auto* cell = new QWidget;
         cell->setObjectName(QStringLiteral("application-") + group.id);
-        cell->setAccessibleName(group.name + QStringLiteral(", ") + L10n::format("%d events", group.count));
+        cell->setAccessibleName(group.name + QStringLiteral(", ") + L10n::plural("%d events", nullptr, group.count));
         auto* stack = new QVBoxLayout(cell);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(6);
@@ -202,7 +202,7 @@ QWidget* ActivityOverviewWidget::applicationGrid(const QList<ApplicationGroup>& 
         name->setToolTip(group.name);
         name->setMinimumWidth(10);
         stack->addWidget(name);
-        ElidedLabel* count = label(L10n::format("%d events", group.count), 12, QFont::Normal, Theme::muted());
+        ElidedLabel* count = label(L10n::plural("%d events", nullptr, group.count), 12, QFont::Normal, Theme::muted());
         count->setAlignment(Qt::AlignHCenter);
         count->setMinimumWidth(10);
         stack->addWidget(count);

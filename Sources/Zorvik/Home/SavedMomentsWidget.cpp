@@ -84,7 +84,7 @@ void SavedMomentsWidget::rebuild()
     column->setSpacing(12);
     column->addWidget(new HomeWidgetHeading(L10n::tr("Small things worth keeping"), QStringLiteral("bookmark"),
                                             Theme::mint(),
-                                            L10n::format("%d moments", static_cast<int>(m_moments.size()))));
+                                            L10n::plural("%d moments", nullptr, m_moments.size())));
     if (m_moments.isEmpty()) {
         column->addWidget(HomeWidgetText::wrapping(
             L10n::tr("A thought, a little progress, something to return to. Add a note with the plus in Timeline."),

@@ -358,7 +358,7 @@ void TimelineSummaryDetailsWindowController::showEvents(const QList<ActivityEven
     if (events.isEmpty())
         m_status->setText(L10n::tr("These source events are no longer available."));
     else if (total <= shownEventLimit)
-        m_status->setText(L10n::format("%lld source events", static_cast<qlonglong>(total)));
+        m_status->setText(L10n::plural("%lld source events", nullptr, total));
     else
         m_status->setText(L10n::format("Latest 200 of %lld source events", static_cast<qlonglong>(total)));
 }

@@ -193,7 +193,7 @@ void DayOverviewViewController::rebuildApps()
             ++groups[*found].count;
         }
     }
-    layout->addWidget(label(L10n::format("Around your day · %d apps", int(groups.size())), 12, QFont::DemiBold,
+    layout->addWidget(label(L10n::plural("Around your day · %d apps", nullptr, groups.size()), 12, QFont::DemiBold,
                             Theme::text()));
     if (groups.isEmpty()) {
         layout->addWidget(wrapping(
@@ -215,11 +215,11 @@ void DayOverviewViewController::rebuildApps()
         line->addWidget(label(TimelineEventCell::displayName(groups.at(i).first->context), 12, QFont::Normal,
                               Theme::text()),
                         1);
-        line->addWidget(label(L10n::format("%d events", int(groups.at(i).count)), 12, QFont::Normal,
+        line->addWidget(label(L10n::plural("%d events", nullptr, groups.at(i).count), 12, QFont::Normal,
                               Theme::secondary()));
         layout->addWidget(row);
     }
-    layout->addWidget(label(L10n::format("Counts reflect the latest %d events.", int(events.size())), 12,
+    layout->addWidget(label(L10n::plural("Counts reflect the latest %d events.", nullptr, events.size()), 12,
                             QFont::Normal, Theme::muted()));
 }
 

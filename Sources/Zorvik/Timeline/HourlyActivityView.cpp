@@ -184,7 +184,8 @@ void HourlyActivityBar::update(int count, const QList<HourlyCaptureGap>& gaps, i
     m_intensity = std::sqrt(double(count) / double(std::max(1, peak)));
     const bool enabled = count >= 1 || !gaps.isEmpty();
     setEnabled(enabled);
-    QString text = QString::asprintf("%02d:00–%02d:00 · ", m_hour, m_hour + 1) + L10n::format("%d events", count);
+    QString text
+        = QString::asprintf("%02d:00–%02d:00 · ", m_hour, m_hour + 1) + L10n::plural("%d events", nullptr, count);
     if (!gaps.isEmpty()) {
         // Each piece lists its whole gap, so a gap over several hours shows in each of them.
         text += QLatin1Char('\n') + L10n::tr("Recording gaps");

@@ -106,7 +106,7 @@ std::pair<QString, QString> TimelineEventCell::description(const ActivityEvent& 
     case ActivityKind::drag:
         return {L10n::tr("Dragged"), QStringLiteral("hand.draw")};
     case ActivityKind::inputBurst:
-        return {L10n::format("Input activity · %d key presses", event.count),
+        return {L10n::plural("Input activity · %d key presses", nullptr, event.count),
                 QStringLiteral("keyboard")};
     case ActivityKind::shortcut:
         return {event.shortcut ? *event.shortcut : L10n::tr("Keyboard shortcut"),

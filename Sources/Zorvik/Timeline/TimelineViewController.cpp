@@ -163,10 +163,10 @@ void TimelineViewController::updateEmptyState()
     m_table->setSelectionEnabled(!summaryLook);
     m_emptyLabel->setText(summaryLook ? L10n::tr("No summaries for this day yet. Recorded activity will appear here by period.")
                                       : L10n::tr("No recorded events for this day yet. Enable recording in Settings to begin."));
-    m_table->setAccessibleName(summaryLook ? L10n::format("Your activity timeline, %d summaries",
-                                                          qint64(m_model.summaries().size()))
-                                           : L10n::format("Your activity timeline, %d events",
-                                                          qint64(m_model.events().size())));
+    m_table->setAccessibleName(summaryLook ? L10n::plural("Your activity timeline, %d summaries", nullptr,
+                                                          m_model.summaries().size())
+                                           : L10n::plural("Your activity timeline, %d events", nullptr,
+                                                          m_model.events().size()));
     m_table->setHidden(m_rows.isEmpty() || m_isLoading);
     m_emptyLabel->setHidden(!m_rows.isEmpty() || m_isLoading || m_loadFailureShown);
     m_skeleton->setHidden(!m_isLoading);

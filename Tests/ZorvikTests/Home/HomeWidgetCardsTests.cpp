@@ -141,6 +141,7 @@ TEST(SavedMomentsWidget, EmptyAndActions)
     EXPECT_FALSE(empty.findChild<QToolButton*>("overview-toggle-moments"));
 
     SavedMomentsWidget widget({withContent(moment("a"))}, QDate(2026, 5, 12), 1);
+    EXPECT_EQ(trailing(widget), "1 moment");
     QStringList calls;
     widget.onInspect = [&](const ActivityEvent& e) { calls.append("inspect " + e.id); };
     widget.onDelete = [&](const ActivityEvent& e) {
@@ -233,6 +234,18 @@ TEST(ActivityOverviewWidget, GroupsSortAndName)
             footer |= label->text() == "From the latest 17 records";
         EXPECT_TRUE(footer);
     }
+
+    // One application with one record is counted in the singular.
+    ActivityOverviewWidget single({events.first()}, {}, 4, {});
+    EXPECT_EQ(trailing(single), "1 app");
+    auto* cell = single.findChild<QWidget*>("application-org.b");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->accessibleName(), "Bee, 1 event");
+    QStringList texts;
+    for (QLabel* label : single.findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains("1 event")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("From the latest 1 record")) << texts.join(" | ").toStdString();
 }
 
 TEST(ActivityOverviewWidget, EightGroupsFillTwoRowsOfFour)
@@ -272,6 +285,7 @@ TEST(ActivityOverviewWidget, MomentsAndEmptyStates)
     auto* plainClip = plain.findChild<QPushButton*>("overview-clip-x");
     EXPECT_EQ(plainClip->toolTip(), "Text Editor");
     EXPECT_FALSE(plainClip->findChild<QWidget*>("clip-chevron"));
+    EXPECT_EQ(trailing(plain), "1 clip");
 
     ActivityOverviewWidget empty({}, {}, 4, {});
     EXPECT_EQ(empty.state(), ActivityOverviewWidget::State::empty);

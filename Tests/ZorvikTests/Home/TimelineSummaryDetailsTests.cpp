@@ -111,6 +111,11 @@ TEST_F(TimelineSummaryDetailsTest, DeletionWithdrawsAndReloads)
     // The remaining events are validated again, but the narrative stays withdrawn.
     EXPECT_EQ(window.narrativeText(), "This summary is no longer available because its source events changed.");
 
+    // The last source event left is counted in the singular.
+    service->deleteEvent(window.events().first());
+    ASSERT_TRUE(waitUntil([&] { return !window.isLoading() && window.events().size() == 1; }));
+    EXPECT_EQ(window.statusText(), "1 source event");
+
     Q_EMIT service->didDelete(std::nullopt);
     EXPECT_EQ(window.statusText(), "These source events are no longer available.");
     EXPECT_FALSE(window.timeline()->isVisibleTo(&window));
