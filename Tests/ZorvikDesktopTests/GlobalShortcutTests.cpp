@@ -60,6 +60,38 @@ TEST(GlobalShortcuts, AGrabbedCombinationFiresOncePerPressOutsideTheDebounce)
     EXPECT_TRUE(XClient().grab(ctrlAltA));
 }
 
+TEST(GlobalShortcuts, ACombinationHeldDownFiresOnceThoughTheKeyRepeats)
+{
+    ZORVIK_REQUIRE_DESKTOP();
+    X11GlobalShortcuts keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    AppshotTrigger trigger(keyboard);
+    int fired = 0;
+    trigger.onTrigger = [&] { ++fired; };
+    trigger.setShortcut(AppshotShortcut::keys(ctrlAltA));
+    trigger.activate();
+    ASSERT_FALSE(trigger.problem());
+
+    // The server repeats a key held down after its delay (0.66 s unless set
+    // otherwise), 25 times a second: well past the trigger's debounce.
+    XClient typist;
+    typist.key(ctrlL, true);
+    typist.key(altL, true);
+    typist.key(keyA, true);
+    QTest::qWait(1500);
+    typist.key(keyA, false);
+    typist.key(altL, false);
+    typist.key(ctrlL, false);
+    settle();
+    EXPECT_EQ(fired, 1);
+
+    // A new press after the release fires again.
+    QTest::qWait(250);
+    typist.tap({ ctrlL, altL }, keyA);
+    settle();
+    EXPECT_EQ(fired, 2);
+}
+
 TEST(GlobalShortcuts, ACombinationHeldByAnotherClientIsUsedByAnotherApp)
 {
     ZORVIK_REQUIRE_DESKTOP();

@@ -262,8 +262,12 @@ void X11GlobalShortcuts::publishFlags()
         watcher(flags);
 }
 
-void X11GlobalShortcuts::handleKeyPress(std::uint8_t keyCode, std::uint16_t state)
+void X11GlobalShortcuts::handleKeyPress(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time)
 {
+    // A key held down repeats: the server sends a release and a press of it
+    // with one time stamp. Only the first press of a held combination fires.
+    if (m_lastRelease.keyCode == keyCode && m_lastRelease.time == time)
+        return;
     const std::uint16_t modifiers = state & shortcutModifierMask;
     for (auto grab = m_grabs.cbegin(); grab != m_grabs.cend(); ++grab) {
         if (grab->keyCode == keyCode && grab->modifiers == modifiers) {
@@ -281,7 +285,10 @@ void X11GlobalShortcuts::readEvents()
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == XCB_KEY_PRESS) {
             const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
-            handleKeyPress(press->detail, press->state);
+            handleKeyPress(press->detail, press->state, press->time);
+        } else if (type == XCB_KEY_RELEASE) {
+            const auto* release = reinterpret_cast<xcb_key_release_event_t*>(event);
+            m_lastRelease = { release->detail, release->time };
         } else if (type == XCB_MAPPING_NOTIFY) {
             xcb_refresh_keyboard_mapping(m_symbols, reinterpret_cast<xcb_mapping_notify_event_t*>(event));
         } else if (type == XCB_GE_GENERIC) {

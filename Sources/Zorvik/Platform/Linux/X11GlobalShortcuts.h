@@ -18,6 +18,7 @@ namespace zorvik {
 /// grab refused with BadAccess belongs to another client), and the modifier
 /// watch reads XInput 2 raw key events, which it selects only while someone
 /// watches, and of which it keeps nothing but the state of the modifier keys.
+/// A combination held down fires once: the server's key repeats are dropped.
 /// Reading is driven by the connection's socket: nothing wakes while no key moves.
 class X11GlobalShortcuts final : public QObject, public GlobalShortcuts {
 public:
@@ -46,7 +47,7 @@ private:
     };
 
     void readEvents();
-    void handleKeyPress(std::uint8_t keyCode, std::uint16_t state);
+    void handleKeyPress(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time);
     void handleRawKey(std::uint32_t keyCode, bool pressed);
     void selectRawKeys(bool on);
     void seedModifierState();
@@ -65,6 +66,11 @@ private:
     int m_lastToken = 0;
     QHash<std::uint32_t, std::uint64_t> m_downModifierKeys;
     std::uint64_t m_flags = 0;
+    /// The last release of a grabbed key: a press with its time stamp is a repeat.
+    struct {
+        std::uint8_t keyCode = 0;
+        std::uint32_t time = 0;
+    } m_lastRelease;
 };
 
 } // namespace zorvik
