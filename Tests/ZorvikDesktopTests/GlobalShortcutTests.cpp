@@ -19,6 +19,13 @@ const KeyCombination ctrlAltA(keyA, { ShortcutModifier::command, ShortcutModifie
 /// Lets the shortcut's connection deliver what the server sent.
 void settle(int ms = 150) { QTest::qWait(ms); }
 
+void activate(AppshotTrigger& trigger, const KeyCombination& combination)
+{
+    trigger.setShortcut(AppshotShortcut::keys(combination));
+    trigger.activate();
+    ASSERT_FALSE(trigger.problem());
+}
+
 } // namespace
 
 TEST(GlobalShortcuts, AGrabbedCombinationFiresOncePerPressOutsideTheDebounce)
@@ -29,9 +36,7 @@ TEST(GlobalShortcuts, AGrabbedCombinationFiresOncePerPressOutsideTheDebounce)
     AppshotTrigger trigger(keyboard);
     int fired = 0;
     trigger.onTrigger = [&] { ++fired; };
-    trigger.setShortcut(AppshotShortcut::keys(ctrlAltA));
-    trigger.activate();
-    ASSERT_FALSE(trigger.problem());
+    ASSERT_NO_FATAL_FAILURE(activate(trigger, ctrlAltA));
 
     XClient typist;
     typist.tap({ ctrlL, altL }, keyA);
@@ -68,9 +73,7 @@ TEST(GlobalShortcuts, ACombinationHeldDownFiresOnceThoughTheKeyRepeats)
     AppshotTrigger trigger(keyboard);
     int fired = 0;
     trigger.onTrigger = [&] { ++fired; };
-    trigger.setShortcut(AppshotShortcut::keys(ctrlAltA));
-    trigger.activate();
-    ASSERT_FALSE(trigger.problem());
+    ASSERT_NO_FATAL_FAILURE(activate(trigger, ctrlAltA));
 
     // The server repeats a key held down after its delay (0.66 s unless set
     // otherwise), 25 times a second: well past the trigger's debounce.
