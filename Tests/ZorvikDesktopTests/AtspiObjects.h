@@ -4,6 +4,7 @@
 // process's accessibility tree directly.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <atspi/atspi.h>
 
@@ -43,6 +44,23 @@ public:
 private:
     AtspiAccessible* m_object;
 };
+
+/// The application of process `pid` in the registry, or nothing. The registry's
+/// cache is cleared first, so a program started since the last look is found.
+inline Accessible applicationOf(qint64 pid)
+{
+    Accessible desktop(atspi_get_desktop(0));
+    if (!desktop)
+        return Accessible();
+    atspi_accessible_clear_cache(desktop.get());
+    const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
+    for (gint index = 0; index < count; ++index) {
+        Accessible candidate(atspi_accessible_get_child_at_index(desktop.get(), index, nullptr));
+        if (candidate && atspi_accessible_get_process_id(candidate.get(), nullptr) == guint(pid))
+            return candidate;
+    }
+    return Accessible();
+}
 
 /// Whether `object` has `state` now.
 inline bool hasState(AtspiAccessible* object, AtspiStateType state)

@@ -1,3 +1,4 @@
+#include "AtspiObjects.h"
 #include "DesktopSession.h"
 #include "FakeModelServer.h"
 #include "TemporaryKeyring.h"
@@ -187,18 +188,12 @@ bool pressInTree(const QStringList& path)
     auto done = std::make_shared<std::atomic<int>>(0);
     AtspiThread::shared().invoke([pid, path, done] {
         bool pressed = false;
-        AtspiAccessible* desktop = atspi_get_desktop(0);
+        const zorvik::test::Accessible application = zorvik::test::applicationOf(pid);
         AtspiAccessible* current = nullptr;
-        const gint count = desktop ? atspi_accessible_get_child_count(desktop, nullptr) : 0;
-        for (gint index = 0; index < count && !current; ++index) {
-            AtspiAccessible* candidate = atspi_accessible_get_child_at_index(desktop, index, nullptr);
-            if (candidate && atspi_accessible_get_process_id(candidate, nullptr) == guint(pid))
-                current = candidate;
-            else if (candidate)
-                g_object_unref(candidate);
+        if (application) {
+            atspi_accessible_clear_cache(application.get());
+            current = static_cast<AtspiAccessible*>(g_object_ref(application.get()));
         }
-        if (current)
-            atspi_accessible_clear_cache(current);
         for (const QString& name : path) {
             if (!current)
                 break;
@@ -216,8 +211,6 @@ bool pressInTree(const QStringList& path)
             }
             g_object_unref(current);
         }
-        if (desktop)
-            g_object_unref(desktop);
         done->store(pressed ? 1 : -1);
     });
     waitUntil([&] { return done->load() != 0; }, 25000);

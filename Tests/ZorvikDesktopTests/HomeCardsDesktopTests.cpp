@@ -182,23 +182,10 @@ T inTreeOf(qint64 pid, std::function<T(AtspiAccessible*)> body)
     auto answer = std::make_shared<std::optional<T>>();
     auto done = std::make_shared<std::atomic<bool>>(false);
     AtspiThread::shared().invoke([pid, body, answer, done] {
-        AtspiAccessible* desktop = atspi_get_desktop(0);
-        AtspiAccessible* application = nullptr;
-        const gint count = desktop ? atspi_accessible_get_child_count(desktop, nullptr) : 0;
-        for (gint index = 0; index < count && !application; ++index) {
-            AtspiAccessible* candidate = atspi_accessible_get_child_at_index(desktop, index, nullptr);
-            if (candidate && atspi_accessible_get_process_id(candidate, nullptr) == guint(pid))
-                application = candidate;
-            else if (candidate)
-                g_object_unref(candidate);
-        }
+        const zorvik::test::Accessible application = zorvik::test::applicationOf(pid);
         if (application)
-            atspi_accessible_clear_cache(application);
-        *answer = body(application);
-        if (application)
-            g_object_unref(application);
-        if (desktop)
-            g_object_unref(desktop);
+            atspi_accessible_clear_cache(application.get());
+        *answer = body(application.get());
         done->store(true);
     });
     waitUntil([&] { return done->load(); }, 25000);

@@ -23,28 +23,13 @@
 namespace {
 
 using zorvik::test::Accessible;
+using zorvik::test::applicationOf;
 using zorvik::test::spin;
 using zorvik::test::takeString;
 using zorvik::test::TestWindow;
 using zorvik::test::waitUntil;
 
 const QString kProgram = QStringLiteral(ZORVIK_BIN_DIR "/Zorvik");
-
-/// The application with process `pid` in the registry, caches cleared.
-Accessible application(qint64 pid)
-{
-    Accessible desktop(atspi_get_desktop(0));
-    if (!desktop)
-        return Accessible();
-    atspi_accessible_clear_cache(desktop.get());
-    const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
-    for (gint index = 0; index < count; ++index) {
-        Accessible candidate(atspi_accessible_get_child_at_index(desktop.get(), index, nullptr));
-        if (candidate && atspi_accessible_get_process_id(candidate.get(), nullptr) == guint(pid))
-            return candidate;
-    }
-    return Accessible();
-}
 
 bool isShowing(AtspiAccessible* object)
 {
@@ -75,7 +60,7 @@ void collect(AtspiAccessible* root, AtspiRole role, std::vector<std::pair<QStrin
 std::vector<std::pair<QString, Accessible>> buttons(qint64 pid)
 {
     std::vector<std::pair<QString, Accessible>> found;
-    if (Accessible app = application(pid))
+    if (Accessible app = applicationOf(pid))
         collect(app.get(), ATSPI_ROLE_PUSH_BUTTON, found);
     return found;
 }

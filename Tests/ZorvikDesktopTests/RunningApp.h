@@ -333,20 +333,7 @@ public:
 
 private:
     /// The app in the registry, caches cleared.
-    Accessible application() const
-    {
-        Accessible desktop(atspi_get_desktop(0));
-        if (!desktop)
-            return Accessible();
-        atspi_accessible_clear_cache(desktop.get());
-        const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
-        for (gint index = 0; index < count; ++index) {
-            Accessible candidate(atspi_accessible_get_child_at_index(desktop.get(), index, nullptr));
-            if (candidate && atspi_accessible_get_process_id(candidate.get(), nullptr) == guint(pid()))
-                return candidate;
-        }
-        return Accessible();
-    }
+    Accessible application() const { return applicationOf(pid()); }
 
     QProcess m_process;
 };
